@@ -1,5 +1,6 @@
 #include "StridelogUI/MainWindow/MainWindowContent.h"
 
+#include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/MainWindow/FloatingSidebarPanel.h"
@@ -17,6 +18,8 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QTimer>
+#include <QPointer>
 
 #include <utility>
 
@@ -245,11 +248,9 @@ MainWindowContent::MainWindowContent(MainWindowState& state, MainWindowModels mo
         heightKeeper_ = new ToolbarHeightKeeper;
         stripRow->addWidget(heightKeeper_, 0, Qt::AlignCenter);
         detailLayout->addWidget(strip);
-        // The window's first focus is its first control in reading order
-        // (the page list), as the toolkit gives it: an invisible target
-        // holding it would be announced to a screen reader as an unnamed
-        // element. The control draws no ring for a focus it gets as the
-        // window opens.
+        // The window's first focus goes to its first control in reading
+        // order (the page list) as it shows: an invisible target holding it
+        // would be announced to a screen reader as an unnamed element.
     } else {
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(0, 0, 0, 0);
@@ -268,6 +269,24 @@ MainWindowContent::MainWindowContent(MainWindowState& state, MainWindowModels mo
     connect(&state_, &MainWindowState::dataTabChanged, this, [this] { scheduleRebuild(); });
     connect(&state_, &MainWindowState::dayAnchorChanged, this, [this] { scheduleRebuild(); });
     rebuild();
+}
+
+void MainWindowContent::showEvent(QShowEvent* event)
+{
+    EnvironmentWidget::showEvent(event);
+    if (layout_ != Layout::window)
+        return;
+    // Once the first layout is done. The toolkit gives an activated window
+    // its first control only when no popup is open (the window is often
+    // opened from the popover), and never again once it holds one.
+    QPointer<MainWindowContent> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->isVisible() || self->window()->focusWidget())
+            return;
+        const std::vector<QWidget*> stops = TabOrder::stops(self->window());
+        if (!stops.empty())
+            stops.front()->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void MainWindowContent::setModels(const MainWindowModels& models)

@@ -142,6 +142,7 @@ protected:
     void environmentChanged() override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void scheduleRebuild();

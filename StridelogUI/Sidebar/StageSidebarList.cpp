@@ -1,5 +1,7 @@
 #include "StridelogUI/Sidebar/StageSidebarList.h"
 
+#include "StridelogUI/Controls/KeyboardFocus.h"
+
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "StridelogUI/Controls/MenuButton.h"
 #include "StridelogUI/Foundation/Accessibility.h"
@@ -147,6 +149,9 @@ void StageSidebarListBase::build()
         });
         list_ = list;
         column_->insertWidget(0, list, 1);
+        // Above the bottom view, made before it: also first in the Tab
+        // order, so the window's first focus is the list.
+        TabOrder::placeAfter(this, list);
         list->show();
         qApp->installEventFilter(this);
     } else {

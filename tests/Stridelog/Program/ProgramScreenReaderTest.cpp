@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 
@@ -232,6 +233,48 @@ int indexIn(const std::vector<ReadElement>& cycle, const std::function<bool(cons
     return -1;
 }
 
+// The elements read beneath `element` in `tree` (its showing descendants).
+std::vector<ReadElement> beneath(const std::vector<ReadElement>& tree, const ReadElement& element)
+{
+    std::vector<ReadElement> found;
+    const QString prefix = element.path().chopped(1) + QLatin1Char(',');
+    for (const ReadElement& e : tree)
+        if (e.depth() > element.depth() && e.path().startsWith(prefix))
+            found.push_back(e);
+    return found;
+}
+
+// An element that already reads the texts it joins reads none of them
+// again: nothing showing beneath it.
+void expectReadOnce(const std::vector<ReadElement>& tree, const ReadElement& element)
+{
+    for (const ReadElement& e : beneath(tree, element))
+        ADD_FAILURE() << element.line().toStdString() << "\n  reads again beneath it: " << e.line().toStdString();
+}
+
+// The stops of a Tab cycle as the ring they are, from the first one `is`
+// picks (the first Tab may go unannounced, so where the read ring starts
+// varies).
+std::vector<ReadElement> ringFrom(const std::vector<ReadElement>& cycle, const std::function<bool(const ReadElement&)>& is)
+{
+    std::vector<ReadElement> stops(cycle.size() > 1 ? cycle.begin() + 1 : cycle.end(), cycle.end());
+    const auto at = std::find_if(stops.begin(), stops.end(), is);
+    std::rotate(stops.begin(), at, stops.end());
+    return stops;
+}
+
+// The stop of `cycle` that `is` picks comes before the one `then` picks.
+void expectBefore(const char* what, const std::vector<ReadElement>& cycle,
+    const std::function<bool(const ReadElement&)>& is, const std::function<bool(const ReadElement&)>& then,
+    const char* first, const char* second)
+{
+    const int a = indexIn(cycle, is);
+    const int b = indexIn(cycle, then);
+    EXPECT_GE(a, 0) << what << ": no stop " << first;
+    EXPECT_GE(b, 0) << what << ": no stop " << second;
+    EXPECT_LT(a, b) << what << ": " << first << " comes after " << second;
+}
+
 class ProgramScreenReaderTest : public testing::Test {
 protected:
     void start(const QStringList& arguments)
@@ -299,11 +342,52 @@ TEST_F(ProgramScreenReaderTest, TheMainWindowReadsAsTheScreenShowsIt)
     const std::vector<ReadElement> cycle = tabCycle(*run, *reader, user, largestWindow(tree));
     printCycle("main window, Today", cycle);
     expectNamedStops("main window", cycle);
-    // Reading order: the page list before the entries pinned under it.
-    const int list = indexIn(cycle, [](const ReadElement& e) { return e.role() == QStringLiteral("list item"); });
-    const int settings = indexIn(cycle, roleNamed(QStringLiteral("push button"), QStringLiteral("Settings")));
-    EXPECT_GE(list, 0);
-    EXPECT_GT(settings, list);
+    // The window opens with its first control in reading order focused: the
+    // page list (or its current page), not an element without a name.
+    ASSERT_FALSE(cycle.empty());
+    EXPECT_TRUE(cycle[0].role() == QStringLiteral("list") || cycle[0].role() == QStringLiteral("list item"))
+        << "first focus: " << cycle[0].line().toStdString();
+    // Reading order: the sidebar (the page list, then the entries pinned
+    // under it), then the page beside it.
+    const auto list = [](const ReadElement& e) {
+        return e.role() == QStringLiteral("list") || e.role() == QStringLiteral("list item");
+    };
+    const auto settings = roleNamed(QStringLiteral("push button"), QStringLiteral("Settings"));
+    const std::vector<ReadElement> ring = ringFrom(cycle, settings);
+    expectBefore("main window", ring, settings, roleNamed(QStringLiteral("push button"), QStringLiteral("Previous day")),
+        "Settings", "Previous day");
+    // Round the ring from the page list: the pinned entries under it come
+    // next, before the page.
+    const std::vector<ReadElement> fromList = ringFrom(cycle, list);
+    expectBefore("main window", fromList, list, settings, "the page list", "Settings");
+}
+
+TEST_F(ProgramScreenReaderTest, HistoryTakesTheFocusInReadingOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=history") }));
+    const std::vector<ReadElement> tree = waitForTree(*run, *reader, [](const auto& t) {
+        return first(t, roleNamed(QStringLiteral("push button"), QStringLiteral("Share"))).has_value()
+            && first(t, roleNamed(QStringLiteral("page tab list"), QStringLiteral("Period"))).has_value();
+    });
+    std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+    const std::vector<ReadElement> cycle = tabCycle(*run, *reader, user, largestWindow(tree));
+    printCycle("main window, History", cycle);
+    expectNamedStops("History", cycle);
+    // The header row, leading to trailing: Period, Metric, the week's
+    // navigation, then Share at the row's end.
+    const auto period = roleNamed(QStringLiteral("page tab list"), QStringLiteral("Period"));
+    const auto metric = [](const ReadElement& e) { return e.name() == QStringLiteral("Metric"); };
+    const auto previous = [](const ReadElement& e) { return e.name().startsWith(QStringLiteral("Previous")); };
+    const auto thisWeek = roleNamed(QStringLiteral("push button"), QStringLiteral("This Week"));
+    const auto share = roleNamed(QStringLiteral("push button"), QStringLiteral("Share"));
+    // Round the ring from the sidebar's last entry: the page comes next.
+    const std::vector<ReadElement> ring = ringFrom(cycle, roleNamed(QStringLiteral("push button"), QStringLiteral("Settings")));
+    expectBefore("History", ring, roleNamed(QStringLiteral("push button"), QStringLiteral("Settings")), period, "Settings", "Period");
+    expectBefore("History", ring, period, metric, "Period", "Metric");
+    expectBefore("History", ring, metric, previous, "Metric", "Previous");
+    expectBefore("History", ring, previous, thisWeek, "Previous", "This Week");
+    expectBefore("History", ring, thisWeek, share, "This Week", "Share");
 }
 
 TEST_F(ProgramScreenReaderTest, SettingsReadTheirSwitchesAndPickersByTheirRows)
@@ -358,6 +442,74 @@ TEST_F(ProgramScreenReaderTest, SettingsReadTheirSwitchesAndPickersByTheirRows)
     expectNamedStops("Settings", cycle);
 }
 
+bool press(const ScreenReaderView& reader, const ReadElement& element)
+{
+    return reader.act(element, QStringLiteral("Press")) || reader.act(element, QStringLiteral("press"));
+}
+
+// Badge cells, the keyboard's counted and never-counted items, a display's
+// header and About's app rows are each one element whose label joins its
+// texts: none of those texts is read again beneath it.
+TEST_F(ProgramScreenReaderTest, ElementsReadAsOneReadNothingAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=challenges") }));
+    const QString cellHint = QStringLiteral("Opens the badge.");
+    std::vector<ReadElement> tree = waitForTree(*run, *reader, [&](const auto& t) {
+        return first(t, [&](const ReadElement& e) { return e.description() == cellHint; }).has_value();
+    });
+    int cells = 0;
+    for (const ReadElement& e : tree) {
+        if (e.description() == cellHint) {
+            ++cells;
+            expectReadOnce(tree, e);
+        }
+    }
+    EXPECT_GT(cells, 0) << ScreenReaderView::describe(tree).toStdString();
+
+    const std::optional<ReadElement> open = first(tree, roleNamed(QStringLiteral("push button"), QStringLiteral("Settings")));
+    ASSERT_TRUE(open) << ScreenReaderView::describe(tree).toStdString();
+    ASSERT_TRUE(press(*reader, *open));
+    struct Pane {
+        const char* tab;
+        std::function<bool(const ReadElement&)> element;
+    };
+    const Pane panes[] = {
+        // The header reads the detail lines (the display's size among them).
+        { "Displays",
+            [](const ReadElement& e) {
+                return e.role() == QStringLiteral("label") && e.name().contains(QStringLiteral("inch"));
+            } },
+        { "Keyboard",
+            [](const ReadElement& e) {
+                return e.role() == QStringLiteral("label")
+                    && (e.name().startsWith(QStringLiteral("Counted: ")) || e.name().startsWith(QStringLiteral("Never counted")));
+            } },
+        // An app row: its name, a comma, its line.
+        { "About",
+            [](const ReadElement& e) {
+                return e.role() == QStringLiteral("label") && e.name().startsWith(QStringLiteral("Tallybook, "));
+            } },
+    };
+    for (const Pane& pane : panes) {
+        const QString tab = QString::fromLatin1(pane.tab);
+        tree = waitForTree(*run, *reader, [&](const auto& t) { return first(t, roleNamed(QStringLiteral("page tab"), tab)).has_value(); });
+        const std::optional<ReadElement> pick = first(tree, roleNamed(QStringLiteral("page tab"), tab));
+        ASSERT_TRUE(pick) << pane.tab << "\n" << ScreenReaderView::describe(tree).toStdString();
+        ASSERT_TRUE(press(*reader, *pick)) << pane.tab;
+        tree = waitForTree(*run, *reader, [&](const auto& t) { return first(t, pane.element).has_value(); });
+        std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+        int found = 0;
+        for (const ReadElement& e : tree) {
+            if (pane.element(e)) {
+                ++found;
+                expectReadOnce(tree, e);
+            }
+        }
+        EXPECT_GT(found, 0) << pane.tab << "\n" << ScreenReaderView::describe(tree).toStdString();
+    }
+}
+
 TEST_F(ProgramScreenReaderTest, ThePopoverIsAWindowOfTheApplication)
 {
     ASSERT_NO_FATAL_FAILURE(start({}));
@@ -383,6 +535,69 @@ TEST_F(ProgramScreenReaderTest, ThePopoverIsAWindowOfTheApplication)
     const std::vector<ReadElement> cycle = tabCycle(*run, *reader, user, first(tree, [](const ReadElement& e) { return e.depth() == 0 && e.name() == QStringLiteral("Stridelog"); }));
     printCycle("popover", cycle);
     expectNamedStops("popover", cycle);
+    // Top to bottom: the keys row among the tiles, then the footer's
+    // buttons leading to trailing.
+    const auto keys = [](const ReadElement& e) {
+        return e.role() == QStringLiteral("push button") && e.name().startsWith(QStringLiteral("Keys"));
+    };
+    const auto open = roleNamed(QStringLiteral("push button"), QStringLiteral("Open Stridelog"));
+    const auto pause = roleNamed(QStringLiteral("push button"), QStringLiteral("Pause"));
+    const std::vector<ReadElement> ring = ringFrom(cycle, keys);
+    expectBefore("popover", ring, keys, open, "Keys", "Open Stridelog");
+    expectBefore("popover", ring, open, pause, "Open Stridelog", "Pause");
+    expectBefore("popover", ring, pause, roleNamed(QStringLiteral("push button"), QStringLiteral("More")), "Pause", "More");
+}
+
+// Where the focus goes first, heard from before the window opens (a cycle
+// read afterwards is a ring: it cannot tell where it starts). The popover
+// opens with nothing focused and its first Tab goes to the first control
+// on screen, the keys row among the tiles; the main window opens with its
+// page list focused, not an element without a name.
+TEST_F(ProgramScreenReaderTest, TheFirstFocusIsTheFirstControlOnScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_TRUE(run->waitUntil([&] { return !user.tray.itemService().isEmpty(); }, kPatienceMs));
+    FocusWatch watch(run->processId());
+    ASSERT_TRUE(watch.isReady());
+    QDBusMessage activate = QDBusMessage::createMethodCall(user.tray.itemService(), QStringLiteral("/StatusNotifierItem"),
+        QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
+    activate << 960 << 10;
+    QDBusConnection::sessionBus().asyncCall(activate);
+    ASSERT_TRUE(run->waitForLog(QStringLiteral("popover shown"), kPatienceMs)) << run->log().toStdString();
+    std::vector<ReadElement> tree = waitForTree(*run, *reader, [](const auto& t) {
+        return first(t, roleNamed(QStringLiteral("push button"), QStringLiteral("Open Stridelog"))).has_value()
+            && first(t, [](const ReadElement& e) { return e.depth() == 0 && e.name() == QStringLiteral("Stridelog")
+                                                      && e.has(QStringLiteral("active")); }).has_value();
+    });
+    for (const ReadElement& e : watch.taken())
+        std::printf("[ opened   ] %s\n", e.line().toStdString().c_str());
+    user.keyboard.press("Tab");
+    std::vector<ReadElement> taken;
+    ASSERT_TRUE(run->waitUntil([&] { return !(taken = watch.taken()).empty(); }, kFocusMoveMs)) << "the first Tab was not heard";
+    std::printf("[ first tab] %s\n", taken.front().line().toStdString().c_str());
+    EXPECT_EQ(taken.front().role(), QStringLiteral("push button")) << taken.front().line().toStdString();
+    EXPECT_TRUE(taken.front().name().startsWith(QStringLiteral("Keys"))) << taken.front().line().toStdString();
+
+    const std::optional<ReadElement> open = first(tree, roleNamed(QStringLiteral("push button"), QStringLiteral("Open Stridelog")));
+    ASSERT_TRUE(open);
+    ASSERT_TRUE(press(*reader, *open));
+    ASSERT_TRUE(run->waitUntil([&] {
+        for (const ReadElement& e : watch.taken())
+            taken.push_back(e);
+        return std::any_of(taken.begin(), taken.end(), [](const ReadElement& e) {
+            return e.role() == QStringLiteral("list") || e.role() == QStringLiteral("list item") || e.name().isEmpty();
+        });
+    }, kPatienceMs)) << "the main window's first focus was not heard; focused now:\n"
+                     << ScreenReaderView::describe(reader->focusedAnywhere()).toStdString() << run->log().right(2000).toStdString();
+    // Everything that took the focus as the window opened has a name; the
+    // page list is among it.
+    for (const ReadElement& e : taken) {
+        std::printf("[ window   ] %s\n", e.line().toStdString().c_str());
+        EXPECT_FALSE(e.name().trimmed().isEmpty()) << "took the focus without a name: " << e.line().toStdString();
+    }
+    EXPECT_TRUE(std::any_of(taken.begin(), taken.end(), [](const ReadElement& e) {
+        return e.role() == QStringLiteral("list") || e.role() == QStringLiteral("list item");
+    })) << "the page list did not take the focus";
 }
 
 TEST_F(ProgramScreenReaderTest, TheShareSheetTakesTheFocusInReadingOrder)

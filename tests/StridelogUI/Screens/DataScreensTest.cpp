@@ -2,6 +2,7 @@
 // they follow a new model in place, and what they show with and without a
 // keyboard provider.
 #include "StridelogUI/Charts/StageBarChart.h"
+#include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/DataStage/LandmarkRuler.h"
 #include "StridelogUI/Foundation/Localizer.h"
@@ -21,9 +22,11 @@
 
 #include "MainWindow/FakeWindowProviders.h"
 #include "TestSupport/Eventually.h"
+#include "ControlTestSupport.h"
 #include "UITestSupport.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
@@ -523,6 +526,56 @@ TEST(DataPagesInTheWindow, APressHeldOnTheHeaderKeepsItsControlUntilItIsLetGo)
         content->settle();
         return pill() && pill() != pressed;
     })) << "not built again once let go";
+}
+
+// The spoken names of a window's Tab stops, in the order Tab reaches them.
+QStringList tabStopNames(QWidget* window)
+{
+    QStringList names;
+    for (QWidget* stop : TabOrder::stops(window)) {
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(stop);
+        const QString name = spoken ? spoken->text(QAccessible::Name) : QString();
+        names << (name.isEmpty() ? QStringLiteral("<") + stop->metaObject()->className() + QStringLiteral(">") : name);
+    }
+    return names;
+}
+
+// The History header's controls are made once the header has its
+// environment, after the Share button beside them: still, Tab reaches them
+// leading to trailing, as the screen reads, Share last; and again so once
+// the page is built anew.
+TEST(DataPagesInTheWindow, TabFollowsReadingOrderOnHistory)
+{
+    const std::unique_ptr<MainWindowState> state(MainWindowState::makeDefault());
+    state->setDestination(Destination::tab(DeepLink::Tab::history));
+    MainWindowSlots slots;
+    DataPages::fill(slots);
+    HistoryHeatMapSlots::fill(slots);
+    MainWindowModels models = screenModels();
+    auto* content = new MainWindowContent(*state, models, WindowFixtures::sidebar(fixtures()),
+        MainWindowContent::Layout::window, [](QWidget* column) { return column; }, slots);
+    const auto hosted = uitest::hostLive(content, 1180, 800);
+    content->settle();
+    const QStringList names = tabStopNames(hosted.get());
+    const auto at = [&](const QString& prefix) {
+        for (qsizetype i = 0; i < names.size(); ++i)
+            if (names[i].startsWith(prefix))
+                return int(i);
+        return -1;
+    };
+    const QStringList order { QStringLiteral("Period"), QStringLiteral("Metric"), QStringLiteral("This Week"),
+        QStringLiteral("Share") };
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        EXPECT_GE(at(order[i - 1]), 0) << order[i - 1].toStdString() << ": " << names.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_LT(at(order[i - 1]), at(order[i])) << order[i].toStdString() << ": " << names.join(QStringLiteral(" | ")).toStdString();
+    }
+    for (const QString& name : names)
+        EXPECT_FALSE(name.startsWith(QLatin1Char('<'))) << "a stop without a name: " << names.join(QStringLiteral(" | ")).toStdString();
+
+    models.today.distance.number = QStringLiteral("9.99");
+    content->setModels(models);
+    content->settle();
+    EXPECT_EQ(tabStopNames(hosted.get()), names);
 }
 
 } // namespace
