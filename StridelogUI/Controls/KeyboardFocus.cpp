@@ -219,7 +219,9 @@ void chain(QWidget* after, const std::vector<QWidget*>& widgets)
         return;
     // The toolkit rearranges only widgets that take focus: one that takes
     // none yet (a control made focusable once it is live) is given it for
-    // the move and has its own back.
+    // the move and has its own back. A widget whose focus goes to another
+    // (a scroll area's viewport) is left where it is: its focus policy is
+    // passed on to the other, so changing it would change that one's.
     std::vector<std::pair<QWidget*, Qt::FocusPolicy>> kept;
     const auto movable = [&kept](QWidget* w) {
         if (w->focusPolicy() == Qt::NoFocus) {
@@ -227,10 +229,12 @@ void chain(QWidget* after, const std::vector<QWidget*>& widgets)
             w->setFocusPolicy(Qt::TabFocus);
         }
     };
+    if (after->focusProxy())
+        return;
     movable(after);
     QWidget* previous = after;
     for (QWidget* w : widgets) {
-        if (!w || w == previous || w->window() != after->window())
+        if (!w || w == previous || w->window() != after->window() || w->focusProxy())
             continue;
         movable(w);
         QWidget::setTabOrder(previous, w);

@@ -10,7 +10,10 @@
 #include "ControlTestSupport.h"
 
 #include <QHBoxLayout>
+#include <QListWidget>
 #include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -175,3 +178,84 @@ TEST(InitialFocusSink, TakesTheFirstFocusAndRetiresForGood)
 }
 
 } // namespace
+
+namespace stridelog {
+namespace {
+
+QStringList stopNames(QWidget* root)
+{
+    QStringList names;
+    for (QWidget* stop : TabOrder::stops(root))
+        names << stop->objectName();
+    return names;
+}
+
+QPushButton* namedButton(const char* name)
+{
+    auto* button = new QPushButton(QString::fromLatin1(name));
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFocusPolicy(Qt::TabFocus);
+    return button;
+}
+
+// A part made after its neighbours joins the end of the Tab order; put back,
+// it is reached where it stands, its own inside in order, including a
+// control that takes focus only later (made live).
+TEST(TabOrder, APartMadeLaterIsReachedWhereItStands)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* holder = new QWidget;
+    auto* holderLayout = new QHBoxLayout(holder);
+    column->addWidget(namedButton("top"));
+    column->addWidget(holder);
+    column->addWidget(namedButton("bottom"));
+    window.show();
+    auto* part = new QWidget;
+    auto* partLayout = new QHBoxLayout(part);
+    partLayout->addWidget(namedButton("first"));
+    QPushButton* later = namedButton("later");
+    later->setFocusPolicy(Qt::NoFocus);
+    partLayout->addWidget(later);
+    // A list: its viewport passes its focus on to the list.
+    auto* list = new QListWidget;
+    list->setObjectName(QStringLiteral("list"));
+    list->setFocusPolicy(Qt::TabFocus);
+    partLayout->addWidget(list);
+    holderLayout->addWidget(part);
+    part->show();
+    ASSERT_EQ(stopNames(&window), (QStringList { "top", "bottom", "first", "list" })) << "the fault this mends";
+    TabOrder::placeAfter(holder, part);
+    EXPECT_EQ(later->focusPolicy(), Qt::NoFocus) << "its own focus policy back";
+    later->setFocusPolicy(Qt::TabFocus);
+    EXPECT_EQ(list->focusPolicy(), Qt::TabFocus) << "the list still takes focus";
+    EXPECT_EQ(stopNames(&window), (QStringList { "top", "first", "later", "list", "bottom" }));
+}
+
+// The whole of a view in the order of its layouts: top to bottom, leading
+// to trailing, inner rows depth first; a row built again joins in place.
+TEST(TabOrder, FollowsTheLayoutsTopToBottomLeadingToTrailing)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* footer = new QWidget;
+    auto* footerRow = new QHBoxLayout(footer);
+    footerRow->addWidget(namedButton("open"));
+    footerRow->addWidget(namedButton("more"));
+    auto* tiles = new QWidget;
+    auto* tilesRow = new QHBoxLayout(tiles);
+    column->addWidget(namedButton("header"));
+    column->addWidget(tiles);
+    column->addWidget(footer);
+    window.show();
+    for (QPushButton* tile : { namedButton("keys"), namedButton("clicks") }) {
+        tilesRow->insertWidget(0, tile);
+        tile->show();
+    }
+    ASSERT_EQ(stopNames(&window), (QStringList { "header", "open", "more", "keys", "clicks" }));
+    TabOrder::followLayouts(&window);
+    EXPECT_EQ(stopNames(&window), (QStringList { "header", "clicks", "keys", "open", "more" }));
+}
+
+} // namespace
+} // namespace stridelog
