@@ -175,6 +175,11 @@ TEST(BadgeCollection, ACellClickOpensItsSheetAndNewLiveBadgesPlayTheirEarn)
     EXPECT_EQ(locked.medalState(), BadgeArtState::locked());
     EXPECT_TRUE(locked.findChild<QWidget*>(QStringLiteral("badgeNewMark")));
     EXPECT_TRUE(earnedBefore.accessibilityLabelText().contains(QStringLiteral("from your earlier totals")));
+    // One element: its name, caption and progress are read in its label,
+    // not again beneath it.
+    for (const BadgeCollectionCell* cell : { &earnedLive, &locked })
+        for (const QWidget* part : cell->findChildren<QWidget*>())
+            EXPECT_TRUE(Accessibility::isHidden(part)) << part->objectName().toStdString();
     QTest::mouseClick(&locked, Qt::LeftButton);
     EXPECT_EQ(state->sheetBadge(), QStringLiteral("click-1k"));
     QSignalSpy spy(state.get(), &ChallengesScreenState::sheetBadgeChanged);

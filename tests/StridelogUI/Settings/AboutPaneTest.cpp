@@ -66,8 +66,13 @@ TEST_P(AboutAtTheMinimum, PillsWholeAndAppsInTheLanguage)
         if (!row->isVisibleTo(hosted.get()))
             continue;
         for (const QWidget* child : row->findChildren<QWidget*>())
-            if (const auto* text = dynamic_cast<const TextView*>(child))
+            if (const auto* text = dynamic_cast<const TextView*>(child)) {
                 texts.append(text->text());
+                // Read once, in the label that joins the name and the line.
+                if (text->text() != QStringLiteral("Learn More") && text->parentWidget() != row) {
+                    EXPECT_TRUE(Accessibility::isHidden(text)) << text->text().toStdString();
+                }
+            }
     }
     EXPECT_TRUE(texts.contains(QString::fromUtf8(GetParam().tallybook))) << texts.join(u'|').toStdString();
 }
