@@ -476,20 +476,13 @@ TEST_F(ProgramScreenReaderTest, ElementsReadAsOneReadNothingAgain)
     };
     const Pane panes[] = {
         // The header reads the detail lines (the display's size among them).
-        { "Displays",
-            [](const ReadElement& e) {
-                return e.role() == QStringLiteral("label") && e.name().contains(QStringLiteral("inch"));
-            } },
+        { "Displays", [](const ReadElement& e) { return e.name().contains(QStringLiteral("pixels per inch")); } },
         { "Keyboard",
             [](const ReadElement& e) {
-                return e.role() == QStringLiteral("label")
-                    && (e.name().startsWith(QStringLiteral("Counted: ")) || e.name().startsWith(QStringLiteral("Never counted")));
+                return e.name().startsWith(QStringLiteral("Counted: ")) || e.name().startsWith(QStringLiteral("Never counted"));
             } },
         // An app row: its name, a comma, its line.
-        { "About",
-            [](const ReadElement& e) {
-                return e.role() == QStringLiteral("label") && e.name().startsWith(QStringLiteral("Tallybook, "));
-            } },
+        { "About", [](const ReadElement& e) { return e.name().startsWith(QStringLiteral("Tallybook, ")); } },
     };
     for (const Pane& pane : panes) {
         const QString tab = QString::fromLatin1(pane.tab);
@@ -499,14 +492,19 @@ TEST_F(ProgramScreenReaderTest, ElementsReadAsOneReadNothingAgain)
         ASSERT_TRUE(press(*reader, *pick)) << pane.tab;
         tree = waitForTree(*run, *reader, [&](const auto& t) { return first(t, pane.element).has_value(); });
         std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
-        int found = 0;
+        QStringList names;
         for (const ReadElement& e : tree) {
             if (pane.element(e)) {
-                ++found;
+                names << e.name();
                 expectReadOnce(tree, e);
+                // A text, read as one element.
+                EXPECT_EQ(e.role(), QStringLiteral("label")) << e.line().toStdString();
             }
         }
-        EXPECT_GT(found, 0) << pane.tab << "\n" << ScreenReaderView::describe(tree).toStdString();
+        EXPECT_FALSE(names.isEmpty()) << pane.tab << "\n" << ScreenReaderView::describe(tree).toStdString();
+        // Each read once: no wrapper and its text both named with it.
+        for (const QString& name : names)
+            EXPECT_EQ(names.count(name), 1) << pane.tab << ": read " << names.count(name) << " times: " << name.toStdString();
     }
 }
 
