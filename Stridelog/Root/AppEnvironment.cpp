@@ -40,6 +40,7 @@
 #include "Stridelog/SupportKit/StridelogCore.h"
 #include "Stridelog/Launch/AppInfoConfig.h"
 #include "Stridelog/Updates/EditionServices.h"
+#include "Stridelog/Updates/PackageHandOver.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "ActivityModel/Totals/Totals.h"
@@ -84,7 +85,6 @@
 #include <QApplication>
 #include <algorithm>
 #include <QDBusConnection>
-#include <QDesktopServices>
 #include <QProcessEnvironment>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -353,32 +353,16 @@ const KeyboardUIProvider* ShellHost::keyboardUI() const
 
 namespace {
 
-// Installing a verified update: the package goes to the desktop, which opens
-// an archive or a distribution package with its own tool; any other file is
-// only shown in the file manager, so that nothing downloaded is ever run by
-// Stridelog itself. Then the application quits through its normal path.
-std::function<bool(const QString&)> updatePackageHandOver(AppEnvironment& env)
+// Installing a verified update: the package goes to the desktop
+// (PackageHandOver); once a program took it the application quits through
+// its normal path.
+FeedUpdater::Install updatePackageHandOver(AppEnvironment& env)
 {
     QPointer<AppEnvironment> root(&env);
-    return [root](const QString& path) {
-        if (!root)
-            return false;
-        static const QStringList handedOver { QStringLiteral(".tar.gz"), QStringLiteral(".tar.xz"),
-            QStringLiteral(".tgz"), QStringLiteral(".zip"), QStringLiteral(".deb"), QStringLiteral(".rpm") };
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                | QFileDevice::ReadOther);
-        bool taken = false;
-        for (const QString& ending : handedOver)
-            if (path.endsWith(ending))
-                taken = QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-        if (!taken) {
-            QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
-            return false;
-        }
-        qCInfo(log::updates(), "update handed to the desktop");
-        root->router()->route(Route::quit());
-        return true;
-    };
+    return PackageHandOver::make([root] {
+        if (root)
+            root->router()->route(Route::quit());
+    });
 }
 
 QCoro::Task<void> runWidgetWrite(std::shared_ptr<WidgetWriteChain> chain, Decision decision, WidgetSnapshot snapshot)

@@ -18,7 +18,7 @@ UpdateEligibility::LocationRule EditionServices::desktopLocationRule(const QStri
 }
 
 std::shared_ptr<EditionServices> EditionServices::live(
-    const QString& channel, const QProcessEnvironment& environment, std::function<bool(const QString&)> install)
+    const QString& channel, const QProcessEnvironment& environment, FeedUpdater::Install install)
 {
     if (channel != QLatin1String("direct"))
         return nullptr;

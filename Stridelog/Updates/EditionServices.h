@@ -5,6 +5,7 @@
 // slot; the coordinator starts at the launch's step for services. Main
 // thread only.
 #include "Stridelog/Updates/DirectEditionSurfaces.h"
+#include "Stridelog/Updates/FeedUpdater.h"
 #include "Stridelog/Updates/UpdateCoordinator.h"
 
 #include <QProcessEnvironment>
@@ -24,9 +25,9 @@ struct EditionServices {
 
     // The edition's services for this process, or none in an edition that
     // does not update itself. `install` hands a verified package to the
-    // desktop; false when nothing took it.
+    // desktop and answers whether a program took it.
     static std::shared_ptr<EditionServices> live(const QString& channel, const QProcessEnvironment& environment,
-        std::function<bool(const QString& path)> install);
+        FeedUpdater::Install install);
 };
 
 } // namespace stridelog

@@ -326,12 +326,25 @@ void FeedUpdater::install()
     const QString path = m_verifiedPath;
     m_verifiedPath.clear();
     m_verifiedItem.reset();
-    if (!m_inputs.install || !m_inputs.install(path)) {
-        Q_EMIT didAbort(UpdaterError { UpdaterErrorCode::installFailed, QStringLiteral("not handed over") });
-        // The receipt would name an update that never took place.
-        if (m_inputs.settings)
-            m_inputs.settings->remove(QStringLiteral("StridelogDirectUpdateReceipt"));
+    if (!m_inputs.install) {
+        notHandedOver();
+        return;
     }
+    // The answer may come after the updater is gone (at quit): then it
+    // tells nobody.
+    const QPointer<FeedUpdater> self(this);
+    m_inputs.install(path, [self](bool taken) {
+        if (self && !taken)
+            self->notHandedOver();
+    });
+}
+
+void FeedUpdater::notHandedOver()
+{
+    Q_EMIT didAbort(UpdaterError { UpdaterErrorCode::installFailed, QStringLiteral("not handed over") });
+    // The receipt would name an update that never took place.
+    if (m_inputs.settings)
+        m_inputs.settings->remove(QStringLiteral("StridelogDirectUpdateReceipt"));
 }
 
 bool FeedUpdater::installAtQuitIfAllowed()

@@ -37,14 +37,22 @@ class FeedUpdater final : public SoftwareUpdater {
     Q_OBJECT
 
 public:
+    // Whether the desktop took the package: true once a program took it,
+    // false when none did. Called once, on the main thread, at once or
+    // later; one handed over at quit may never answer.
+    using InstallAnswer = std::function<void(bool taken)>;
+    // Hands the verified package at `path` to the desktop and answers.
+    using Install = std::function<void(const QString& path, InstallAnswer answer)>;
+
     struct Inputs {
         QUrl feedURL;
         QByteArray publicKey; // 32 bytes
         QString runningBuild;
         std::shared_ptr<QSettings> settings;
         QString downloadFolder;
-        // Hands the verified package to the desktop; false when nothing took it.
-        std::function<bool(const QString& path)> install;
+        // Hands the verified package to the desktop; an answer of false
+        // (nothing took it) aborts the install.
+        Install install;
         // Plain http to a loopback host (the tests' own server) only.
         bool allowLoopbackHttp = false;
         int checkIntervalSeconds = 24 * 60 * 60;
@@ -71,7 +79,8 @@ public:
     void applicationWillTerminate() override { installAtQuitIfAllowed(); }
 
     // The application quits: installs a verified update when the user
-    // allowed installing at quit. True when the package was handed over.
+    // allowed installing at quit. True when the package went to the desktop
+    // (whose answer may come after the quit, or never).
     bool installAtQuitIfAllowed();
 
     // The verified package waiting to be installed; empty: none.
@@ -96,6 +105,7 @@ private:
     void failDownload(int code, const QString& message);
     void finishCycle(std::optional<UpdaterError> error);
     void install();
+    void notHandedOver();
 
     Inputs m_inputs;
     QNetworkAccessManager* m_network = nullptr;

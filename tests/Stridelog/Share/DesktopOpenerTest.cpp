@@ -12,6 +12,7 @@
 #include "StridelogFeatures/SupportKit/SupportContact.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "TestSupport/Eventually.h"
+#include "TestSupport/FakeXdgOpen.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
@@ -42,40 +43,15 @@ namespace desktopopener {
 // writes each address it gets to a file the test reads.
 class FakeOpener : public testing::Test {
 protected:
-    FakeOpener()
-        : path_(qgetenv("PATH"))
-    {
-        qputenv("PATH", QFile::encodeName(temp.file(QStringLiteral("bin"))));
-    }
-    ~FakeOpener() override { qputenv("PATH", path_); }
-
-    void install(const QByteArray& body)
-    {
-        QDir().mkpath(temp.file(QStringLiteral("bin")));
-        QFile script(temp.file(QStringLiteral("bin/xdg-open")));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        script.write("#!/bin/sh\nprintf '%s\\n' \"$1\" >>'" + QFile::encodeName(received()) + "'\n" + body + "\n");
-        script.close();
-        ASSERT_TRUE(script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    }
-    // As xdg-utils answers on a desktop with xdg-open but no browser.
-    void installFailing()
-    {
-        install("echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3");
-    }
-    QString received() const { return temp.file(QStringLiteral("received.txt")); }
-    QStringList addresses() const
-    {
-        QFile file(received());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
+    void install(const QByteArray& body) { ASSERT_TRUE(opener_.install(body)); }
+    void installFailing() { ASSERT_TRUE(opener_.installFailing()); }
+    QString received() const { return opener_.received(); }
+    QStringList addresses() const { return opener_.addresses(); }
 
     test::TempDir temp;
 
 private:
-    QByteArray path_;
+    test::FakeXdgOpen opener_ { temp.path() };
 };
 
 struct Told {

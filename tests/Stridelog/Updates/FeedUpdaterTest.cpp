@@ -1,15 +1,18 @@
 #include "Stridelog/Updates/FeedUpdater.h"
 #include "Stridelog/Updates/Ed25519.h"
+#include "Stridelog/Updates/PackageHandOver.h"
 #include "Stridelog/Updates/UpdateCoordinator.h"
 
 #include "ORVCoreKit/LoopbackService.h"
 #include "TestSupport/Eventually.h"
+#include "TestSupport/FakeXdgOpen.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -68,6 +71,9 @@ struct Reports {
                 installNow = action;
             });
         QObject::connect(&updater, &SoftwareUpdater::willInstallUpdate, [this] { names << QStringLiteral("install"); });
+        QObject::connect(&updater, &SoftwareUpdater::didAbort, [this](const UpdaterError& e) {
+            names << QStringLiteral("aborted %1 %2").arg(e.code.value_or(0)).arg(e.message);
+        });
         QObject::connect(&updater, &SoftwareUpdater::didFinishUpdateCycle,
             [this](const std::optional<UpdaterError>& e) {
                 names << (e ? QStringLiteral("cycle error %1").arg(e->code.value_or(0)) : QStringLiteral("cycle"));
@@ -95,24 +101,24 @@ struct UpdateServer {
         in.downloadFolder = downloads;
         in.allowLoopbackHttp = true;
         in.firstCheckDelayMs = 60 * 60 * 1000; // no scheduled check during the test
-        in.install = [this](const QString& path) {
+        in.install = [this](const QString& path, const FeedUpdater::InstallAnswer& answer) {
             installed << path;
-            return true;
+            answer(true);
         };
         return in;
     }
-    void serveFeed(const QByteArray& build, const QByteArray& file, const QByteArray& signature, qint64 size = -1)
+    void serveFeed(const QByteArray& build, const QByteArray& file, const QByteArray& signature, qint64 size = -1,
+        const QByteArray& name = "Stridelog-1.5.tar.gz")
     {
         QJsonObject feed;
         feed.insert(QStringLiteral("version"), QStringLiteral("1.5"));
         feed.insert(QStringLiteral("build"), QString::fromLatin1(build));
-        feed.insert(QStringLiteral("url"), QString(server.baseURL().toString() + QStringLiteral("/Stridelog-1.5.tar.gz")));
+        feed.insert(QStringLiteral("url"), QString(server.baseURL().toString() + u'/' + QString::fromLatin1(name)));
         feed.insert(QStringLiteral("size"), double(size < 0 ? file.size() : size));
         feed.insert(QStringLiteral("signature"), QString::fromLatin1(signature.toBase64()));
         server.on("GET", "/feed.json",
             LoopbackService::Answer::json(200, QJsonDocument(feed).toJson(QJsonDocument::Compact)));
-        server.on("GET", "/Stridelog-1.5.tar.gz",
-            LoopbackService::Answer::text(200, "application/octet-stream", file));
+        server.on("GET", "/" + name, LoopbackService::Answer::text(200, "application/octet-stream", file));
     }
     QStringList files() const { return QDir(downloads).entryList(QDir::Files); }
 };
@@ -142,6 +148,97 @@ TEST(FeedUpdater, SignedDownloadIsOfferedAndInstalledOnlyOnRequest)
     QFile file(s.installed.first());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), package);
+}
+
+// Install and Relaunch through this desktop's hand-over, with the test's
+// launcher on the PATH. xdg-open starts whatever the desktop has, so only
+// its exit says whether a program took the package. One no program took
+// (as xdg-utils exits 3) aborts the install, takes back the receipt and
+// keeps the application running, with the package shown for the user to
+// install by hand; one a program took quits the application. A file that is
+// no package the desktop installs is never handed to a program, only shown.
+struct HandOverRow {
+    const char* name;
+    QByteArray file;
+    bool programTakesIt;
+    bool quits;
+};
+
+TEST(FeedUpdater, OnlyAPackageAProgramTookQuitsTheApplication)
+{
+    const HandOverRow rows[] = {
+        { "no program for the archive", "Stridelog-1.5.tar.gz", false, false },
+        { "a program took the archive", "Stridelog-1.5.tar.gz", true, true },
+        { "not a package the desktop installs", "Stridelog-1.5.AppImage", true, false },
+    };
+    for (const HandOverRow& row : rows) {
+        UpdateServer s;
+        test::FakeXdgOpen desktop(s.dir.file(QStringLiteral("desktop")));
+        ASSERT_TRUE(row.programTakesIt ? desktop.install("exit 0") : desktop.installFailing()) << row.name;
+        s.serveFeed("43", package, s.signer.sign(package), -1, row.file);
+        FeedUpdater::Inputs in = s.inputs();
+        int quits = 0;
+        in.install = PackageHandOver::make([&quits] { ++quits; });
+        FeedUpdater updater(in);
+        Reports reports(updater);
+        // As the coordinator does when the install begins.
+        QObject::connect(&updater, &SoftwareUpdater::willInstallUpdate,
+            [&s](const UpdateItem& item) { UpdateCoordinator::writeReceipt(*s.settings, item); });
+        ASSERT_TRUE(updater.start(nullptr));
+        updater.checkForUpdates();
+        ASSERT_TRUE(test::eventually([&] { return reports.finished(); })) << row.name;
+        const QString path = updater.verifiedPackage();
+        ASSERT_FALSE(path.isEmpty()) << row.name;
+        ASSERT_TRUE(reports.installNow) << row.name;
+        reports.installNow();
+
+        // The desktop's answer: the application quits, or the install is
+        // aborted.
+        const QString aborted = QStringLiteral("aborted %1 not handed over").arg(UpdaterErrorCode::installFailed);
+        ASSERT_TRUE(test::eventually([&] { return quits > 0 || reports.names.contains(aborted); })) << row.name;
+        EXPECT_EQ(quits, row.quits ? 1 : 0) << row.name;
+        EXPECT_EQ(reports.names.contains(aborted), !row.quits) << row.name << reports.names.join(u',').toStdString();
+        EXPECT_EQ(s.settings->contains(QLatin1String(UpdateKeys::receipt)), row.quits) << row.name;
+        // What the desktop was given: the package to open, and its folder
+        // to show when no program took it.
+        QStringList expected;
+        if (row.file.endsWith(".tar.gz"))
+            expected << QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+        if (!row.quits)
+            expected << QUrl::fromLocalFile(QFileInfo(path).absolutePath()).toString(QUrl::FullyEncoded);
+        ASSERT_TRUE(test::eventually([&] { return desktop.addresses().size() >= expected.size(); })) << row.name;
+        EXPECT_EQ(desktop.addresses(), expected) << row.name;
+        EXPECT_TRUE(QFileInfo::exists(path)) << row.name << ": the package stays for the user";
+    }
+}
+
+// At quit the application ends whatever the desktop answers, and the answer
+// may come after the updater is gone, or never: a late one changes nothing.
+TEST(FeedUpdater, InstallAtQuitHandsOverAndALateAnswerTellsNobody)
+{
+    UpdateServer s;
+    s.serveFeed("43", package, s.signer.sign(package));
+    FeedUpdater::Inputs in = s.inputs();
+    FeedUpdater::InstallAnswer late;
+    in.install = [&](const QString& path, FeedUpdater::InstallAnswer answer) {
+        s.installed << path;
+        late = std::move(answer);
+    };
+    auto updater = std::make_unique<FeedUpdater>(in);
+    updater->setAutomaticallyDownloadsUpdates(true);
+    Reports reports(*updater);
+    ASSERT_TRUE(updater->start(nullptr));
+    updater->checkForUpdates();
+    ASSERT_TRUE(test::eventually([&] { return reports.finished(); }));
+    EXPECT_TRUE(updater->installAtQuitIfAllowed());
+    ASSERT_EQ(s.installed.size(), 1);
+    ASSERT_TRUE(late);
+    EXPECT_TRUE(updater->verifiedPackage().isEmpty()) << "handed over twice at quit";
+    EXPECT_FALSE(updater->installAtQuitIfAllowed());
+    s.settings->setValue(QLatin1String(UpdateKeys::receipt), QStringLiteral("{\"version\":\"1.5\",\"build\":\"43\"}"));
+    updater.reset();
+    late(false);
+    EXPECT_TRUE(s.settings->contains(QLatin1String(UpdateKeys::receipt)));
 }
 
 TEST(FeedUpdater, BadOrMissingSignatureOrSizeIsAFailedDownloadAndLeavesNoFile)
