@@ -53,6 +53,9 @@ constexpr int kPatienceMs = 60000;
 // Pause submenu before it is taken for a stale copy and opened again (the
 // last try waits the full patience).
 constexpr int kSubmenuMs = 10000;
+// How long a click on the icon may take to show or hide the popover (a click
+// within a moment of its closing does neither).
+constexpr int kToggleMs = 3000;
 // How long a person looks for what a key did (a window or menu that opens)
 // before going on: pacing only, nothing fails when nothing came.
 constexpr int kGlanceMs = 2000;
@@ -382,8 +385,15 @@ private:
     void iconClick()
     {
         note(QStringLiteral("icon"));
+        const bool shown = popover().has_value();
         click(icon_.center());
         settle("a click on the icon");
+        // A person sees the popover come or go before the next step. While
+        // counting is paused the click is not counted and the settling above
+        // waits for nothing: a right click on the icon could then come before
+        // the popover, which took the keyboard from the panel's menu as it
+        // appeared. A click just after the popover closed leaves it closed.
+        run_.waitUntil([&] { return popover().has_value() != shown; }, kToggleMs);
     }
 
     // Waits until the panel shows no window that `before` did not have.
