@@ -1,6 +1,7 @@
 // The About pane at the window's minimum: every pill keeps its whole title
 // (they wrap onto a second line rather than squeeze), and the maker's other
 // applications are described in the interface's language.
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/PageKit/StageButtons.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/Render/RenderCatalog.h"
