@@ -1,7 +1,9 @@
 #include "Stridelog/Welcome/HiddenTitleBar.h"
 
 #include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Foundation/Accessibility.h"
 
+#include <QAbstractButton>
 #include <QChildEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -18,7 +20,35 @@ class TitleStrip final : public QWidget {
 public:
     using QWidget::QWidget;
 
+    // The strip lies over the content's top edge, where a window may keep
+    // controls of its own (the welcome's Sound and Skip): it leaves out every
+    // control there, so a press on one reaches it rather than moving the
+    // window.
+    void leaveOutControls()
+    {
+        QWidget* top = window();
+        QRegion region(rect());
+        for (QWidget* w : top->findChildren<QWidget*>()) {
+            const bool control = qobject_cast<QAbstractButton*>(w) || dynamic_cast<Accessibility::Pressable*>(w);
+            if (w == this || !control || !w->isVisible())
+                continue;
+            const QRect at(w->mapTo(top, QPoint(0, 0)), w->size());
+            if (at.intersects(geometry()))
+                region -= at.translated(-pos());
+        }
+        if (region == QRegion(rect()))
+            clearMask();
+        else
+            setMask(region);
+    }
+
 protected:
+    void enterEvent(QEnterEvent* event) override
+    {
+        // Pages change their controls: read them again as the pointer comes.
+        leaveOutControls();
+        QWidget::enterEvent(event);
+    }
     void mousePressEvent(QMouseEvent* event) override
     {
         QWindow* handle = window()->windowHandle();
@@ -64,6 +94,7 @@ void HiddenTitleBar::place()
     close_->setGeometry(10, (height - button.height()) / 2 + 2, button.width(), button.height());
     strip_->raise();
     close_->raise();
+    static_cast<TitleStrip*>(strip_)->leaveOutControls();
 }
 
 bool HiddenTitleBar::eventFilter(QObject* watched, QEvent* event)

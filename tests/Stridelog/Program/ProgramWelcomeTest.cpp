@@ -170,6 +170,14 @@ public:
         pointer.moveTo(window_.left() + 24, window_.top() + 16);
         pointer.click(1);
     }
+    // Skip, at the trailing end of the top bar, under the hidden title
+    // bar's move strip.
+    void pressSkip()
+    {
+        XTestPointer pointer;
+        pointer.moveTo(window_.left() + 640 - 24 - 14, window_.top() + 23);
+        pointer.click(1);
+    }
     const QRect& window() const { return window_; }
 
 private:
@@ -316,6 +324,23 @@ TEST(ProgramWelcomeTest, FirstLaunchWalksEveryPageDeclinesWithNotNowAndFinishes)
     EXPECT_FALSE(again.waitUntil([&] { return windowOfSize(again, welcomeSize) || windowOfSize(again, whatsNewSize); }, 2000));
     again.signal(SIGTERM);
     EXPECT_EQ(again.waitForExit(), 0);
+}
+
+// The top bar's Skip lies under the strip that moves the window: a click on
+// it skips the tour (stored for good), it does not start a move.
+TEST(ProgramWelcomeTest, SkipUnderTheMoveStripTakesItsClick)
+{
+    ProgramHome home;
+    ProgramRun run(home);
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    Tour tour(run);
+    ASSERT_TRUE(tour.appears()) << run.log().toStdString();
+    ASSERT_TRUE(tour.reaches(0));
+    tour.pressSkip();
+    ASSERT_TRUE(tour.gone());
+    ASSERT_TRUE(run.waitUntil([&] { return storedSetting(home, QStringLiteral("onboardingCompleted")).toBool(); }));
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 0);
 }
 
 TEST(ProgramWelcomeTest, EscapeDeclinesAndTheCloseButtonLeavesTheTourForNextTime)

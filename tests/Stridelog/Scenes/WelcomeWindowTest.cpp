@@ -11,6 +11,8 @@
 #include "StridelogUI/Welcome/WelcomeFlow.h"
 #include "StridelogUI/Welcome/WelcomeView.h"
 
+#include <QEnterEvent>
+
 #include <gtest/gtest.h>
 
 using namespace stridelog;
@@ -109,6 +111,20 @@ TEST(WelcomeWindow, HidesItsTitleBarAndKeepsItsOwnCloseControl)
         EXPECT_EQ(close->toolTip(), QStringLiteral("Close"));
         // Above the tour: what the pointer meets at its centre is the control.
         EXPECT_EQ(rig.window->childAt(close->geometry().center()), close);
+        // The tour's own controls along the top edge (Sound, Skip) take their
+        // presses: the strip leaves them out once the pointer comes to it.
+        QCoreApplication::processEvents();
+        QWidget* strip = rig.window->titleStrip();
+        QEnterEvent enter(QPointF(600, 10), QPointF(600, 10), QPointF(600, 10));
+        QCoreApplication::sendEvent(strip, &enter);
+        for (const char* name : { "welcomeSound", "welcomeSkip" }) {
+            auto* control = rig.window->findChild<QWidget*>(QString::fromLatin1(name));
+            ASSERT_NE(control, nullptr) << name;
+            const QPoint centre = control->mapTo(control->window(), control->rect().center());
+            ASSERT_LT(centre.y(), HiddenTitleBar::height) << name << " lies under the strip";
+            const QWidget* met = control->window()->childAt(centre);
+            EXPECT_TRUE(met == control || control->isAncestorOf(met)) << name << " is covered";
+        }
         rig.window->flow()->next(true);
         close->click();
         EXPECT_FALSE(rig.window->isVisible());
