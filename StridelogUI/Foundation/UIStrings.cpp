@@ -531,8 +531,6 @@ constexpr const UIString* entries[] = {
     &Errors::storeSalvagedLeftOutMessage,
     &Errors::storeNotFileTitle,
     &Errors::storeNotFileMessage,
-    &Errors::storeRefusedTitle,
-    &Errors::storeRefusedMessage,
     &Errors::storeUnsavedTitle,
     &Errors::storeUnsavedMessage,
     &Errors::storeUnsavedInMemoryMessage,

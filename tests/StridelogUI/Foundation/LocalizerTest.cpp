@@ -230,7 +230,6 @@ INSTANTIATE_TEST_SUITE_P(Places, GermanShownTexts,
     ::testing::Values(
         ShownTextsRow { "StoreHealth",
             { &UIStrings::Popover::notFile, &UIStrings::Errors::storeSalvagedLeftOutMessage,
-                &UIStrings::Errors::storeRefusedTitle, &UIStrings::Errors::storeRefusedMessage,
                 &UIStrings::Errors::storeUnsavedTitle, &UIStrings::Errors::storeUnsavedMessage,
                 &UIStrings::Errors::storeUnsavedInMemoryMessage, &UIStrings::Errors::storeInMemoryMessage,
                 &UIStrings::Errors::storeFolderNotWritableMessage } },
