@@ -88,7 +88,7 @@ public:
             unavailable, // could not be looked at now: busy, locked, no permission, I/O failing
         };
         State state = State::good;
-        QString reason; // for the log line
+        QString reason; // why: the damage, or what kept the file from being looked at
     };
 
     StoreOpener(QString directory, StoreNaming naming, FileSystem& fileSystem, Instant now, DayKey today,
