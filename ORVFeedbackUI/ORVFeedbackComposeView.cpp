@@ -65,6 +65,7 @@ QString previewThreadToken()
 
 namespace {
 
+using ORVFeedbackWidgets::figureLabel;
 using ORVFeedbackWidgets::label;
 
 QColor withAlpha(QColor color, double alpha)
@@ -661,7 +662,7 @@ QWidget* ORVFeedbackComposeView::buildStandard()
     });
     messageColumn->addWidget(messageArea_);
     QFont counterFont = t.typography.caption;
-    counter_ = label({}, counterFont, t.colors.textSecondary.resolve(s));
+    counter_ = figureLabel({}, counterFont, t.colors.textSecondary.resolve(s));
     messageColumn->addWidget(counter_, 0, Qt::AlignRight);
     v->addLayout(messageColumn);
 
@@ -805,7 +806,7 @@ QWidget* ORVFeedbackComposeView::buildStage(ORVFeedbackStagePlacement placement)
     }
     tools->addStretch(1);
     QFont counterFont = t.typography.caption;
-    counter_ = label({}, counterFont, t.colors.textTertiary.resolve(s));
+    counter_ = figureLabel({}, counterFont, t.colors.textTertiary.resolve(s));
     tools->addWidget(counter_);
     mc->addLayout(tools);
     v->addWidget(messageCard);

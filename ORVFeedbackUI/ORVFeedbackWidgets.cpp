@@ -1,5 +1,7 @@
 #include "ORVFeedbackUI/ORVFeedbackWidgets.h"
 
+#include "ORVCoreKitUI/ORVFigureLabel.h"
+
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "ORVCoreKitUI/ORVStage.h"
 #include "ORVCoreKitUI/ORVSymbolSet.h"
@@ -16,6 +18,17 @@
 namespace orv {
 
 namespace ORVFeedbackWidgets {
+
+QLabel* figureLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* l = new ORVFigureLabel(text, parent);
+    l->setFont(font);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    l->setPalette(p);
+    return l;
+}
 
 QLabel* label(const QString& text, const QFont& font, const QColor& color, bool wraps, QWidget* parent)
 {

@@ -20,6 +20,8 @@ namespace orv {
 namespace ORVFeedbackWidgets {
 // A label in `font` and `color`, wrapping when asked.
 QLabel* label(const QString& text, const QFont& font, const QColor& color, bool wraps = false, QWidget* parent = nullptr);
+// One line whose digits keep one advance (a count or value that changes).
+QLabel* figureLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
 // Deletes every item and widget of the layout (nested layouts too).
 void clear(QLayout* layout);
 // Takes a built part off screen now and deletes it once control is back in

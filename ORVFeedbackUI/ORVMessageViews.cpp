@@ -4,9 +4,11 @@
 #include "ORVCoreKit/Messages/ORVMessages.h"
 #include "ORVCoreKit/Reports/ORVTransport.h"
 #include "ORVCoreKitUI/ORVComponents.h"
+#include "ORVCoreKitUI/ORVFigureLabel.h"
 #include "ORVCoreKitUI/ORVMarkdownText.h"
 #include "ORVCoreKitUI/ORVMotion.h"
 #include "ORVCoreKitUI/ORVSymbolSet.h"
+#include "ORVCoreKitUI/ORVTextBlock.h"
 #include "ORVFeedbackUI/ORVFeedbackWidgets.h"
 #include "ORVFeedbackUI/ORVKitComponents.h"
 
@@ -38,6 +40,7 @@ namespace orv {
 
 namespace {
 
+using ORVFeedbackWidgets::figureLabel;
 using ORVFeedbackWidgets::label;
 
 QColor tinted(QColor color, double a)
@@ -103,9 +106,9 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(font());
-        return { metrics.horizontalAdvance(text()) + 8, std::max(28, metrics.height() + 8) };
+        return { figureWidth() + 8, std::max(28, metrics.height() + 8) };
     }
-    QSize minimumSizeHint() const override { return { QFontMetrics(font()).horizontalAdvance(text()) + 4, 28 }; }
+    QSize minimumSizeHint() const override { return { figureWidth() + 4, 28 }; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -121,11 +124,18 @@ protected:
             painter.setPen(QPen(tinted(palette().color(QPalette::Highlight), 0.8), 2));
             painter.drawRoundedRect(area.adjusted(1, 1, -1, -1), 5, 5);
         }
-        painter.setPen(ink_);
-        painter.drawText(rect(), Qt::AlignCenter, text());
+        // The numbers keep one advance per digit.
+        paintFigure(painter, QRectF(rect()), text(), font(), ink_, Qt::AlignHCenter);
     }
 
 private:
+    int figureWidth() const
+    {
+        ORVTextBlock block(text(), font(), ink_, Qt::AlignLeft, 1);
+        block.setEqualDigits(true);
+        return int(std::ceil(block.naturalWidth()));
+    }
+
     bool selected_;
     QColor fill_;
     QColor ink_;
@@ -478,8 +488,9 @@ QWidget* ORVSurveyView::buildQuestion(const ORVMessage::Question& question)
         sliderControl->setValue(int(std::round((shownValue - range.min) / range.step)));
         QFont valueFont = t.typography.callout;
         valueFont.setWeight(QFont::Medium);
-        QLabel* valueText = value ? label(ORVSurveyLimits::number(*value, question.unit, locale), valueFont, t.colors.textPrimary.resolve(s))
-                                  : label(QString(QChar(0x2013)), valueFont, t.colors.textTertiary.resolve(s));
+        // The value keeps one advance per digit as the slider moves.
+        QLabel* valueText = figureLabel(value ? ORVSurveyLimits::number(*value, question.unit, locale) : QString(QChar(0x2013)),
+            valueFont, value ? t.colors.textPrimary.resolve(s) : t.colors.textTertiary.resolve(s));
         valueText->setMinimumWidth(56);
         valueText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         const QColor answeredInk = t.colors.textPrimary.resolve(s);

@@ -720,7 +720,6 @@ constexpr const UIString* entries[] = {
     &Keyboard::tilePausedA11y,
     &Keyboard::tileOffA11y,
     &Keyboard::tileOffSub,
-    &Keyboard::tileDeniedSub,
     &Keyboard::tileOffHelp,
     &Keyboard::tileDeniedA11y,
     &Keyboard::boxPaused,

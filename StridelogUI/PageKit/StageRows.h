@@ -29,6 +29,10 @@ public:
         int maxLines = 0;
         // Drawn in this colour instead of the ink level.
         std::optional<QColor> color = std::nullopt;
+        // Points added after each character (negative: tighter).
+        double kerning = 0;
+        // Every digit on one advance: a figure that must not jump.
+        bool equalDigits = false;
     };
 
     TextView(QString text, Style style, QWidget* parent = nullptr);
