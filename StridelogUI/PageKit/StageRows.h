@@ -29,6 +29,8 @@ public:
         int maxLines = 0;
         // Drawn in this colour instead of the ink level.
         std::optional<QColor> color = std::nullopt;
+        // Extra space between letters, in points (negative: tighter).
+        double tracking = 0;
     };
 
     TextView(QString text, Style style, QWidget* parent = nullptr);
