@@ -3,6 +3,7 @@
 #include "ORVCoreKit/Core/ORVCore.h"
 #include "ORVCoreKit/Reports/ORVTransport.h"
 #include "ORVCoreKitUI/ORVComponents.h"
+#include "ORVCoreKitUI/ORVFonts.h"
 #include "ORVCoreKitUI/ORVStage.h"
 #include "ORVCoreKitUI/ORVSymbolSet.h"
 #include "ORVCoreKitUI/ORVWindowHost.h"
@@ -163,7 +164,7 @@ protected:
     {
         QPainter painter(this);
         QFont font = theme().typography.caption;
-        font.setPointSizeF(10.5);
+        font = ORVFonts::make(font.family(), 10.5);
         font.setBold(true);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
         painter.setFont(font);
@@ -389,7 +390,7 @@ void ORVConversationRow::paintEvent(QPaintEvent*)
     double right = inner.right();
     if (unread >= 1) {
         QFont font = t.typography.caption;
-        font.setPointSizeF(10.5);
+        font = ORVFonts::make(font.family(), 10.5);
         font.setBold(true);
         const QString count = strings().locale().toString(unread);
         const double w = QFontMetricsF(font).horizontalAdvance(count) + 12;
@@ -717,6 +718,14 @@ void ORVConversationView::environmentChanged()
     rebuild();
 }
 
+void ORVConversationView::showDropHighlight(bool shown)
+{
+    if (!dropHighlight_ && shown)
+        dropHighlight_ = new ORVDropHighlight(this);
+    if (dropHighlight_)
+        dropHighlight_->setTargeted(shown);
+}
+
 void ORVConversationView::dragEnterEvent(QDragEnterEvent* event)
 {
     const auto conversation = feedback_ ? feedback_->conversation(conversationID_) : std::nullopt;
@@ -726,18 +735,21 @@ void ORVConversationView::dragEnterEvent(QDragEnterEvent* event)
         return;
     }
     dropTargeted_ = true;
+    showDropHighlight(true);
     event->acceptProposedAction();
 }
 
 void ORVConversationView::dragLeaveEvent(QDragLeaveEvent* event)
 {
     dropTargeted_ = false;
+    showDropHighlight(false);
     ORVKitView::dragLeaveEvent(event);
 }
 
 void ORVConversationView::dropEvent(QDropEvent* event)
 {
     dropTargeted_ = false;
+    showDropHighlight(false);
     if (acceptDrop(*event->mimeData()))
         event->acceptProposedAction();
     else
@@ -747,10 +759,22 @@ void ORVConversationView::dropEvent(QDropEvent* event)
 void ORVConversationView::revealLatest()
 {
     if (scroll_) {
+        // The last message's row at the bottom edge (the pending replies
+        // below it stay out of view); nothing to do without messages.
         QPointer<QScrollArea> scroll = scroll_;
         QTimer::singleShot(0, this, [scroll] {
-            if (scroll)
-                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            if (!scroll || !scroll->widget())
+                return;
+            QWidget* last = nullptr;
+            for (QWidget* row : scroll->widget()->findChildren<QWidget*>(QStringLiteral("messageRow")))
+                if (!last || row->mapTo(scroll->widget(), QPoint(0, row->height())).y()
+                        > last->mapTo(scroll->widget(), QPoint(0, last->height())).y())
+                    last = row;
+            if (!last)
+                return;
+            const int bottom = last->mapTo(scroll->widget(), QPoint(0, last->height())).y();
+            QScrollBar* bar = scroll->verticalScrollBar();
+            bar->setValue(std::clamp(bottom - scroll->viewport()->height(), bar->minimum(), bar->maximum()));
         });
     }
     if (feedback_)
@@ -794,6 +818,8 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
     const ORVColorScheme s = scheme();
     const bool user = message.author == ORVConversationMessage::Author::user;
     auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("messageRow"));
+    row->setProperty("seq", QVariant::fromValue<qint64>(message.seq));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(stage ? 10 : 6);
@@ -830,7 +856,8 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
                                           : new ORVBubble({}, 0, std::nullopt, 12, true, row))
                                   : new ORVBubble(user ? t.colors.userBubble : t.colors.teamBubble, 1, std::nullopt, 14, false, row);
         auto* b = new QVBoxLayout(bubble);
-        b->setContentsMargins(stage ? 13 : 12, stage ? 10 : 8, stage ? 13 : 12, stage ? 12 : 8);
+        // 10 below the text; a team card's shadow takes 2 more under its edge.
+        b->setContentsMargins(stage ? 13 : 12, stage ? 10 : 8, stage ? 13 : 12, stage ? (user ? 10 : 12) : 8);
         b->setSpacing(6);
         if (!message.body.isEmpty()) {
             const QColor textColor = stage ? t.colors.textPrimary.resolve(s)
@@ -930,17 +957,13 @@ QWidget* ORVConversationView::buildDiagnosticsCard(bool stage)
     auto* preview = new ORVLinkButton(text(ORVStringKey::seeWhatsSent), card);
     connect(preview, &QAbstractButton::clicked, this, [this] { previewDiagnostics(); });
     h->addWidget(preview);
-    if (sendingDiagnostics_) {
-        auto* bar = new QProgressBar(card);
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        bar->setFixedSize(50, 8);
-        h->addWidget(bar);
-    }
     auto* send = new QPushButton(text(ORVStringKey::feedbackDiagnosticsSend), card);
-    // The card's one action, on the accent like every main action of the kit.
+    send->setObjectName(QStringLiteral("sendDiagnostics"));
+    // The card's one action, on the accent like every main action of the kit;
+    // while sending, a small activity indicator stands in for its title.
     styleProminentButton(send, t, s);
     send->setEnabled(!sendingDiagnostics_);
+    setButtonBusy(send, sendingDiagnostics_, t.colors.onAccent.resolve(s));
     connect(send, &QPushButton::clicked, this, [this] { sendRequestedDiagnostics(); });
     h->addWidget(send);
     outer->addWidget(card);
@@ -1152,13 +1175,16 @@ void ORVConversationView::rebuild()
     }
     if (conversation->gone) {
         auto* notice = label(text(ORVStringKey::feedbackExpiredNotice), t.typography.caption, t.colors.textSecondary.resolve(s), true);
-        notice->setContentsMargins(stage ? 28 : 14, 14, stage ? 28 : 14, stage ? 20 : 14);
+        notice->setContentsMargins(stage ? 28 : 14, stage ? 0 : 14, stage ? 28 : 14, stage ? 20 : 14);
         v->addWidget(notice);
     } else {
         v->addWidget(buildComposer(stage));
     }
     root_->addWidget(content_);
+    // The thread names the kit window it is shown in (the feedback window).
     setWindowTitle(conversation->preview());
+    if (QWidget* host = window(); host != this && host->property(ORVWindowHost::identifierProperty).isValid())
+        host->setWindowTitle(conversation->preview());
     if (replyFocused && replyArea_)
         replyArea_->editor()->setFocus();
     if (shownMessages_ != conversation->messages.size()) {
@@ -1271,7 +1297,7 @@ QLabel* sectionHeader(const QString& text, const ORVTheme& t, ORVColorScheme s, 
 {
     QFont font = t.typography.caption;
     if (stage) {
-        font.setPointSizeF(10.5);
+        font = ORVFonts::make(font.family(), 10.5);
         font.setBold(true);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 1.7);
     } else {
@@ -1295,8 +1321,7 @@ ORVFeedbackView::ORVFeedbackView(ORVFeedback* feedback, std::optional<QString> o
     root_ = new QVBoxLayout(this);
     root_->setContentsMargins(0, 0, 0, 0);
     root_->setSpacing(0);
-    compose_ = new ORVFeedbackComposeView(feedback, std::nullopt,
-        [this](const QString& id) { select(Selection::of(id)); }, this);
+    compose_ = makeCompose(this);
     if (feedback_)
         connect(feedback_, &ORVFeedback::conversationsChanged, this, [this] { rebuild(); });
     rebuild();
@@ -1568,10 +1593,29 @@ void ORVFeedbackView::updateDetail()
             detail_->addWidget(thread_);
         detail_->setCurrentWidget(thread_);
         thread_->show();
+        detailShowsThread_ = true;
         return;
+    }
+    if (detailShowsThread_) {
+        // Coming back from a conversation to New Message: a new form, empty,
+        // in its first phase; the old one's draft and attachments go with it.
+        ORVFeedbackComposeView* old = compose_;
+        compose_ = makeCompose(old->parentWidget());
+        detail_->addWidget(compose_);
+        detail_->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+        detailShowsThread_ = false;
     }
     detail_->setCurrentWidget(compose_);
     compose_->show();
+    if (QWidget* host = window(); host != this && host->property(ORVWindowHost::identifierProperty).isValid())
+        host->setWindowTitle(text(ORVStringKey::feedbackWindowTitle));
+}
+
+ORVFeedbackComposeView* ORVFeedbackView::makeCompose(QWidget* parent)
+{
+    return new ORVFeedbackComposeView(feedback_, std::nullopt, [this](const QString& id) { select(Selection::of(id)); }, parent);
 }
 
 } // namespace orv

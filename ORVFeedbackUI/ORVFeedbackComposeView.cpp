@@ -65,6 +65,31 @@ QString previewThreadToken()
 
 namespace {
 
+// A hairline half a point high in `color`: drawn as a 0.5-point band at the
+// top of a one-point row, so on a 2x screen it is one device pixel.
+class HalfPointHairline final : public QWidget {
+public:
+    HalfPointHairline(QColor color, QWidget* parent)
+        : QWidget(parent)
+        , color_(color)
+    {
+        setFixedHeight(1);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    const QColor& color() const { return color_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(QRectF(0, 0, width(), 0.5), color_);
+    }
+
+private:
+    QColor color_;
+};
+
 using ORVFeedbackWidgets::label;
 
 QColor withAlpha(QColor color, double alpha)
@@ -408,6 +433,14 @@ bool ORVFeedbackComposeView::eventFilter(QObject* watched, QEvent* event)
     return ORVKitView::eventFilter(watched, event);
 }
 
+void ORVFeedbackComposeView::showDropHighlight(bool shown)
+{
+    if (!dropHighlight_ && shown)
+        dropHighlight_ = new ORVDropHighlight(this);
+    if (dropHighlight_)
+        dropHighlight_->setTargeted(shown);
+}
+
 void ORVFeedbackComposeView::dragEnterEvent(QDragEnterEvent* event)
 {
     if (!allowsAttachments() || !ORVAttachmentIntake::offersAttachments(*event->mimeData())) {
@@ -415,6 +448,7 @@ void ORVFeedbackComposeView::dragEnterEvent(QDragEnterEvent* event)
         return;
     }
     dropTargeted_ = true;
+    showDropHighlight(true);
     update();
     event->acceptProposedAction();
 }
@@ -422,6 +456,7 @@ void ORVFeedbackComposeView::dragEnterEvent(QDragEnterEvent* event)
 void ORVFeedbackComposeView::dragLeaveEvent(QDragLeaveEvent* event)
 {
     dropTargeted_ = false;
+    showDropHighlight(false);
     update();
     ORVKitView::dragLeaveEvent(event);
 }
@@ -429,6 +464,7 @@ void ORVFeedbackComposeView::dragLeaveEvent(QDragLeaveEvent* event)
 void ORVFeedbackComposeView::dropEvent(QDropEvent* event)
 {
     dropTargeted_ = false;
+    showDropHighlight(false);
     update();
     if (acceptDrop(*event->mimeData()))
         event->acceptProposedAction();
@@ -527,8 +563,8 @@ QWidget* ORVFeedbackComposeView::buildReceipt()
     auto* v = new QVBoxLayout(column);
     v->setContentsMargins(40, 40, 40, 40);
     v->setSpacing(14);
-    auto* symbol = new QLabel(column);
-    symbol->setPixmap(ORVSymbolSet::icon(t.symbols.sent, t.colors.success.resolve(s), 50).pixmap(50, 50));
+    auto* symbol = new ORVGradientSymbol(t.symbols.sent, t.colors.success.resolve(s), 50, column);
+    symbol->setObjectName(QStringLiteral("sentSymbol"));
     v->addWidget(symbol, 0, Qt::AlignHCenter);
     ORVFeedbackWidgets::markDecorative(symbol);
     auto* sentTitle = label(text(ORVStringKey::feedbackSentTitle), t.typography.title, t.colors.textPrimary.resolve(s));
@@ -539,6 +575,8 @@ QWidget* ORVFeedbackComposeView::buildReceipt()
     detail->setAlignment(Qt::AlignHCenter);
     v->addWidget(detail);
     auto* another = new QPushButton(text(ORVStringKey::feedbackSendAnother), column);
+    another->setObjectName(QStringLiteral("sendAnother"));
+    styleProminentButton(another, t, s);
     another->setDefault(true);
     connect(another, &QPushButton::clicked, this, [this] { sendAnother(); });
     v->addWidget(another, 0, Qt::AlignHCenter);
@@ -600,7 +638,8 @@ QWidget* ORVFeedbackComposeView::buildActionRow(bool stage)
     sendButton->setMinimumWidth(stage ? 70 : 80);
     // The main action on the accent: its title and plane in the on-accent
     // ink stay readable (a white plane on a light button did not).
-    styleProminentButton(sendButton, t, scheme());
+    styleProminentButton(sendButton, t, scheme(), ORVControlSize::large,
+        stage ? ORVButtonShape::capsule : ORVButtonShape::automatic);
     sendButton->setDefault(true);
     sendButton->setToolTip(QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText));
     connect(sendButton, &QPushButton::clicked, this, [this] { send(); });
@@ -837,12 +876,8 @@ QWidget* ORVFeedbackComposeView::buildStage(ORVFeedbackStagePlacement placement)
     });
     emailRow->addWidget(emailField_);
     dc->addLayout(emailRow);
-    auto* hairline = new QFrame(detailsCard);
-    hairline->setFixedHeight(1);
-    hairline->setAutoFillBackground(true);
-    QPalette hp = hairline->palette();
-    hp.setColor(QPalette::Window, withAlpha(t.colors.textPrimary.resolve(s), 0.08));
-    hairline->setPalette(hp);
+    auto* hairline = new HalfPointHairline(withAlpha(t.colors.textPrimary.resolve(s), 0.08), detailsCard);
+    hairline->setObjectName(QStringLiteral("detailsHairline"));
     auto* hairlineRow = new QHBoxLayout;
     hairlineRow->setContentsMargins(12, 0, 12, 0);
     hairlineRow->addWidget(hairline);
