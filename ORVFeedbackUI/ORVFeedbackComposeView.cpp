@@ -19,6 +19,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QAbstractButton>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -64,6 +66,30 @@ QString previewThreadToken()
 } // namespace ORVComposeRules
 
 namespace {
+
+// The label of a checkbox made of other widgets: a click on it toggles the
+// box, as a click on a checkbox's own title does.
+class CheckboxLabel final : public QWidget {
+public:
+    CheckboxLabel(QAbstractButton* box, QWidget* parent)
+        : QWidget(parent)
+        , box_(box)
+    {
+        setAccessibleName(QString());
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && box_ && box_->isEnabled())
+            box_->toggle();
+        QWidget::mouseReleaseEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+
+private:
+    QPointer<QAbstractButton> box_;
+};
 
 // A hairline half a point high in `color`: drawn as a 0.5-point band at the
 // top of a one-point row, so on a 2x screen it is one device pixel.
@@ -751,12 +777,18 @@ QWidget* ORVFeedbackComposeView::buildStandard()
     toggle->setAccessibleDescription(text(ORVStringKey::feedbackIncludeDiagnosticsDetail));
     connect(toggle, &QCheckBox::toggled, this, [this](bool on) { includeDiagnostics_ = on; });
     diagnostics->addWidget(toggle, 0, Qt::AlignTop);
-    auto* diagnosticsText = new QVBoxLayout;
+    // The checkbox's label is its two texts: a click on them toggles it.
+    auto* diagnosticsLabel = new CheckboxLabel(toggle, form);
+    diagnosticsLabel->setObjectName(QStringLiteral("includeDiagnosticsLabel"));
+    auto* diagnosticsText = new QVBoxLayout(diagnosticsLabel);
+    diagnosticsText->setContentsMargins(0, 0, 0, 0);
     diagnosticsText->setSpacing(1);
-    diagnosticsText->addWidget(label(text(ORVStringKey::feedbackIncludeDiagnostics), t.typography.callout, t.colors.textPrimary.resolve(s)));
-    diagnosticsText->addWidget(
-        label(text(ORVStringKey::feedbackIncludeDiagnosticsDetail), t.typography.caption, t.colors.textSecondary.resolve(s), true));
-    diagnostics->addLayout(diagnosticsText, 1);
+    for (QLabel* part : { label(text(ORVStringKey::feedbackIncludeDiagnostics), t.typography.callout, t.colors.textPrimary.resolve(s)),
+             label(text(ORVStringKey::feedbackIncludeDiagnosticsDetail), t.typography.caption, t.colors.textSecondary.resolve(s), true) }) {
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        diagnosticsText->addWidget(part);
+    }
+    diagnostics->addWidget(diagnosticsLabel, 1);
     auto* preview = new ORVLinkButton(text(ORVStringKey::seeWhatsSent), form);
     connect(preview, &QAbstractButton::clicked, this, [this] { previewReport(); });
     diagnostics->addWidget(preview, 0, Qt::AlignTop);

@@ -517,7 +517,7 @@ void ORVCrashReporterView::SentView::environmentChanged()
     }
     closeButton_->setText(text(isLoop_ ? ORVStringKey::crashContinue : ORVStringKey::done));
     closeButton_->setFont(t.typography.body);
-    styleProminentButton(closeButton_, t, s);
+    styleProminentButton(closeButton_, t, s, ORVControlSize::large);
 }
 
 void ORVCrashReporterView::SentView::settle()
@@ -1018,7 +1018,7 @@ void ORVCrashReporterView::environmentChanged()
     for (QPushButton* button : { dontSend_, send_ })
         button->setFont(t.typography.body);
     makePlain(dontSend_, t, s);
-    styleProminentButton(send_, t, s);
+    styleProminentButton(send_, t, s, ORVControlSize::large);
     // Symbols and tints of the theme.
     icon_->setBadge(t.symbols.crash, t.colors.warning);
     reportRow_->setTile(t.symbols.crashReport, t.colors.warning);

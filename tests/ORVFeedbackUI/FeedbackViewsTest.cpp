@@ -36,6 +36,7 @@
 
 #include <QDragEnterEvent>
 #include <QPointer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -759,6 +760,12 @@ TEST_F(ComposeSend, DraggingAFileShowsTheDropHighlightUntilItLeaves)
         QCoreApplication::sendEvent(view, &leave);
         EXPECT_FALSE(highlight->isVisible());
     }
+    // The standard form's "Include diagnostics" texts are its checkbox's label.
+    QWidget* diagnosticsLabel = compose->findChild<QWidget*>(QStringLiteral("includeDiagnosticsLabel"));
+    ASSERT_TRUE(diagnosticsLabel);
+    const bool included = compose->includeDiagnostics();
+    QTest::mouseClick(diagnosticsLabel, Qt::LeftButton, {}, QPoint(10, diagnosticsLabel->height() - 4));
+    EXPECT_NE(compose->includeDiagnostics(), included);
 }
 
 TEST_F(ComposeSend, AttachControlsCloseAtTheLimitAndChipsHoldWhileSending)
