@@ -1,6 +1,8 @@
 #include "ORVFeedbackUI/ORVConversationViews.h"
 
+#include "ORVCoreKit/Core/ORVClientInfo.h"
 #include "ORVCoreKit/Core/ORVCore.h"
+#include "ORVCoreKit/Core/ORVCoreContext.h"
 #include "ORVCoreKit/Reports/ORVTransport.h"
 #include "ORVCoreKitUI/ORVComponents.h"
 #include "ORVCoreKitUI/ORVFonts.h"
@@ -672,13 +674,15 @@ ORVReport ORVConversationView::diagnosticsReport() const
 {
     if (!feedback_)
         return {};
-    ORVReport report = feedback_->makeReport(QString(), QString(), std::nullopt, false, feedback_->makeDiagnostics(), std::nullopt);
-    report.supportId.clear();
-    report.category.reset();
-    report.message.reset();
-    report.email.reset();
-    report.threadToken.reset();
-    report.occurredAt.reset();
+    // What the request would carry: the diagnostics as they are, this
+    // computer's description without a channel, nothing else.
+    ORVReport report;
+    report.kind = ORVReportKind::feedback;
+    const std::shared_ptr<ORVCore> core = ORVCore::shared();
+    const ORVCoreContext* context = core ? &core->context() : nullptr;
+    report.client = ORVClientInfo::current(context ? context->hostBundle() : ORVBundle::main(),
+        context ? context->configuration().process : QString(), std::nullopt);
+    report.attachments = feedback_->makeDiagnostics();
     return report;
 }
 
@@ -953,7 +957,10 @@ QWidget* ORVConversationView::buildDiagnosticsCard(bool stage)
     auto* icon = new QLabel(card);
     icon->setPixmap(ORVSymbolSet::icon(QStringLiteral("stethoscope"), t.colors.accent.resolve(s), 16).pixmap(16, 16));
     h->addWidget(icon);
-    h->addWidget(label(text(ORVStringKey::feedbackDiagnosticsRequest), t.typography.callout, t.colors.textPrimary.resolve(s), true), 1);
+    QLabel* request = label(text(ORVStringKey::feedbackDiagnosticsRequest), t.typography.callout, t.colors.textPrimary.resolve(s), true);
+    // At most three lines.
+    request->setMaximumHeight(QFontMetrics(t.typography.callout).lineSpacing() * 3);
+    h->addWidget(request, 1);
     auto* preview = new ORVLinkButton(text(ORVStringKey::seeWhatsSent), card);
     connect(preview, &QAbstractButton::clicked, this, [this] { previewDiagnostics(); });
     h->addWidget(preview);
@@ -1071,7 +1078,11 @@ QWidget* ORVConversationView::buildComposer(bool stage)
         row->setSpacing(10);
         if (allowsAttachments()) {
             auto* menu = new QToolButton(composer);
-            menu->setIcon(ORVSymbolSet::icon(t.symbols.attachment, t.colors.textSecondary.resolve(s), 16));
+            menu->setIcon(ORVSymbolSet::icon(t.symbols.attachment, t.colors.textSecondary.resolve(s), 17));
+            menu->setIconSize(QSize(17, 17));
+            // A borderless menu without its arrow: the symbol is the control.
+            menu->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; }"
+                                               "QToolButton::menu-indicator { image: none; width: 0px; }"));
             menu->setObjectName(QStringLiteral("attachMenu"));
             menu->setToolTip(text(ORVStringKey::feedbackDropHint));
             menu->setAccessibleName(text(ORVStringKey::feedbackAttach));
@@ -1084,7 +1095,12 @@ QWidget* ORVConversationView::buildComposer(bool stage)
             connect(items, &QMenu::aboutToShow, items,
                 [snapshot] { snapshot->setEnabled(ORVWindowSnapshot::candidateWindow() != nullptr); });
             menu->setMenu(items);
-            row->addWidget(menu, 0, Qt::AlignBottom);
+            // 4 points below it, at its own size.
+            auto* menuHolder = new QVBoxLayout;
+            menuHolder->setContentsMargins(0, 0, 0, 4);
+            menuHolder->addWidget(menu);
+            row->addLayout(menuHolder, 0);
+            row->setAlignment(menuHolder, Qt::AlignBottom);
         }
         row->addWidget(replyArea_, 1);
         if (progress)

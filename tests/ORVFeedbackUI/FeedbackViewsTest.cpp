@@ -37,6 +37,8 @@
 #include <QDragEnterEvent>
 #include <QPointer>
 #include <QTest>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -594,6 +596,46 @@ TEST_F(ComposeSend, RepliesShowPendingAndReadMarksFollowTheThread)
     // A refused reply can be deleted.
     thread.discardPendingReply(feedback->conversation(QStringLiteral("conv-9"))->pending.first().id);
     EXPECT_TRUE(feedback->conversation(QStringLiteral("conv-9"))->pending.isEmpty());
+}
+
+// Opening a long thread shows its last message's row at the bottom edge,
+// the pending replies under it out of view.
+TEST_F(ComposeSend, OpeningAThreadShowsTheLastMessageAtTheBottomEdge)
+{
+    ORVConversation c;
+    c.id = QStringLiteral("conv-l");
+    c.category = QStringLiteral("problem");
+    c.createdAt = *Instant::fromIso8601(u"2026-12-20T10:00:00Z");
+    for (qint64 seq = 1; seq <= 12; ++seq) {
+        ORVConversationMessage m;
+        m.seq = seq;
+        m.author = seq % 2 ? ORVConversationMessage::Author::user : ORVConversationMessage::Author::team;
+        m.body = QStringLiteral("Message %1, long enough to take a line of its own in the thread.").arg(seq);
+        m.createdAt = c.createdAt + 60.0 * double(seq);
+        c.messages.append(m);
+    }
+    for (int i = 0; i < 4; ++i)
+        c.pending.append(ORVPendingReply { QUuid::createUuid(), QStringLiteral("Pending %1").arg(i), c.createdAt + 3600.0 });
+    c.latestSeq = c.latestTeamSeq = 12;
+    c.lastActivityAt = c.messages.last().createdAt;
+    feedback->showFixtures({ c });
+    QWidget window;
+    window.resize(600, 400);
+    auto* thread = new ORVConversationView(feedback.get(), QStringLiteral("conv-l"), &window);
+    thread->resize(600, 400);
+    window.show();
+    QScrollArea* scroll = thread->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    QWidget* last = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        for (QWidget* row : scroll->widget()->findChildren<QWidget*>(QStringLiteral("messageRow")))
+            if (row->property("seq").toLongLong() == 12)
+                last = row;
+        return last && scroll->verticalScrollBar()->value() > 0;
+    }));
+    const int bottom = last->mapTo(scroll->widget(), QPoint(0, last->height())).y();
+    EXPECT_EQ(scroll->verticalScrollBar()->value() + scroll->viewport()->height(), bottom);
+    EXPECT_LT(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum()) << "the pending rows stay below";
 }
 
 // How many bubbles a thread draws in each arrangement for a message with a
