@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
