@@ -42,6 +42,22 @@ void markDecorative(QWidget* widget);
 QString failureText(const std::exception& error, const QWidget* view);
 } // namespace ORVFeedbackWidgets
 
+// What a drop target shows while a drag it takes hovers over it: a rounded
+// rectangle (the theme's corner radius, continuous corners) 6 points inside
+// the watched widget's edges, the accent at 6 % with a 2-point accent line
+// inside its edge. It covers the widget, stays above its children and takes
+// no mouse events; hidden until shown.
+class ORVDropHighlight : public QWidget {
+public:
+    explicit ORVDropHighlight(QWidget* over);
+    void setTargeted(bool targeted);
+    bool isTargeted() const { return isVisible(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // A button that shows only a symbol of the icon set in a colour, `side`
 // points; disabled it fades.
 class ORVSymbolButton : public QAbstractButton {
