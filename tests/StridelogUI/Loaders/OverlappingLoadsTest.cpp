@@ -1,7 +1,7 @@
-// A load whose caller cancelled it while it waited for the store commits
-// nothing, and its loader goes back to the phase it had before (loaded after
-// an earlier commit, idle before any), instead of showing a load that never
-// ends. Each row is one frame loader.
+// Loads overlap and do not cancel one another: of two loads in flight
+// together only the newer one's results count, and the older one, finishing
+// after it, neither lands nor leaves the loader loading. Each row is one
+// frame loader; none of them looks at whether its caller went away.
 #include "StridelogUI/Loaders/KeyboardTabLoader.h"
 #include "StridelogUI/Loaders/LifetimeLoader.h"
 #include "StridelogUI/Loaders/ScrollLoader.h"
@@ -24,76 +24,58 @@ const KeyboardPermissionState counting = KeyboardPermissionState::on(false);
 
 struct Probe {
     std::shared_ptr<ScreenLoader> loader;
-    std::function<QCoro::Task<void>(std::stop_token)> load;
+    std::function<QCoro::Task<void>()> load;
 };
 
-struct CancelCase {
+struct OverlapCase {
     const char* name;
     Probe (*make)(const LoaderContext&);
-    friend void PrintTo(const CancelCase& c, std::ostream* out) { *out << c.name; }
+    friend void PrintTo(const OverlapCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class CancelledLoad : public LoaderStore, public ::testing::WithParamInterface<CancelCase> {
-protected:
-    // Starts a load held at its first read, cancels it, lets it finish.
-    void cancelWhileHeld(const Probe& probe)
-    {
-        std::stop_source cancel;
-        store->holdReads();
-        QCoro::Task<void> load = probe.load(cancel.get_token());
-        ASSERT_EQ(probe.loader->phase(), LoaderPhase::loading);
-        cancel.request_stop();
-        store->releaseReads();
-        ASSERT_TRUE(runUntil([&] { return load.isReady(); }));
-    }
-};
+class OverlappingLoads : public LoaderStore, public ::testing::WithParamInterface<OverlapCase> { };
 
-TEST_P(CancelledLoad, CommitsNothingAndGivesBackThePhase)
+TEST_P(OverlappingLoads, OnlyTheNewerOneCommits)
 {
     const Probe probe = GetParam().make(context());
-    int changes = 0;
-    QObject::connect(probe.loader.get(), &ScreenLoader::modelChanged, [&changes] { ++changes; });
-
-    cancelWhileHeld(probe);
-    EXPECT_EQ(probe.loader->read(), 0);
-    EXPECT_EQ(probe.loader->phase(), LoaderPhase::idle);
-    EXPECT_EQ(changes, 0);
-
-    QCoro::waitFor(probe.load({}));
-    ASSERT_EQ(probe.loader->read(), 1);
-    cancelWhileHeld(probe);
+    store->holdReads();
+    QCoro::Task<void> older = probe.load();
+    QCoro::Task<void> newer = probe.load();
+    ASSERT_EQ(probe.loader->phase(), LoaderPhase::loading);
+    store->releaseReads();
+    ASSERT_TRUE(runUntil([&] { return older.isReady() && newer.isReady(); }));
     EXPECT_EQ(probe.loader->read(), 1);
     EXPECT_EQ(probe.loader->phase(), LoaderPhase::loaded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Loaders, CancelledLoad,
+INSTANTIATE_TEST_SUITE_P(Loaders, OverlappingLoads,
     ::testing::Values(
-        CancelCase { "Today",
+        OverlapCase { "Today",
             [](const LoaderContext& c) {
                 auto loader = std::make_shared<TodayLoader>(c);
-                return Probe { loader, [loader](std::stop_token cancel) {
-                                  return loader->load(std::nullopt, counting, Units::metric, english, cancel);
+                return Probe { loader, [loader]() {
+                                  return loader->load(std::nullopt, counting, Units::metric, english);
                               } };
             } },
-        CancelCase { "Scroll",
+        OverlapCase { "Scroll",
             [](const LoaderContext& c) {
                 auto loader = std::make_shared<ScrollLoader>(c);
-                return Probe { loader, [loader](std::stop_token cancel) {
-                                  return loader->load(std::nullopt, Units::metric, english, cancel);
+                return Probe { loader, [loader]() {
+                                  return loader->load(std::nullopt, Units::metric, english);
                               } };
             } },
-        CancelCase { "Keyboard",
+        OverlapCase { "Keyboard",
             [](const LoaderContext& c) {
                 auto loader = std::make_shared<KeyboardTabLoader>(c);
                 return Probe { loader,
-                    [loader](std::stop_token cancel) { return loader->load(std::nullopt, counting, cancel); } };
+                    [loader]() { return loader->load(std::nullopt, counting); } };
             } },
-        CancelCase { "Lifetime",
+        OverlapCase { "Lifetime",
             [](const LoaderContext& c) {
                 auto loader = std::make_shared<LifetimeLoader>(c, nullptr);
-                return Probe { loader, [loader](std::stop_token cancel) {
+                return Probe { loader, [loader]() {
                                   return loader->load(KeyboardAvailability::on, std::nullopt,
-                                      LiveFormat { Units::metric, english }, cancel);
+                                      LiveFormat { Units::metric, english });
                               } };
             } }),
     [](const auto& info) { return std::string(info.param.name); });
