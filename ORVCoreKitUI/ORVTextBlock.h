@@ -41,6 +41,10 @@ public:
     void addRange(ORVTextRange range) { ranges_.push_back(range); }
     // Extra space between letters, in points.
     void setLetterSpacing(double spacing) { letterSpacing_ = spacing; }
+    // Extra space between one line and the next, in points (none after the
+    // last line); a negative value counts as none.
+    void setLineSpacing(double spacing) { lineSpacing_ = spacing > 0 ? spacing : 0; }
+    double lineSpacing() const { return lineSpacing_; }
     int maxLines() const { return maxLines_; }
 
     // The width the text takes on one line, unwrapped.
@@ -62,6 +66,7 @@ private:
     Qt::Alignment alignment_ = Qt::AlignLeft;
     int maxLines_ = 0;
     double letterSpacing_ = 0;
+    double lineSpacing_ = 0;
     std::vector<ORVTextRange> ranges_;
 };
 

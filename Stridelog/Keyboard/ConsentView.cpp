@@ -110,7 +110,7 @@ void ConsentView::build(QVBoxLayout* layout)
         line->setSpacing(10);
         line->addWidget(KeyboardKit::symbol(QString::fromLatin1(row.symbol), row.color, 14, QSizeF(18, 18)), 0,
             Qt::AlignTop);
-        QLabel* label = KeyboardKit::markdownLabel(row.text, 13, theme);
+        QLabel* label = KeyboardKit::markdownLabel(row.text, 13, theme, 1.5);
         label->setObjectName(QStringLiteral("consentRow"));
         // A wrapped label asks for its height by its own width: fix it.
         label->setFixedWidth(520 - 18 - 10);

@@ -49,8 +49,10 @@ void TextView::setText(const QString& text)
 
 orv::ORVTextBlock TextView::block() const
 {
-    return orv::ORVTextBlock(text_, orv::ORVFonts::system(style_.points, style_.weight),
+    orv::ORVTextBlock block(text_, orv::ORVFonts::system(style_.points, style_.weight),
         style_.color.value_or(environment().theme().ink(style_.ink)), style_.alignment, style_.maxLines);
+    block.setLineSpacing(style_.lineSpacing);
+    return block;
 }
 
 int TextView::heightForWidth(int width) const
