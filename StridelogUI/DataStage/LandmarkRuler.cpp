@@ -163,19 +163,45 @@ QPointF LandmarkRuler::knobCentre() const
 
 void LandmarkRuler::placeKnobLayer()
 {
-    QWidget* parent = parentWidget();
-    if (!parent) {
+    // The nearest ancestor with room for the bleed on both sides (a column
+    // as wide as the ruler would clip it as the ruler does), else the
+    // outermost one.
+    QWidget* host = parentWidget();
+    while (host && !host->isWindow() && host->parentWidget()) {
+        const QRect area(mapTo(host, QPoint(0, 0)) - QPoint(knobBleed, 0), size() + QSize(2 * knobBleed, 0));
+        if (host->rect().contains(area))
+            break;
+        host = host->parentWidget();
+    }
+    if (!host) {
         delete knobLayer_.data();
         return;
     }
-    if (!knobLayer_ || knobLayer_->parentWidget() != parent) {
+    if (!knobLayer_ || knobLayer_->parentWidget() != host) {
         delete knobLayer_.data();
-        knobLayer_ = new KnobLayer(this, parent);
+        knobLayer_ = new KnobLayer(this, host);
+        // The widgets between the ruler and the layer's host move the ruler
+        // within the host without moving it within its parent.
+        for (const QPointer<QWidget>& watched : watched_)
+            if (watched)
+                watched->removeEventFilter(this);
+        watched_.clear();
+        for (QWidget* between = parentWidget(); between && between != host; between = between->parentWidget()) {
+            between->installEventFilter(this);
+            watched_.emplace_back(between);
+        }
     }
-    knobLayer_->setGeometry(geometry().adjusted(-knobBleed, 0, knobBleed, 0));
+    knobLayer_->setGeometry(QRect(mapTo(host, QPoint(0, 0)), size()).adjusted(-knobBleed, 0, knobBleed, 0));
     knobLayer_->setVisible(!isHidden());
     knobLayer_->raise();
     knobLayer_->update();
+}
+
+bool LandmarkRuler::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        placeKnobLayer();
+    return EnvironmentWidget::eventFilter(watched, event);
 }
 
 bool LandmarkRuler::event(QEvent* event)

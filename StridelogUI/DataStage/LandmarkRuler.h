@@ -5,7 +5,7 @@
 // point and the next landmark under it. Nothing animates; it draws the same
 // live and offscreen. The knob, centred on the track's ends at 0 and 1, bleeds
 // past the ruler's sides: it is drawn by a layer over the ruler, a little
-// wider than it, in the ruler's parent. Main thread; previousLandmark is pure.
+// wider than it, in the nearest ancestor with room for it. Main thread; previousLandmark is pure.
 #include "ActivityModel/Catalogs/Landmarks.h"
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <optional>
+#include <vector>
 
 namespace stridelog {
 
@@ -71,6 +72,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class KnobLayer;
@@ -78,6 +80,7 @@ private:
     void placeKnobLayer();
     Values values_;
     QPointer<QWidget> knobLayer_;
+    std::vector<QPointer<QWidget>> watched_;
 };
 
 // The landmark before `next` in the catalogue (the last entry with fewer

@@ -223,7 +223,8 @@ TEST(LandmarkRuler, FullFractionFillsToTheTrailingEnd)
 }
 
 // At 0 and at 1 the knob sits centred on the track's end: its dot (6 across)
-// shows on both sides of the end, outside the ruler as well as inside.
+// shows on both sides of the end, outside the ruler as well as inside, also
+// where the ruler's own column is no wider than the ruler (as on the pages).
 TEST(LandmarkRuler, TheKnobBleedsPastTheEndsOfTheTrack)
 {
     const StridelogTheme theme(ColorScheme::light, ContrastLevel::normal);
@@ -231,9 +232,13 @@ TEST(LandmarkRuler, TheKnobBleedsPastTheEndsOfTheTrack)
         auto* page = new QWidget;
         auto* column = new QVBoxLayout(page);
         column->setContentsMargins(30, 10, 30, 10);
+        auto* inner = new QWidget;
+        auto* tight = new QVBoxLayout(inner);
+        tight->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(inner);
         auto* ruler = new LandmarkRuler({ QStringLiteral("Golden Gate"), QStringLiteral("0.3 mi"),
             QStringLiteral("Start"), fraction, ThemeToken::pointer, QStringLiteral("percent") });
-        column->addWidget(ruler);
+        tight->addWidget(ruler);
         const auto hosted = uitest::host(page, 400);
         ASSERT_TRUE(ruler->knobLayer());
         EXPECT_TRUE(ruler->knobLayer()->isVisible());
