@@ -418,10 +418,12 @@ void StageTabBarBase::placeCueLayer()
             cueLayer_->hide();
         return;
     }
-    if (!cueLayer_ || cueLayer_->parentWidget() != parent) {
-        delete cueLayer_.data();
+    // Moved, never deleted, here: this runs inside the toolkit's walks over
+    // the parent's children (showing them, for one).
+    if (!cueLayer_)
         cueLayer_ = new CueLayer(this, parent);
-    }
+    else if (cueLayer_->parentWidget() != parent)
+        cueLayer_->setParent(parent);
     cueLayer_->setGeometry(geometry().adjusted(-cueMargin, -cueMargin, cueMargin, cueMargin));
     cueLayer_->setVisible(!isHidden());
     cueLayer_->raise();

@@ -174,12 +174,18 @@ void LandmarkRuler::placeKnobLayer()
         host = host->parentWidget();
     }
     if (!host) {
-        delete knobLayer_.data();
+        if (knobLayer_)
+            knobLayer_->hide();
         return;
     }
+    // Moved, never deleted, here: this runs inside the toolkit's walks over
+    // the host's children (showing them, for one), which a deleted child
+    // would break.
     if (!knobLayer_ || knobLayer_->parentWidget() != host) {
-        delete knobLayer_.data();
-        knobLayer_ = new KnobLayer(this, host);
+        if (knobLayer_)
+            knobLayer_->setParent(host);
+        else
+            knobLayer_ = new KnobLayer(this, host);
         // The widgets between the ruler and the layer's host move the ruler
         // within the host without moving it within its parent.
         for (const QPointer<QWidget>& watched : watched_)
