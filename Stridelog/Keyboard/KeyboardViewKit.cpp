@@ -263,11 +263,15 @@ QLabel* markdownLabel(const QString& markdown, double points, const StridelogThe
     QString html = markdownToHtml(markdown);
     if (lineSpacing > 0)
         // The rich-text layout's own line distance: each line's height plus
-        // the spacing.
+        // the spacing. It puts the spacing after the last line too, which the
+        // label takes back with a negative bottom margin (whole points, never
+        // more than was added).
         html = QStringLiteral("<p style=\"margin:0; -qt-line-height-type:line-distance; line-height:%1px\">%2</p>")
                    .arg(lineSpacing)
                    .arg(html);
     label->setText(html);
+    if (lineSpacing > 0)
+        label->setContentsMargins(0, 0, 0, -int(std::floor(lineSpacing)));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, theme.ink(InkLevel::label));
     label->setPalette(palette);
