@@ -146,6 +146,8 @@ void ORVTextBlock::lay(Laid& laid, double width) const
         QTextLine line = laid.layout.createLine();
         if (!line.isValid())
             break;
+        if (laid.lines > 0)
+            y += lineSpacing_;
         line.setLineWidth(width);
         line.setPosition(QPointF(0, y));
         y += line.height();

@@ -44,6 +44,10 @@ public:
     // Every ASCII digit on the widest digit's advance, so that figures do
     // not jump as they change (this Qt cannot switch on tabular figures).
     void setEqualDigits(bool equal) { equalDigits_ = equal; }
+    // Extra space between one line and the next, in points (none after the
+    // last line); a negative value counts as none.
+    void setLineSpacing(double spacing) { lineSpacing_ = spacing > 0 ? spacing : 0; }
+    double lineSpacing() const { return lineSpacing_; }
     int maxLines() const { return maxLines_; }
 
     // The width the text takes on one line, unwrapped.
@@ -66,6 +70,7 @@ private:
     int maxLines_ = 0;
     double letterSpacing_ = 0;
     bool equalDigits_ = false;
+    double lineSpacing_ = 0;
     std::vector<ORVTextRange> ranges_;
 };
 

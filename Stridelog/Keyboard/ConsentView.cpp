@@ -141,9 +141,11 @@ void ConsentView::build(QVBoxLayout* layout)
         symbolColumn->addWidget(symbol);
         symbolColumn->addStretch(1);
         line->addLayout(symbolColumn);
-        QLabel* label = KeyboardKit::markdownLabel(row.text, 13, theme);
+        QLabel* label = KeyboardKit::markdownLabel(row.text, 13, theme, 1.5);
         label->setObjectName(QStringLiteral("consentRow"));
-        label->setContentsMargins(0, rowTextPadding, 0, rowTextPadding);
+        // The label's own bottom margin takes back the line spacing its
+        // layout adds after the last line.
+        label->setContentsMargins(0, rowTextPadding, 0, rowTextPadding + label->contentsMargins().bottom());
         // A wrapped label asks for its height by its own width: fix it.
         label->setFixedWidth(520 - 18 - 10);
         line->addWidget(label, 1, Qt::AlignTop);

@@ -377,7 +377,7 @@ QWidget* KeyboardTab::privacyCard()
         head->addWidget(KeyboardKit::badge(symbol, tint));
         head->addWidget(KeyboardKit::text(label, 13, QFont::DemiBold), 1);
         layout->addLayout(head);
-        auto* text = KeyboardKit::text(body, 12, QFont::Normal, InkLevel::label2);
+        auto* text = KeyboardKit::text(body, 12, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 2);
         text->setContentsMargins(26, 0, 0, 0);
         layout->addWidget(text);
         layout->addStretch(1);

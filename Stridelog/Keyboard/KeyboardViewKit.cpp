@@ -225,9 +225,10 @@ void KeyboardView::environmentChanged()
 
 namespace KeyboardKit {
 
-TextView* text(const QString& text, double points, int weight, InkLevel ink, Qt::Alignment alignment)
+TextView* text(const QString& text, double points, int weight, InkLevel ink, Qt::Alignment alignment,
+    double lineSpacing)
 {
-    return new TextView(text, TextView::Style { points, weight, ink, alignment, 0 });
+    return new TextView(text, TextView::Style { points, weight, ink, alignment, 0, lineSpacing });
 }
 
 QString markdownToHtml(const QString& markdown)
@@ -249,7 +250,7 @@ QString markdownToHtml(const QString& markdown)
     return html;
 }
 
-QLabel* markdownLabel(const QString& markdown, double points, const StridelogTheme& theme)
+QLabel* markdownLabel(const QString& markdown, double points, const StridelogTheme& theme, double lineSpacing)
 {
     auto* label = new QLabel;
     label->setTextFormat(Qt::RichText);
@@ -259,7 +260,18 @@ QLabel* markdownLabel(const QString& markdown, double points, const StridelogThe
     QFont font = label->font();
     font.setPixelSize(int(std::lround(points)));
     label->setFont(font);
-    label->setText(markdownToHtml(markdown));
+    QString html = markdownToHtml(markdown);
+    if (lineSpacing > 0)
+        // The rich-text layout's own line distance: each line's height plus
+        // the spacing. It puts the spacing after the last line too, which the
+        // label takes back with a negative bottom margin (whole points, never
+        // more than was added).
+        html = QStringLiteral("<p style=\"margin:0; -qt-line-height-type:line-distance; line-height:%1px\">%2</p>")
+                   .arg(lineSpacing)
+                   .arg(html);
+    label->setText(html);
+    if (lineSpacing > 0)
+        label->setContentsMargins(0, 0, 0, -int(std::floor(lineSpacing)));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, theme.ink(InkLevel::label));
     label->setPalette(palette);

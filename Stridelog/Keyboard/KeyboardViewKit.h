@@ -76,14 +76,16 @@ private:
 
 namespace KeyboardKit {
 
+// `lineSpacing`: extra points between lines.
 TextView* text(const QString& text, double points, int weight = QFont::Normal, InkLevel ink = InkLevel::label,
-    Qt::Alignment alignment = Qt::AlignLeft);
+    Qt::Alignment alignment = Qt::AlignLeft, double lineSpacing = 0);
 
 // Inline Markdown: **strong** and *emphasis*; links are shown as their text
 // only, never followed. A text whose marks do not pair up is shown as it is,
 // asterisks and all.
 QString markdownToHtml(const QString& markdown);
-QLabel* markdownLabel(const QString& markdown, double points, const StridelogTheme& theme);
+// `lineSpacing`: extra points between one line and the next.
+QLabel* markdownLabel(const QString& markdown, double points, const StridelogTheme& theme, double lineSpacing = 0);
 
 // A symbol drawn in `color`, `side` points square (`box` the frame).
 QWidget* symbol(const QString& name, const QColor& color, double side, QSizeF box);

@@ -201,9 +201,10 @@ int DBusMenuExporter::add(const StatusItemMenu::Item& item, const QString& key, 
         entry.properties.insert(QStringLiteral("enabled"), true);
     }
     entry.properties.insert(QStringLiteral("visible"), true);
-    if (!item.keyEquivalent.isEmpty())
-        entry.properties.insert(QStringLiteral("shortcut"),
-            QVariant::fromValue(QList<QStringList> { { QStringLiteral("Control"), item.keyEquivalent } }));
+    // No "shortcut": the panel draws this menu and holds the keyboard while
+    // it is open, so Ctrl+, and Ctrl+Q never reach the program there, and a
+    // menu shows no key that does nothing. (The menu the program opens
+    // itself, on a panel that asks for it, shows them and answers them.)
     if (const StatusItemMenu::Command* command = item.command())
         entry.command = *command;
     const qsizetype at = qsizetype(m_entries.size());

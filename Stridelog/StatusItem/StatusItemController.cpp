@@ -11,6 +11,7 @@
 #include "StridelogFeatures/Settings/PauseSchedule.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
+#include "StridelogUI/Controls/MenuButton.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/MenuBar/MenuBarGlyph.h"
 #include "StridelogUI/Navigation/Router.h"
@@ -401,6 +402,8 @@ std::unique_ptr<QMenu> StatusItemController::makeMenu()
         return nullptr;
     auto menu = std::make_unique<QMenu>();
     menu->setObjectName(QStringLiteral("statusItemMenu"));
+    // The Ctrl+, and Ctrl+Q it shows work while it is open.
+    MenuPopup::answerKeyEquivalents(menu.get());
     const std::function<void(QMenu*, const std::vector<StatusItemMenu::Item>&)> fill
         = [this, &fill](QMenu* into, const std::vector<StatusItemMenu::Item>& items) {
               for (const StatusItemMenu::Item& item : items) {
@@ -415,6 +418,7 @@ std::unique_ptr<QMenu> StatusItemController::makeMenu()
                       connect(action, &QAction::triggered, this, [this, chosen] { perform(chosen); });
                   } else if (const std::vector<StatusItemMenu::Item>* submenu = item.submenu()) {
                       QMenu* sub = into->addMenu(item.title);
+                      MenuPopup::answerKeyEquivalents(sub);
                       fill(sub, *submenu);
                   }
               }

@@ -146,8 +146,6 @@ int percent(double fraction)
 
 QString comparison(double metres, const Locale& locale, bool scroll)
 {
-    if (metres > 0 && !Landmarks::comparisonFigures(metres, locale))
-        return QString();
     return scroll ? ScrollFormat::comparison(metres, locale) : Landmarks::comparison(metres, locale);
 }
 

@@ -74,10 +74,8 @@ DistanceFormat::Parts recordParts(double metres, Units units, const Locale& loca
 int percent(double fraction);
 
 // The sentence under a distance figure: the landmark comparison from half a
-// metre on, "Not moved yet" for no travel at all, and nothing in between,
-// where no landmark compares but the figure beside it shows travel ("Not
-// moved yet" under "1.15 ft" would say what the figure denies). `scroll`
-// takes the scroll sentence.
+// metre on, "Not moved yet" below it (no landmark compares with less).
+// `scroll` takes the scroll sentence.
 QString comparison(double metres, const Locale& locale, bool scroll = false);
 
 } // namespace stridelog::WindowText

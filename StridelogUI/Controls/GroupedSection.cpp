@@ -42,6 +42,59 @@ protected:
     }
 };
 
+// The card's rows one under the other, each at its height for the card's
+// width, the first starting `pull` points above the card's top; the card
+// asks for that much less height.
+class PulledColumn final : public QVBoxLayout {
+public:
+    PulledColumn(QWidget* card, int pull)
+        : QVBoxLayout(card)
+        , pull_(pull)
+    {
+        setContentsMargins(0, 0, 0, 0);
+        setSpacing(0);
+    }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        int y = rect.top() - pull_;
+        for (int i = 0; i < count(); ++i) {
+            QLayoutItem* row = itemAt(i);
+            if (row->isEmpty())
+                continue;
+            const int height = rowHeight(row, rect.width());
+            // The widget itself: a layout item keeps a widget out of the
+            // space above its layout's rectangle.
+            const QRect place(rect.left(), y, rect.width(), height);
+            if (QWidget* widget = row->widget())
+                widget->setGeometry(place);
+            else
+                row->setGeometry(place);
+            y += height;
+        }
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        int height = 0;
+        for (int i = 0; i < count(); ++i)
+            if (!itemAt(i)->isEmpty())
+                height += rowHeight(itemAt(i), width);
+        return std::max(0, height - pull_);
+    }
+    QSize sizeHint() const override { return less(QVBoxLayout::sizeHint()); }
+    QSize minimumSize() const override { return less(QVBoxLayout::minimumSize()); }
+
+private:
+    static int rowHeight(QLayoutItem* row, int width)
+    {
+        const int wanted = row->hasHeightForWidth() ? row->heightForWidth(width) : row->sizeHint().height();
+        return std::max(wanted, row->minimumSize().height());
+    }
+    QSize less(QSize size) const { return QSize(size.width(), std::max(0, size.height() - pull_)); }
+    int pull_;
+};
+
 } // namespace
 
 double Hairline::width(double displayScale)
@@ -60,12 +113,12 @@ RowTitle::RowTitle(const QString& title, std::optional<QString> detail, QWidget*
     auto* lines = new QVBoxLayout(this);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(1);
-    auto* titleView = new TextView(title, { 13, QFont::Normal, InkLevel::label, Qt::AlignLeft, 0 });
+    auto* titleView = new TextView(title, { 13, QFont::Normal, InkLevel::label, Qt::AlignLeft, 0, 2 });
     titleView->setContentsMargins(0, 1, 0, 1);
     Accessibility::setHidden(titleView);
     lines->addWidget(titleView);
     if (detail) {
-        auto* detailView = new TextView(*detail, { 11, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 0 });
+        auto* detailView = new TextView(*detail, { 11, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 0, 2 });
         detailView->setContentsMargins(0, 1, 0, 1);
         Accessibility::setHidden(detailView);
         lines->addWidget(detailView);
@@ -147,14 +200,15 @@ GroupedSection::GroupedSection(std::optional<QString> title, std::optional<QStri
         stack->addWidget(heading);
     }
     card_ = new GroupCard;
-    auto* column = new QVBoxLayout(card_);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    for (size_t i = 0; i < rows.size(); ++i) {
-        if (auto* frame = dynamic_cast<GroupedRowFrame*>(rows[i]))
-            frame->setShowsSeparator(i > 0);
-        column->addWidget(rows[i]);
-    }
+    // Every row draws its separator along its top; the rows are pulled up
+    // by one hairline, so the card clips the first row's away and shows the
+    // others between rows. A widget sits on whole points, so the pull is one
+    // point: the hairline exactly on a 1x display, rounded up from half a
+    // point on a 2x one (the clipped separator and half a point of the first
+    // row's 8-point top padding).
+    auto* column = new PulledColumn(card_, firstRowPull);
+    for (QWidget* row : rows)
+        column->addWidget(row);
     stack->addWidget(card_);
     if (footer) {
         auto* note = new TextView(*footer, { 11, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 0 });

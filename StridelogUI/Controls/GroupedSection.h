@@ -3,7 +3,7 @@
 // over an optional footer, rows with a title, an optional detail and a
 // trailing control, and rows whose control is a switch. Rows are separated
 // by one hairline (1 pixel on a 1× display, half a point from 2× on); the
-// first row shows none. Texts are shown as plain text, unchanged.
+// card pulls its rows up so that the first row's is clipped away. Texts are shown as plain text, unchanged.
 #include "StridelogUI/Foundation/Binding.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
@@ -30,7 +30,7 @@ public:
 };
 
 // The chrome of one row: 8 above and below, 12 at the sides, at least 40
-// high, and a hairline separator along its top unless it opens its card.
+// high, and a hairline separator along its top.
 class GroupedRowFrame : public EnvironmentWidget {
 public:
     static constexpr double minimumHeight = 40;
@@ -72,6 +72,8 @@ public:
         QWidget* parent = nullptr);
 
     QWidget* card() const { return card_; }
+    // How far the rows are pulled up into the card's top edge, in points.
+    static constexpr int firstRowPull = 1;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

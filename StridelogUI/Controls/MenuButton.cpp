@@ -6,11 +6,15 @@
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/Typography.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleFactory>
 
 #include <cmath>
@@ -82,13 +86,79 @@ QStyle* menuStyle()
     return style;
 }
 
+namespace {
+
+// Watches one open menu for the key equivalents its items show.
+class KeyEquivalents final : public QObject {
+public:
+    static constexpr const char* name = "menuKeyEquivalents";
+
+    explicit KeyEquivalents(QMenu* menu)
+        : QObject(menu)
+    {
+        setObjectName(QString::fromLatin1(name));
+        menu->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        // Plain keys move through the menu and choose by letter.
+        if (!(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        QAction* chosen = find(qobject_cast<QMenu*>(watched), QKeySequence(key->keyCombination()));
+        if (!chosen)
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Ours: no window-wide shortcut of the same keys runs as well.
+            event->accept();
+            return true;
+        }
+        const QPointer<QAction> action(chosen);
+        // Closed first, as a click on the item would: the action may open a
+        // window that should get the keyboard.
+        while (auto* open = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            open->close();
+        if (action)
+            action->trigger();
+        return true;
+    }
+
+private:
+    static QAction* find(QMenu* menu, const QKeySequence& pressed)
+    {
+        for (QMenu* level = menu; level; level = qobject_cast<QMenu*>(level->parentWidget()))
+            for (QAction* action : level->actions()) {
+                if (action->menu() || action->isSeparator() || !action->isEnabled() || !action->isVisible())
+                    continue;
+                for (const QKeySequence& shortcut : action->shortcuts())
+                    if (!shortcut.isEmpty() && shortcut.matches(pressed) == QKeySequence::ExactMatch)
+                        return action;
+            }
+        return nullptr;
+    }
+};
+
+} // namespace
+
 QMenu* makeMenu(const std::function<void(QMenu&)>& content, QWidget* owner)
 {
     auto* menu = new QMenu(owner);
     menu->setStyle(menuStyle());
+    MenuPopup::answerKeyEquivalents(menu);
     if (content)
         content(*menu);
     return menu;
+}
+
+void MenuPopup::answerKeyEquivalents(QMenu* menu)
+{
+    // By name: the watcher has no meta-object of its own to be found by.
+    if (menu && !menu->findChild<QObject*>(QString::fromLatin1(KeyEquivalents::name), Qt::FindDirectChildrenOnly))
+        new KeyEquivalents(menu);
 }
 
 MenuButton::MenuButton(MenuButtonLook look, MenuButtonTint tint, const QString& label, Content content, QWidget* parent)

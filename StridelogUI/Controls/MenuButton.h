@@ -50,6 +50,13 @@ QMenu* openBelow(QWidget* anchor, const std::function<void(QMenu&)>& fill);
 // The keys that open a focused menu control's menu: Space, Return, Enter
 // and Down.
 bool opensMenu(int key);
+// Makes the key equivalents `menu` shows (an action's shortcut, such as
+// Ctrl+Q) work while it is open: Qt answers no shortcut of an action that
+// lives only in a popup menu. A key with Ctrl or Alt that is the shortcut of
+// an enabled item of the menu, or of a menu it opened from, closes the open
+// menus and runs that item; every other key stays the menu's own (arrows,
+// letters, Escape). Every menu made by makeMenu() has it.
+void answerKeyEquivalents(QMenu* menu);
 } // namespace MenuPopup
 
 class MenuButton final : public EnvironmentWidget {

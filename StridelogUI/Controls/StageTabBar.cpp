@@ -362,13 +362,123 @@ void StageTabBarBase::paintEvent(QPaintEvent*)
     follow(selected);
     QPainter painter(this);
     paint(painter, QSizeF(size()), tabs_, selected, hovered_, environment(), slide().value_or(Slide { selected, 1 }));
-    if (showsCue()) {
-        // Drawn inside the bar's bounds, which the cue outlines.
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor cue = environment().theme().accent();
-        cue.setAlphaF(0.85f);
-        orv::ORVDrawing::strokeInside(painter, QRectF(rect()), height() / 2.0, cue, 1.5);
+}
+
+namespace {
+// The cue layer's margin around the bar: the ring's inset and room for its
+// antialiased edge.
+constexpr int cueMargin = int(StageTabBarBase::cueInset) + 1;
+constexpr int cueFadeMs = 150;
+} // namespace
+
+// The focus ring: the bar's capsule grown by cueInset on every side, stroked
+// inside its edge, drawn over the bar from its parent so that it may lie
+// outside the bar.
+class StageTabBarBase::CueLayer final : public QWidget {
+public:
+    CueLayer(StageTabBarBase* bar, QWidget* parent)
+        : QWidget(parent)
+        , bar_(bar)
+    {
+        setObjectName(QStringLiteral("stageTabBarCue"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        Accessibility::setHidden(this);
     }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!bar_ || bar_->cueOpacity() <= 0)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor cue = ViewEnvironment::of(bar_).theme().accent();
+        cue.setAlphaF(float(0.85 * bar_->cueOpacity()));
+        const double inset = cueMargin - StageTabBarBase::cueInset;
+        const QRectF ring = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+        orv::ORVDrawing::strokeInside(painter, ring, ring.height() / 2.0, cue, 1.5);
+    }
+
+private:
+    QPointer<StageTabBarBase> bar_;
+};
+
+StageTabBarBase::~StageTabBarBase()
+{
+    delete cueLayer_.data();
+}
+
+void StageTabBarBase::placeCueLayer()
+{
+    QWidget* parent = parentWidget();
+    if (!parent || cueOpacity_ <= 0) {
+        if (cueLayer_)
+            cueLayer_->hide();
+        return;
+    }
+    // Moved, never deleted, here: this runs inside the toolkit's walks over
+    // the parent's children (showing them, for one).
+    if (!cueLayer_)
+        cueLayer_ = new CueLayer(this, parent);
+    else if (cueLayer_->parentWidget() != parent)
+        cueLayer_->setParent(parent);
+    cueLayer_->setGeometry(geometry().adjusted(-cueMargin, -cueMargin, cueMargin, cueMargin));
+    cueLayer_->setVisible(!isHidden());
+    cueLayer_->raise();
+    cueLayer_->update();
+}
+
+void StageTabBarBase::updateCue()
+{
+    const double target = showsCue() ? 1 : 0;
+    if (cueFade_) {
+        if (cueFade_->endValue().toDouble() == target)
+            return;
+        cueFade_->stop();
+        delete cueFade_.data();
+    }
+    if (cueOpacity_ == target) {
+        placeCueLayer();
+        return;
+    }
+    if (!environment().displayPreferences.allowsMotion()) {
+        cueOpacity_ = target;
+        placeCueLayer();
+        return;
+    }
+    auto* fade = new QVariantAnimation(this);
+    fade->setStartValue(cueOpacity_);
+    fade->setEndValue(target);
+    fade->setDuration(int(cueFadeMs * std::abs(target - cueOpacity_)));
+    connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        cueOpacity_ = value.toDouble();
+        placeCueLayer();
+    });
+    cueFade_ = fade;
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool StageTabBarBase::event(QEvent* event)
+{
+    const bool handled = EnvironmentWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange:
+        placeCueLayer();
+        break;
+    case QEvent::WindowDeactivate:
+    case QEvent::WindowActivate:
+        updateCue();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void StageTabBarBase::mouseReleaseEvent(QMouseEvent* event)
@@ -401,7 +511,7 @@ void StageTabBarBase::keyPressEvent(QKeyEvent* event)
 {
     if (!keyboardInUse_) {
         keyboardInUse_ = true;
-        update();
+        updateCue();
     }
     const ChoiceKeyboard::Outcome outcome
         = ChoiceKeyboard::press(event->key(), int(tabs_.size()), selectedIndex(), std::nullopt);
@@ -417,7 +527,7 @@ void StageTabBarBase::keyPressEvent(QKeyEvent* event)
 void StageTabBarBase::focusOutEvent(QFocusEvent* event)
 {
     keyboardInUse_ = false;
-    update();
+    updateCue();
     EnvironmentWidget::focusOutEvent(event);
 }
 

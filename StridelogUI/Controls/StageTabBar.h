@@ -87,6 +87,14 @@ public:
     std::optional<int> hoveredIndex() const { return hovered_; }
     // Whether the focus cue is drawn (focused and a key pressed since).
     bool showsCue() const;
+    // How far outside the bar the cue's ring lies, on every side.
+    static constexpr double cueInset = 2;
+    // The cue's opacity as drawn: it fades in and out (at once when motion
+    // is reduced).
+    double cueOpacity() const { return cueOpacity_; }
+    // The layer over the bar, in its parent, that draws the ring outside the
+    // bar's bounds (none before the cue first shows).
+    QWidget* cueLayer() const { return cueLayer_; }
     std::optional<int> tabAt(QPointF point) const;
     // A pick from outside the pointer and keys (a screen reader's press):
     // reported like a click.
@@ -105,6 +113,7 @@ public:
 
 protected:
     StageTabBarBase(std::vector<TabFace> tabs, const QString& label, QWidget* parent);
+    ~StageTabBarBase() override;
     virtual void report(int index) = 0;
     // Tells assistive technologies that the selected tab changed.
     void selectionShown();
@@ -116,14 +125,23 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void environmentChanged() override;
+    bool event(QEvent* event) override;
 
 private:
+    class CueLayer;
     void follow(std::optional<int> selected);
+    // Fades the cue towards what showsCue() says and keeps its layer over
+    // the bar.
+    void updateCue();
+    void placeCueLayer();
 
     std::vector<TabFace> tabs_;
     std::optional<int> hovered_;
     bool keyboardInUse_ = false;
     SelectionMotion motion_;
+    double cueOpacity_ = 0;
+    QPointer<QWidget> cueLayer_;
+    QPointer<QVariantAnimation> cueFade_;
 };
 
 template <typename Value>

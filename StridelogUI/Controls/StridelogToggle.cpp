@@ -32,8 +32,13 @@ StridelogToggle::StridelogToggle(QWidget* label, const QString& spokenLabel, Bin
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(int(spacing));
     layout->addWidget(label_, 0, Qt::AlignVCenter);
+    // The spacer takes the free width but never goes below its minimum. The
+    // layout puts its spacing only between the label and the switch, not on
+    // each side of the spacer as the design counts it (8 + 12 + 8), so the
+    // spacer's own minimum carries the second 8.
     if (fillsWidth)
-        layout->addSpacerItem(new QSpacerItem(int(minimumGap), 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
+        layout->addSpacerItem(new QSpacerItem(
+            int(minimumGap + spacing), 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
     layout->addWidget(switch_, 0, Qt::AlignVCenter);
     setSizePolicy(fillsWidth ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Fixed);
 }

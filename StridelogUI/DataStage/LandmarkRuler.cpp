@@ -98,6 +98,49 @@ double LandmarkRuler::toGoTextWidth(const EmphasizedText& text)
     return figureSentence(nullptr, QPointF(), text, sentenceFont(), QColor(), QColor());
 }
 
+// Draws the ruler's knob over it, reaching `knobBleed` past its sides, so a
+// knob centred on an end keeps its whole circle.
+class LandmarkRuler::KnobLayer final : public QWidget {
+public:
+    KnobLayer(LandmarkRuler* ruler, QWidget* parent)
+        : QWidget(parent)
+        , ruler_(ruler)
+    {
+        setObjectName(QStringLiteral("landmarkRulerKnob"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        Accessibility::setHidden(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!ruler_)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const StridelogTheme theme = ViewEnvironment::of(ruler_).theme();
+        const StagePalette palette = theme.palette();
+        const QPointF centre = ruler_->knobCentre() + QPointF(knobBleed, 0);
+        const QRectF knob(centre.x() - knobSide / 2, centre.y() - knobSide / 2, knobSide, knobSide);
+        orv::ORVDrawing::fillWithShadows(painter, [&] {
+            QPainterPath path;
+            path.addEllipse(knob);
+            return path;
+        }(), palette.stageCard, { { QColor::fromRgbF(0, 0, 0, 0.25f), 1.5, QPointF(0, 1) } });
+        painter.setPen(QPen(palette.cardLine, 0.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(knob.adjusted(0.25, 0.25, -0.25, -0.25));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(theme.color(ruler_->values().tint));
+        painter.drawEllipse(knob.adjusted(4, 4, -4, -4));
+    }
+
+private:
+    QPointer<LandmarkRuler> ruler_;
+};
+
 LandmarkRuler::LandmarkRuler(Values values, QWidget* parent)
     : EnvironmentWidget(parent)
 {
@@ -105,6 +148,84 @@ LandmarkRuler::LandmarkRuler(Values values, QWidget* parent)
     Accessibility::setRole(this, QAccessible::StaticText);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setValues(std::move(values));
+    placeKnobLayer();
+}
+
+LandmarkRuler::~LandmarkRuler()
+{
+    delete knobLayer_.data();
+}
+
+QPointF LandmarkRuler::knobCentre() const
+{
+    return QPointF(width() * values_.fraction, sentenceHeight() + trackTop + trackHeight / 2);
+}
+
+void LandmarkRuler::placeKnobLayer()
+{
+    // The nearest ancestor with room for the bleed on both sides (a column
+    // as wide as the ruler would clip it as the ruler does), else the
+    // outermost one.
+    QWidget* host = parentWidget();
+    while (host && !host->isWindow() && host->parentWidget()) {
+        const QRect area(mapTo(host, QPoint(0, 0)) - QPoint(knobBleed, 0), size() + QSize(2 * knobBleed, 0));
+        if (host->rect().contains(area))
+            break;
+        host = host->parentWidget();
+    }
+    if (!host) {
+        if (knobLayer_)
+            knobLayer_->hide();
+        return;
+    }
+    // Moved, never deleted, here: this runs inside the toolkit's walks over
+    // the host's children (showing them, for one), which a deleted child
+    // would break.
+    if (!knobLayer_ || knobLayer_->parentWidget() != host) {
+        if (knobLayer_)
+            knobLayer_->setParent(host);
+        else
+            knobLayer_ = new KnobLayer(this, host);
+        // The widgets between the ruler and the layer's host move the ruler
+        // within the host without moving it within its parent.
+        for (const QPointer<QWidget>& watched : watched_)
+            if (watched)
+                watched->removeEventFilter(this);
+        watched_.clear();
+        for (QWidget* between = parentWidget(); between && between != host; between = between->parentWidget()) {
+            between->installEventFilter(this);
+            watched_.emplace_back(between);
+        }
+    }
+    knobLayer_->setGeometry(QRect(mapTo(host, QPoint(0, 0)), size()).adjusted(-knobBleed, 0, knobBleed, 0));
+    knobLayer_->setVisible(!isHidden());
+    knobLayer_->raise();
+    knobLayer_->update();
+}
+
+bool LandmarkRuler::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        placeKnobLayer();
+    return EnvironmentWidget::eventFilter(watched, event);
+}
+
+bool LandmarkRuler::event(QEvent* event)
+{
+    const bool handled = EnvironmentWidget::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange:
+    case QEvent::ZOrderChange:
+        placeKnobLayer();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void LandmarkRuler::setValues(Values values)
@@ -115,6 +236,8 @@ void LandmarkRuler::setValues(Values values)
     values_ = std::move(values);
     setAccessibleName(values_.a11yLabel);
     update();
+    if (knobLayer_)
+        knobLayer_->update();
 }
 
 double LandmarkRuler::sentenceHeight() const
@@ -169,19 +292,7 @@ void LandmarkRuler::paintEvent(QPaintEvent*)
     const double fill = fillWidth(values_.fraction, width);
     if (fill > 0)
         painter.fillPath(capsule(QRectF(0, trackY, std::min(fill, width), trackHeight)), tint);
-    const QPointF centre(width * values_.fraction, trackY + trackHeight / 2);
-    const QRectF knob(centre.x() - knobSide / 2, centre.y() - knobSide / 2, knobSide, knobSide);
-    orv::ORVDrawing::fillWithShadows(painter, [&] {
-        QPainterPath path;
-        path.addEllipse(knob);
-        return path;
-    }(), palette.stageCard, { { QColor::fromRgbF(0, 0, 0, 0.25f), 1.5, QPointF(0, 1) } });
-    painter.setPen(QPen(palette.cardLine, 0.5));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawEllipse(knob.adjusted(0.25, 0.25, -0.25, -0.25));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(tint);
-    painter.drawEllipse(knob.adjusted(4, 4, -4, -4));
+    // The knob is its layer's (KnobLayer), over the ruler.
 
     // The scale.
     const double scaleY = trackY + trackHeight + scaleTop;

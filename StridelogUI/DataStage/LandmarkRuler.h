@@ -3,12 +3,17 @@
 // one: the next landmark and the distance still to go, a capsule track filled
 // to the position with a knob there, a scale of 41 ticks, and the starting
 // point and the next landmark under it. Nothing animates; it draws the same
-// live and offscreen. Main thread; previousLandmark is pure.
+// live and offscreen. The knob, centred on the track's ends at 0 and 1, bleeds
+// past the ruler's sides: it is drawn by a layer over the ruler, a little
+// wider than it, in the nearest ancestor with room for it. Main thread; previousLandmark is pure.
 #include "ActivityModel/Catalogs/Landmarks.h"
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
+#include <QPointer>
+
 #include <optional>
+#include <vector>
 
 namespace stridelog {
 
@@ -35,6 +40,7 @@ public:
     };
 
     explicit LandmarkRuler(Values values, QWidget* parent = nullptr);
+    ~LandmarkRuler() override;
     void setValues(Values values);
     const Values& values() const { return values_; }
 
@@ -52,15 +58,29 @@ public:
     // in bold, every digit on one advance.
     static double toGoTextWidth(const EmphasizedText& text);
 
+    // How far the knob's layer reaches past each side of the ruler: half
+    // the knob and its shadow.
+    static constexpr int knobBleed = 10;
+    // The knob's centre in the ruler's coordinates.
+    QPointF knobCentre() const;
+    // The layer that draws the knob (none without a parent).
+    QWidget* knobLayer() const { return knobLayer_; }
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    class KnobLayer;
     double sentenceHeight() const;
+    void placeKnobLayer();
     Values values_;
+    QPointer<QWidget> knobLayer_;
+    std::vector<QPointer<QWidget>> watched_;
 };
 
 // The landmark before `next` in the catalogue (the last entry with fewer

@@ -1,6 +1,8 @@
 #include "StridelogUI/Feedback/FeedbackUnavailableView.h"
 
+#include "ORVCoreKitUI/ORVFonts.h"
 #include "StridelogFeatures/SupportKit/SupportContact.h"
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Localizer.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/Router.h"
@@ -9,6 +11,8 @@
 #include "StridelogUI/PageKit/StageRows.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSysInfo>
@@ -46,13 +50,15 @@ std::optional<QUrl> url(const Localizer& localizer, const AppVersion& version, c
 namespace {
 
 // A plain text button in the stage's accent ink, 13 points, with the link
-// pointer.
-class FeedbackLink final : public EnvironmentWidget {
+// pointer: announced as a button and pressed by a screen reader as by a
+// click.
+class FeedbackLink final : public EnvironmentWidget, public Accessibility::Pressable {
 public:
     FeedbackLink(QString title, std::function<void()> action)
         : title_(std::move(title))
         , action_(std::move(action))
     {
+        Accessibility::setRole(this, QAccessible::Button);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(title_);
@@ -81,10 +87,16 @@ protected:
     }
     void keyPressEvent(QKeyEvent* event) override
     {
-        if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return) && action_)
+        if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            && action_)
             action_();
         else
             EnvironmentWidget::keyPressEvent(event);
+    }
+    void accessiblePress() override
+    {
+        if (action_)
+            action_();
     }
 
 private:
@@ -97,6 +109,24 @@ private:
     QString title_;
     std::function<void()> action_;
 };
+
+// The note under the button: 12 points, secondary, lines centred, and
+// selectable (the support address in it can be copied).
+QLabel* selectableNote(const QString& text, const ViewEnvironment& env)
+{
+    auto* note = new QLabel(text);
+    note->setObjectName(QStringLiteral("feedbackNote"));
+    note->setTextFormat(Qt::PlainText);
+    note->setWordWrap(true);
+    note->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    note->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    note->setFont(orv::ORVFonts::system(12));
+    QPalette palette = note->palette();
+    palette.setColor(QPalette::WindowText, env.theme().ink(InkLevel::label2));
+    palette.setColor(QPalette::Text, env.theme().ink(InkLevel::label2));
+    note->setPalette(palette);
+    return note;
+}
 
 } // namespace
 
@@ -147,12 +177,7 @@ void FeedbackUnavailableView::rebuild()
     write->setObjectName(QStringLiteral("feedbackWrite"));
     column->addWidget(write, 0, Qt::AlignHCenter);
     column->addSpacing(12);
-    TextView::Style noteStyle;
-    noteStyle.points = 12;
-    noteStyle.ink = InkLevel::label2;
-    noteStyle.alignment = Qt::AlignHCenter;
-    auto* note = new TextView(localizer(W::feedbackUnavailableNote, { SupportContact::address() }), noteStyle);
-    column->addWidget(note);
+    column->addWidget(selectableNote(localizer(W::feedbackUnavailableNote, { SupportContact::address() }), environment()));
     column->addSpacing(14);
     auto* support = new FeedbackLink(localizer(W::feedbackUnavailableSupport), [this] { openSupportPage(); });
     support->setObjectName(QStringLiteral("feedbackSupport"));

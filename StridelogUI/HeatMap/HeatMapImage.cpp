@@ -221,12 +221,6 @@ bool HeatRasterCache::KeyEqual::operator()(const KeyView& a, const Key& b) const
         && std::equal(a.cells.begin(), a.cells.end(), b.cells.begin(), b.cells.end());
 }
 
-void HeatRasterCache::clear()
-{
-    images_.clear();
-    order_.clear();
-}
-
 QImage HeatRasterCache::image(std::span<const std::uint16_t> cells, HeatLayer layer, bool dark, ContrastLevel contrast)
 {
     if (std::all_of(cells.begin(), cells.end(), [](std::uint16_t c) { return c == 0; }))

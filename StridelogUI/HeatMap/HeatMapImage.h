@@ -97,9 +97,6 @@ public:
     // the ninth key drops the oldest inserted, however recently it was used.
     QImage image(std::span<const std::uint16_t> cells, HeatLayer layer, bool dark, ContrastLevel contrast);
 
-    // Drops every picture (the screen that shows them went away).
-    void clear();
-
     // Pictures rendered so far (one per miss that gave a picture).
     std::int64_t computations() const { return computations_; }
     std::size_t size() const { return order_.size(); }

@@ -47,40 +47,6 @@ private:
 
 } // namespace
 
-QString RecordCard::keptTogether(const QString& date)
-{
-    const QStringList words = date.split(u' ');
-    if (words.size() < 2)
-        return date;
-    const auto hasDigit = [](const QString& word) {
-        return std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
-    };
-    // glue[i]: words i and i + 1 stay on one line.
-    std::vector<bool> glue(size_t(words.size() - 1), false);
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        if (!hasDigit(words[i]))
-            continue;
-        const bool endsPhrase = words[i].endsWith(u',');
-        // A day after its month ("December 30", "June 3,").
-        if (i > 0 && (i == words.size() - 1 || endsPhrase) && !words[i - 1].endsWith(u','))
-            glue[size_t(i - 1)] = true;
-        // The month after its day, through a short word between
-        // ("30 décembre", "30 de diciembre").
-        if (i + 1 < words.size() && !endsPhrase) {
-            glue[size_t(i)] = true;
-            if (i + 2 < words.size() && words[i + 1].size() <= 3 && !hasDigit(words[i + 1])
-                && !words[i + 1].endsWith(u','))
-                glue[size_t(i + 1)] = true;
-        }
-    }
-    QString kept = words[0];
-    for (qsizetype i = 1; i < words.size(); ++i) {
-        kept += glue[size_t(i - 1)] ? QChar(0x00A0) : QChar(u' ');
-        kept += words[i];
-    }
-    return kept;
-}
-
 RecordCard::RecordCard(Content content, QWidget* parent)
     : EnvironmentWidget(parent)
     , content_(std::move(content))
@@ -113,7 +79,7 @@ RecordCard::RecordCard(Content content, QWidget* parent)
     column->addWidget(value_);
     row->addWidget(leading);
     if (content_.dateText) {
-        date_ = new ScreenText(keptTogether(*content_.dateText), { StridelogTypography::system(11), InkLevel::label2, std::nullopt,
+        date_ = new ScreenText(*content_.dateText, { StridelogTypography::system(11), InkLevel::label2, std::nullopt,
                                                      0, Qt::AlignTrailing, 1, std::nullopt });
         row->addWidget(date_);
     }

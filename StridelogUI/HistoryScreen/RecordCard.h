@@ -30,13 +30,6 @@ public:
 
     explicit RecordCard(Content content, QWidget* parent = nullptr);
 
-    // The date as the card shows it: a day's number keeps its month ("June
-    // 3", "30. Dezember", "30 de diciembre"), so a date that wraps breaks
-    // after the weekday or before the day ("Week of / September 21"), never
-    // between a month and its day. Only where the text has spaces; the
-    // spoken label keeps the plain text.
-    static QString keptTogether(const QString& date);
-
     const Content& content() const { return content_; }
     ScreenText* nameText() const { return name_; }
     ScreenText* valueText() const { return value_; }

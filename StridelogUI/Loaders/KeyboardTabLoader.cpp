@@ -12,7 +12,7 @@ KeyboardTabLoader::KeyboardTabLoader(LoaderContext context, QObject* parent)
 }
 
 QCoro::Task<void> KeyboardTabLoader::load(
-    std::optional<DayKey> anchor, KeyboardPermissionState keyboard, std::stop_token cancel)
+    std::optional<DayKey> anchor, KeyboardPermissionState keyboard)
 {
     const QPointer<KeyboardTabLoader> self(this);
     const int64_t ticket = beginLoad();
@@ -32,7 +32,7 @@ QCoro::Task<void> KeyboardTabLoader::load(
             failLoad(ticket);
         co_return;
     }
-    if (!self || !mayCommit(ticket, cancel))
+    if (!self || !mayCommit(ticket))
         co_return;
     days_ = days;
     calendar_ = calendar;

@@ -21,8 +21,7 @@ public:
     const std::optional<KeyboardTabModel>& model() const { return model_; }
     const std::vector<DayTotal>& days() const { return days_; }
 
-    QCoro::Task<void> load(
-        std::optional<DayKey> anchor, KeyboardPermissionState keyboard, std::stop_token cancel = {});
+    QCoro::Task<void> load(std::optional<DayKey> anchor, KeyboardPermissionState keyboard);
     std::optional<KeyboardTabModel> model(
         const std::optional<DayKey>& anchor, const std::optional<LiveSnapshot>& live);
 

@@ -22,7 +22,7 @@ DayRange LifetimeLoader::monthWindow(const DayKey& today, const std::optional<Da
 }
 
 QCoro::Task<void> LifetimeLoader::load(
-    KeyboardAvailability keyboard, std::optional<Instant> keysSinceInstant, LiveFormat format, std::stop_token cancel)
+    KeyboardAvailability keyboard, std::optional<Instant> keysSinceInstant, LiveFormat format)
 {
     const QPointer<LifetimeLoader> self(this);
     const int64_t ticket = beginLoad();
@@ -51,7 +51,7 @@ QCoro::Task<void> LifetimeLoader::load(
             failLoad(ticket);
         co_return;
     }
-    if (!self || !mayCommit(ticket, cancel))
+    if (!self || !mayCommit(ticket))
         co_return;
     LifetimeMonths months(days, today, model->trackingSince, calendar, format.locale, monthCount);
     setModel(model_, std::move(*model));

@@ -37,8 +37,7 @@ public:
     const std::optional<LifetimeModel>& model() const { return model_; }
     const LifetimeMonths& months() const { return months_; }
 
-    QCoro::Task<void> load(KeyboardAvailability keyboard, std::optional<Instant> keysSince, LiveFormat format,
-        std::stop_token cancel = {});
+    QCoro::Task<void> load(KeyboardAvailability keyboard, std::optional<Instant> keysSince, LiveFormat format);
     Shown model(const std::optional<LiveSnapshot>& live);
 
     int64_t liveBuilds() const { return memo_.computations; }

@@ -58,8 +58,6 @@ ScreenLoader::ScreenLoader(LoaderContext context, QObject* parent)
 int64_t ScreenLoader::beginLoad()
 {
     ++ticket_.current;
-    if (phase_ != LoaderPhase::loading)
-        phaseBeforeLoad_ = phase_;
     setPhase(LoaderPhase::loading);
     return ticket_.current;
 }
@@ -70,15 +68,9 @@ void ScreenLoader::failLoad(int64_t ticket)
         setPhase(LoaderPhase::failed);
 }
 
-bool ScreenLoader::mayCommit(int64_t ticket, const std::stop_token& cancel)
+bool ScreenLoader::mayCommit(int64_t ticket) const
 {
-    if (!isCurrent(ticket))
-        return false;
-    if (cancel.stop_requested()) {
-        setPhase(phaseBeforeLoad_);
-        return false;
-    }
-    return true;
+    return isCurrent(ticket);
 }
 
 void ScreenLoader::finishCommit()

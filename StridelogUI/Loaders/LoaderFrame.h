@@ -8,8 +8,8 @@
 // committed load and remembered per snapshot and commit, so asking twice
 // builds once and no snapshot costs a store read.
 //
-// Loads overlap freely; a ticket lets only the newest one commit, and a load
-// whose caller cancelled it (its stop token) commits nothing. A load that
+// Loads overlap freely and do not cancel one another: a ticket only decides
+// whose results count (the newest load's). A load that
 // fails keeps the last model (phase failed), and says nothing. Each load reads
 // the calendar in force when it starts (time zone and week start included),
 // so a settings change reaches the next load.
@@ -34,7 +34,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
 #include <utility>
 
 namespace stridelog {
@@ -145,10 +144,10 @@ protected:
     // Takes the next ticket and shows the loading phase.
     int64_t beginLoad();
     bool isCurrent(int64_t ticket) const { return ticket == ticket_.current; }
-    // Whether a load whose reads are done may commit: it is the newest and
-    // was not cancelled. A cancelled newest load gives back the phase it
-    // found, so the screen does not show a load that will never end.
-    bool mayCommit(int64_t ticket, const std::stop_token& cancel);
+    // Whether a load whose reads are done may commit: it is the newest. A
+    // load is never cancelled: one still in flight when its caller went
+    // away (the window closed) commits all the same.
+    bool mayCommit(int64_t ticket) const;
     // A failed read: only the newest load shows it.
     void failLoad(int64_t ticket);
     // Counts the commit and shows loaded; call after the rows and model.
@@ -189,7 +188,6 @@ private:
     const LoaderContext context_;
     LoaderTicket ticket_;
     LoaderPhase phase_ = LoaderPhase::idle;
-    LoaderPhase phaseBeforeLoad_ = LoaderPhase::idle;
     int64_t read_ = 0;
 };
 

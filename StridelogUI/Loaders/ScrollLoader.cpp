@@ -14,7 +14,7 @@ ScrollLoader::ScrollLoader(LoaderContext context, QObject* parent)
 }
 
 QCoro::Task<void> ScrollLoader::load(
-    std::optional<DayKey> anchor, Units units, Locale locale, std::stop_token cancel)
+    std::optional<DayKey> anchor, Units units, Locale locale)
 {
     const QPointer<ScrollLoader> self(this);
     const int64_t ticket = beginLoad();
@@ -37,7 +37,7 @@ QCoro::Task<void> ScrollLoader::load(
             failLoad(ticket);
         co_return;
     }
-    if (!self || !mayCommit(ticket, cancel))
+    if (!self || !mayCommit(ticket))
         co_return;
     const auto stat = std::find_if(stats.begin(), stats.end(), [&day](const DayStat& s) { return s.day == day; });
     const std::optional<double> longest

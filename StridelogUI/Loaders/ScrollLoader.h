@@ -24,7 +24,7 @@ public:
     // only this tells the two apart.
     const std::optional<double>& storedLongestSessionM() const { return storedLongest_; }
 
-    QCoro::Task<void> load(std::optional<DayKey> anchor, Units units, Locale locale, std::stop_token cancel = {});
+    QCoro::Task<void> load(std::optional<DayKey> anchor, Units units, Locale locale);
     std::optional<ScrollTabModel> model(const std::optional<DayKey>& anchor, const std::optional<LiveSnapshot>& live);
 
     int64_t liveBuilds() const { return memo_.computations; }

@@ -12,7 +12,7 @@ TodayLoader::TodayLoader(LoaderContext context, QObject* parent)
 }
 
 QCoro::Task<void> TodayLoader::load(
-    std::optional<DayKey> anchor, KeyboardPermissionState keyboard, Units units, Locale locale, std::stop_token cancel)
+    std::optional<DayKey> anchor, KeyboardPermissionState keyboard, Units units, Locale locale)
 {
     const QPointer<TodayLoader> self(this);
     const int64_t ticket = beginLoad();
@@ -34,7 +34,7 @@ QCoro::Task<void> TodayLoader::load(
             failLoad(ticket);
         co_return;
     }
-    if (!self || !mayCommit(ticket, cancel))
+    if (!self || !mayCommit(ticket))
         co_return;
     setModel(model_,
         TodayModel(day, buckets, keys, displays, KeyboardViewState(keyboard), units, calendar, locale));

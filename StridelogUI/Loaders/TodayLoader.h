@@ -24,8 +24,7 @@ public:
     // latest first; replaced only by a committed load.
     const std::vector<DisplayRecord>& displays() const { return displays_; }
 
-    QCoro::Task<void> load(std::optional<DayKey> anchor, KeyboardPermissionState keyboard, Units units, Locale locale,
-        std::stop_token cancel = {});
+    QCoro::Task<void> load(std::optional<DayKey> anchor, KeyboardPermissionState keyboard, Units units, Locale locale);
     std::optional<TodayModel> model(const std::optional<DayKey>& anchor, const std::optional<LiveSnapshot>& live);
 
     int64_t liveBuilds() const { return memo_.computations; }

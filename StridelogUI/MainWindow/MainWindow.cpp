@@ -12,7 +12,6 @@
 #include "StridelogUI/Feedback/FeedbackSurface.h"
 #include "StridelogUI/Feedback/FeedbackUnavailableView.h"
 #include "StridelogUI/Foundation/UIStrings.h"
-#include "StridelogUI/HeatMap/HeatMapImage.h"
 #include "StridelogUI/MainWindow/Load/MainWindowLoad.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/PageKit/StageScroll.h"
@@ -332,12 +331,10 @@ void MainWindow::hideEvent(QHideEvent* event)
     if (event->spontaneous())
         return;
     models_->disappear();
-    // Closed, not minimised: the heat map's pictures (up to eight of 480 x
-    // 300) and the window's image go, and the heap the window's pages freed
-    // goes back to the system, so that a closed window leaves the program about as small as
-    // before it opened. The next heat map renders its picture again (a few
-    // milliseconds).
-    HeatRasterCache::shared().clear();
+    // Closed, not minimised: the window's image goes, and the heap the
+    // window's pages freed goes back to the system, so that a closed window
+    // leaves the program about as small as before it opened. The heat map's
+    // last eight pictures stay for the next opening.
     // The window's image shared with the X server (its whole size in
     // pixels): made again, at the window's size, before the next frame.
     // Released by an empty size, never an unset one: X11 images measure in

@@ -2,6 +2,7 @@
 
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/MenuBar/MenuBarLabel.h"
 #include "StridelogUI/MenuBar/MenuBarLabelPainter.h"
 
@@ -28,6 +29,7 @@ void MenuBarLabelView::follow()
 {
     setAccessibleName(
         MenuBarLabel::spokenText(live_, environment().localizer, environment().keyboardUI.get()));
+    setToolTip(environment().localizer(UIStrings::MenuBar::help));
     updateGeometry();
     update();
 }

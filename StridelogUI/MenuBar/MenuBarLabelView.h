@@ -2,7 +2,7 @@
 // The tray item's label as a view: the glyph and the live title, drawn in the
 // panel's text colour (white on a dark panel, black on a light one), half
 // opacity while paused, and read by assistive technologies as the item's
-// spoken text. The render harness shows it; it follows the live state's
+// spoken text; its tool tip is the help text. The render harness shows it; it follows the live state's
 // menu-bar text and pause flag. Main thread.
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 

@@ -2,6 +2,9 @@
 
 #include "StridelogUI/Controls/PushButton.h"
 
+#include <QPalette>
+#include <QPushButton>
+
 namespace stridelog {
 
 StageButton::StageButton(const QString& title, bool isDestructive, std::function<void()> action, QWidget* parent)
@@ -41,18 +44,36 @@ void StageButton::setSpokenLabel(const QString& label)
         current->setAccessibleName(label);
 }
 
-QWidget* StageButton::makeFace(bool /*live*/)
+QWidget* StageButton::makeFace(bool live)
 {
     const auto run = [action = action_] {
         if (action)
             action();
     };
-    // Live too, the program's own push button: every other button of the
-    // program (the tour, the share sheet, the banners, the month card) is
-    // drawn so, and the toolkit's button here sets its title in the
-    // desktop's font a few pixels from its edges, square among capsules.
-    // It takes focus, Space and a screen reader's press as the toolkit's
-    // does.
+    if (live) {
+        // The toolkit's own push button under the style in force: small or
+        // large by its height, the prominent one filled with the accent, a
+        // destructive one titled in the destructive colour. No default or
+        // auto-default role: Return is not taken from the page.
+        auto* button = new QPushButton(title_);
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->setFixedHeight(int(large_ ? ControlMetrics::largeButtonHeight : ControlMetrics::buttonHeight));
+        button->setSizePolicy(fillsWidth_ ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+        const StridelogTheme theme = environment().theme();
+        QPalette palette = button->palette();
+        if (look_ == Look::prominent) {
+            palette.setColor(QPalette::Button, theme.accent());
+            palette.setColor(QPalette::ButtonText, Qt::white);
+        } else if (isDestructive_) {
+            palette.setColor(QPalette::ButtonText, theme.destructive());
+        }
+        button->setPalette(palette);
+        if (!spokenLabel_.isEmpty())
+            button->setAccessibleName(spokenLabel_);
+        QObject::connect(button, &QPushButton::clicked, button, run);
+        return button;
+    }
     const PushButtonKind kind = look_ == Look::prominent ? PushButtonKind::primary
         : isDestructive_                                 ? PushButtonKind::destructive
                                                          : PushButtonKind::standard;

@@ -2,7 +2,8 @@
 // The buttons of settings-style pages: the small bordered button (title in
 // the destructive colour when destructive), the filled call-to-action button
 // (regular or large, hugging its title or as wide as offered) and the large
-// bordered button. Live and offscreen each is the program's drawn push
+// bordered button. Live each is the toolkit's own push button (the
+// desktop's, under the style in force); offscreen the program's drawn push
 // button of the matching kind.
 #include "StridelogUI/Controls/TwoFaced.h"
 

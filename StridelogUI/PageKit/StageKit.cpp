@@ -199,21 +199,12 @@ orv::ORVStageHeading headingOf(const StageHeading& heading)
 
 } // namespace
 
-void StageHeading::reserveRoomFor(std::vector<std::pair<QString, std::optional<QString>>> texts)
-{
-    reserved_ = std::move(texts);
-    updateGeometry();
-}
-
 int StageHeading::heightForWidth(int width) const
 {
     const QMargins m = contentsMargins();
     const ViewEnvironment& env = environment();
     const int inner = std::max(0, width - m.left() - m.right());
-    double h = headingOf(*this).height(inner, stageKitTheme(env), env.kitScheme());
-    for (const auto& [headline, subline] : reserved_)
-        h = std::max(h, orv::ORVStageHeading(eyebrow_, headline, subline, orv::ORVStageHeading::Alignment::centre)
-                            .height(inner, stageKitTheme(env), env.kitScheme()));
+    const double h = headingOf(*this).height(inner, stageKitTheme(env), env.kitScheme());
     return int(std::ceil(h)) + m.top() + m.bottom();
 }
 

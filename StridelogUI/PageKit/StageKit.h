@@ -106,10 +106,6 @@ public:
     const std::optional<QString>& eyebrow() const { return eyebrow_; }
     const QString& headline() const { return headline_; }
     const std::optional<QString>& subline() const { return subline_; }
-    // Keeps the height of the tallest of these headlines and sublines too
-    // (the other tabs of a tabbed pane), so what sits under the heading
-    // stays put from tab to tab; the extra room lies under the subline.
-    void reserveRoomFor(std::vector<std::pair<QString, std::optional<QString>>> texts);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -122,7 +118,6 @@ private:
     std::optional<QString> eyebrow_;
     QString headline_;
     std::optional<QString> subline_;
-    std::vector<std::pair<QString, std::optional<QString>>> reserved_;
 };
 
 // The content column: children one under the other, 22 apart, at most 620

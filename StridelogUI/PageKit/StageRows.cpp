@@ -54,6 +54,7 @@ orv::ORVTextBlock TextView::block() const
         style_.color.value_or(environment().theme().ink(style_.ink)), style_.alignment, style_.maxLines);
     block.setLetterSpacing(style_.kerning);
     block.setEqualDigits(style_.equalDigits);
+    block.setLineSpacing(style_.lineSpacing);
     return block;
 }
 

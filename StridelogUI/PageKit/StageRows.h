@@ -29,6 +29,8 @@ public:
         InkLevel ink = InkLevel::label;
         Qt::Alignment alignment = Qt::AlignLeft;
         int maxLines = 0;
+        // Extra space between lines, in points.
+        double lineSpacing = 0;
         // Drawn in this colour instead of the ink level.
         std::optional<QColor> color = std::nullopt;
         // Points added after each character (negative: tighter).

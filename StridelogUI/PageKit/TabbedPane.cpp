@@ -51,12 +51,10 @@ void TabbedPaneBase::placeTabBar(StageTabBarBase* bar)
     header_->addWidget(bar, 0, Qt::AlignHCenter);
 }
 
-void TabbedPaneBase::showTab(const QString& headline, const QString& subline, QWidget* pinned, QWidget* content,
-    std::vector<std::pair<QString, std::optional<QString>>> allHeadings)
+void TabbedPaneBase::showTab(const QString& headline, const QString& subline, QWidget* pinned, QWidget* content)
 {
-    // Heading: first in the header.
+    // Heading: first in the header, the shown tab's lines only.
     auto* heading = new StageHeading(title_, headline, subline);
-    heading->reserveRoomFor(std::move(allHeadings));
     if (heading_) {
         // The layout hands back the old widget's item; it is ours to delete.
         delete header_->replaceWidget(heading_, heading);

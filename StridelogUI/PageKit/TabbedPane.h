@@ -66,10 +66,9 @@ protected:
     void placeTabBar(StageTabBarBase* bar);
     // Shows a tab: its heading lines, pinned view and content (owned; the
     // views may be null), in a new scroll view that starts at the top. The
-    // heading keeps the room of every tab's lines in `allHeadings`, so the
-    // tab bar under it never moves between tabs.
-    void showTab(const QString& headline, const QString& subline, QWidget* pinned, QWidget* content,
-        std::vector<std::pair<QString, std::optional<QString>>> allHeadings = {});
+    // heading is the shown tab's own, as tall as its lines: the tab bar
+    // under it follows its height.
+    void showTab(const QString& headline, const QString& subline, QWidget* pinned, QWidget* content);
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -136,11 +135,8 @@ public:
 private:
     void show(const Value& value)
     {
-        std::vector<std::pair<QString, std::optional<QString>>> all;
-        for (const Value& tab : values_)
-            all.emplace_back(headline_ ? headline_(tab) : QString(), subline_ ? subline_(tab) : QString());
         showTab(headline_ ? headline_(value) : QString(), subline_ ? subline_(value) : QString(),
-            pinnedOf_ ? pinnedOf_(value) : nullptr, contentOf_ ? contentOf_(value) : nullptr, std::move(all));
+            pinnedOf_ ? pinnedOf_(value) : nullptr, contentOf_ ? contentOf_(value) : nullptr);
     }
 
     Text headline_;

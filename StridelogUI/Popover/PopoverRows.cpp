@@ -94,12 +94,12 @@ void PopoverRowLink::paint(QPainter& painter, QPointF topLeft, double height, co
     QFont font = StridelogTypography::system(size, QFont::DemiBold);
     QString shown = title;
     // Where the row leaves less room than the title needs, it shrinks to
-    // 80 % and is cut after that; the chevron always stays.
+    // 85 % and is cut after that; the chevron always stays.
     if (maxWidth) {
         const double room = std::max(0.0, *maxWidth - 3 - 6);
         const double natural = QFontMetricsF(font).horizontalAdvance(title);
         if (natural > room) {
-            font.setPointSizeF(font.pointSizeF() * std::max(0.8, room / natural));
+            font.setPointSizeF(font.pointSizeF() * std::max(0.85, room / natural));
             shown = QFontMetricsF(font).elidedText(title, Qt::ElideRight, room);
         }
     }
@@ -246,7 +246,7 @@ PopoverFixRow::PopoverFixRow(QString text, Glyph glyph, std::optional<QString> l
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(14 + 8, 9, 0, 10);
     layout->setSpacing(2);
-    label_ = new TextView(text_, { 11.5, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 3 });
+    label_ = new TextView(text_, { 11.5, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 3, 1 });
     label_->setObjectName(QStringLiteral("popoverFixRowText"));
     layout->addWidget(label_);
     if (linkTitle_) {

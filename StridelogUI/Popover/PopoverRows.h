@@ -59,7 +59,7 @@ public:
 
     static double width(const QString& title, double size);
     // Narrower than `maxWidth` (none: as wide as it needs), the title shrinks
-    // to 80 % and is cut after that.
+    // to 85 % and is cut after that.
     static void paint(QPainter& painter, QPointF topLeft, double height, const QString& title, double size,
         const StridelogTheme& theme, std::optional<double> maxWidth = std::nullopt);
 

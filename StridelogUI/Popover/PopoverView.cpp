@@ -436,10 +436,12 @@ PopoverView::PopoverView(
     contentLayout_->addWidget(weekHolder_);
     contentLayout_->addStretch(0);
 
-    // The key equivalents answer even while the More menu is closed.
+    // The key equivalents answer even while the More menu is closed, in the
+    // whole popover, wherever the keyboard focus is (or when no control has
+    // it, as when the popover has just opened).
     for (const Shortcut shortcut : { Shortcut::open, Shortcut::settings, Shortcut::quit }) {
         auto* action = new QAction(this);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
         switch (shortcut) {
         case Shortcut::open:
             action->setObjectName(QStringLiteral("popoverShortcutOpen"));
@@ -692,10 +694,10 @@ void PopoverView::buildFooter()
                 if (!symbol.isEmpty())
                     action->setIcon(Symbols::icon(symbol, theme.ink(InkLevel::label)));
                 if (keys) {
-                    // Shown in the menu; the view's own key equivalents
-                    // answer them while the menu is shut, so here they count
-                    // only in the open menu (two window-wide ones would
-                    // cancel each other out).
+                    // Shown in the menu and answered there while it is open
+                    // (the module's menus run the shortcuts of their items);
+                    // the view's own key equivalents answer them while it is
+                    // shut.
                     action->setShortcut(*keys);
                     action->setShortcutContext(Qt::WidgetShortcut);
                 }

@@ -83,8 +83,16 @@ void SidebarSelectionListBase::rebuild()
 {
     const ViewEnvironment& env = environment();
     const bool live = env.renderMode == RenderMode::live;
+    for (const QPointer<QWidget>& part : spokenRows_)
+        delete part.data();
+    spokenRows_.clear();
     if (!live) {
         delete list_.data();
+        // The replica's rows stay separate elements: each a button, selected
+        // where selected.
+        for (const SidebarRowFace& face : rows_)
+            spokenRows_.emplace_back(Accessibility::addSpokenPart(this, QAccessible::Button, face.title));
+        followSpokenRows();
         return;
     }
     if (!list_) {
@@ -131,6 +139,29 @@ void SidebarSelectionListBase::rebuild()
         list_->setCurrentRow(*selected);
 }
 
+std::vector<QWidget*> SidebarSelectionListBase::spokenRows() const
+{
+    std::vector<QWidget*> parts;
+    for (const QPointer<QWidget>& part : spokenRows_)
+        if (part)
+            parts.push_back(part);
+    return parts;
+}
+
+void SidebarSelectionListBase::followSpokenRows()
+{
+    const std::optional<int> selected = selectedIndex();
+    for (size_t i = 0; i < spokenRows_.size(); ++i) {
+        QWidget* part = spokenRows_[i];
+        if (!part)
+            continue;
+        part->setGeometry(rowRect(int(i), width()).toAlignedRect());
+        if (Accessibility::isSelected(part) != (selected == int(i)))
+            Accessibility::setSelected(part, selected == int(i));
+        part->show();
+    }
+}
+
 void SidebarSelectionListBase::environmentChanged()
 {
     rebuild();
@@ -141,6 +172,7 @@ void SidebarSelectionListBase::resizeEvent(QResizeEvent* event)
 {
     if (list_)
         list_->setGeometry(rect());
+    followSpokenRows();
     EnvironmentWidget::resizeEvent(event);
 }
 
@@ -148,6 +180,8 @@ void SidebarSelectionListBase::paintEvent(QPaintEvent*)
 {
     if (list_)
         return;
+    // The selection may have changed since the last drawing.
+    followSpokenRows();
     QPainter painter(this);
     paintReplica(painter, width(), rows_, selectedIndex(), environment().theme());
 }

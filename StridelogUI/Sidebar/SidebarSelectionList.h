@@ -46,6 +46,9 @@ public:
     virtual std::optional<int> selectedIndex() const = 0;
     // The live list (null offscreen).
     QListWidget* listWidget() const { return list_; }
+    // Offscreen, what a screen reader finds of each replica row: a button
+    // named by its title, selected where the row is (empty live).
+    std::vector<QWidget*> spokenRows() const;
 
 protected:
     SidebarSelectionListBase(std::vector<SidebarRowFace> rows, const QString& label, QWidget* parent);
@@ -57,8 +60,12 @@ protected:
 
 private:
     void rebuild();
+    // Places the replica's spoken rows over their rows and marks the
+    // selected one.
+    void followSpokenRows();
     std::vector<SidebarRowFace> rows_;
     QPointer<QListWidget> list_;
+    std::vector<QPointer<QWidget>> spokenRows_;
 };
 
 template <typename Id>

@@ -150,7 +150,7 @@ QCoro::Task<void> MainWindowLoad::reload(LiveInputs live, std::stop_token cancel
     // again at their first store read.
     std::optional<QCoro::Task<void>> child;
     if (needsToday(tab))
-        child.emplace(loaders.today->load(anchor, live.keyboard, live.units, live.locale, cancel));
+        child.emplace(loaders.today->load(anchor, live.keyboard, live.units, live.locale));
 
     std::optional<QCoro::Task<void>> load;
     switch (tab) {
@@ -171,17 +171,17 @@ QCoro::Task<void> MainWindowLoad::reload(LiveInputs live, std::stop_token cancel
         break;
     case DeepLink::Tab::keyboard:
         if (keyboardOffered_)
-            load.emplace(loaders.keyboard->load(anchor, live.keyboard, cancel));
+            load.emplace(loaders.keyboard->load(anchor, live.keyboard));
         break;
     case DeepLink::Tab::scroll:
-        load.emplace(loaders.scroll->load(anchor, live.units, live.locale, cancel));
+        load.emplace(loaders.scroll->load(anchor, live.units, live.locale));
         break;
     case DeepLink::Tab::lifetime: {
         const std::optional<Instant> keysSince = sources_.settings
             ? sources_.settings->value(SettingKeys::keyboardCountingSince)
             : std::nullopt;
         load.emplace(loaders.lifetime->load(
-            live.keyboard.availability(), keysSince, LiveFormat { live.units, live.locale }, cancel));
+            live.keyboard.availability(), keysSince, LiveFormat { live.units, live.locale }));
         break;
     }
     }

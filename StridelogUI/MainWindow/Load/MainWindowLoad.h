@@ -4,7 +4,8 @@
 // Two paths feed the screens. The stored path: one run per reload key
 // (ReloadKey.h) reloads the selected data tab's loader, and the Today loader
 // beside it for the Heat Map and Keyboard tabs; a newer key cancels the run in
-// progress (its loads commit nothing) and the loaders' tickets keep a slow,
+// progress (the History and Heat Map loads then commit nothing; the other
+// loaders never look at cancellation) and the loaders' tickets keep a slow,
 // overtaken load from landing. The live path: every evaluation merges the
 // window feed's snapshot into the selected tab's model in memory (memoised by
 // the loaders), the Today model too for Heat Map and Keyboard; every other tab
@@ -64,7 +65,8 @@ public:
     // One run of the load task with the live values of the evaluation that
     // made its key: the Today load (Today, Heat Map, Keyboard) concurrent
     // with the selected tab's load; ends when both have. Stopping `cancel`
-    // keeps both from committing.
+    // keeps the History and Heat Map loads from committing; the Today, Scroll,
+    // Keyboard and Lifetime loads commit when they are the newest.
     QCoro::Task<void> reload(LiveInputs live, std::stop_token cancel = {});
 
     // --- The task's life with the window

@@ -279,27 +279,6 @@ std::vector<double> LifetimeScreen::monthValues(const LifetimeMonths& months, Un
     return values;
 }
 
-LifetimeScreen::MonthUnit LifetimeScreen::monthUnit(const LifetimeMonths& months, Units units)
-{
-    const bool imperial = units == Units::imperial;
-    const MonthUnit large { imperial ? 1609.344 : 1000, imperial ? QStringLiteral("mi") : QStringLiteral("km") };
-    double most = 0;
-    for (const LifetimeMonths::Bar& bar : months.bars)
-        most = std::max(most, bar.metres);
-    if (most >= large.metres || most <= 0)
-        return large;
-    return { imperial ? 0.3048 : 1, imperial ? QStringLiteral("ft") : QStringLiteral("m") };
-}
-
-std::vector<double> LifetimeScreen::monthValues(const LifetimeMonths& months, const MonthUnit& unit)
-{
-    std::vector<double> values;
-    values.reserve(months.bars.size());
-    for (const LifetimeMonths::Bar& bar : months.bars)
-        values.push_back(bar.metres / unit.metres);
-    return values;
-}
-
 QString LifetimeScreen::monthAxisText(double value, const QString& unit, const Locale& locale, int stepFractionDigits)
 {
     NumberFormatOptions options;
@@ -440,8 +419,7 @@ void LifetimeScreen::apply()
     const QString title = localizer(Lifetime::monthsTitle);
     monthsCard_->header()->setTexts(title, since);
     StageBarChart::Model chart;
-    const MonthUnit monthUnit = LifetimeScreen::monthUnit(months_, model.units);
-    chart.values = monthValues(months_, monthUnit);
+    chart.values = monthValues(months_, model.units);
     for (const LifetimeMonths::Bar& bar : months_.bars)
         chart.labels.append(bar.label);
     if (!months_.bars.empty())
@@ -451,7 +429,7 @@ void LifetimeScreen::apply()
     chart.gap = 22;
     chart.maxBar = 52;
     chart.scale = StageBarChart::Scale::headroom;
-    const QString unit = monthUnit.name;
+    const QString unit = model.rulerUnit;
     const Locale locale = env.locale;
     chart.axis = [unit, locale](double value, int digits) { return monthAxisText(value, unit, locale, digits); };
     chart.summary = title;

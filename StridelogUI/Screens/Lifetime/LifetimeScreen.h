@@ -89,19 +89,9 @@ public:
     // The same over a given list of trips.
     static std::optional<QString> followOnLine(const Landmark& current, const std::vector<Landmark>& trips,
         Units units, const QString& unit, const Localizer& localizer, const Locale& locale);
-    // The unit the months chart reads in: the ruler's, kilometres or miles;
-    // for a history whose every month is under one of those, metres or
-    // feet, so that the axis reads "600 ft" rather than "0.1 mi" (or ticks
-    // of "0.0001 mi" for a few feet).
-    struct MonthUnit {
-        double metres; // per unit
-        QString name; // "km", "mi", "m", "ft"
-    };
-    static MonthUnit monthUnit(const LifetimeMonths& months, Units units);
-    // Kilometres or miles per bar.
+    // Kilometres or miles per bar, however short the months; the axis reads
+    // in the ruler's unit.
     static std::vector<double> monthValues(const LifetimeMonths& months, Units units);
-    // The bars in the given unit.
-    static std::vector<double> monthValues(const LifetimeMonths& months, const MonthUnit& unit);
     static QString monthAxisText(double value, const QString& unit, const Locale& locale, int stepFractionDigits = 0);
     static QString scrollValue(const LifetimeModel& model);
 
@@ -109,6 +99,7 @@ public:
     QWidget* tilesRow() const { return tilesRow_; }
     StatCard* keysTile() const { return keysTile_; }
     ChartCard* monthsCard() const { return monthsCard_; }
+    StageBarChart* monthsChart() const { return monthsChart_; }
     StageOdometer* odometer() const { return odometer_; }
 
 protected:

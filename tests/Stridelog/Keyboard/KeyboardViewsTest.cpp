@@ -30,6 +30,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QLabel>
 #include <QLayout>
 #include <QShortcut>
 #include <QTest>
@@ -159,6 +160,22 @@ INSTANTIATE_TEST_SUITE_P(Keyboard, ConsentMarkdown,
         MarkdownRow { "MarkupIsText", QStringLiteral("<img src=x> & **a**"),
             QStringLiteral("&lt;img src=x&gt; &amp; <b>a</b>") }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The consent rows' extra line spacing falls between their lines: a row of
+// three lines grows by two spacings (within rounding), one line not at all.
+TEST(ConsentMarkdown, LineSpacingFallsBetweenTheLines)
+{
+    const StridelogTheme theme(ColorScheme::light, ContrastLevel::normal);
+    const auto height = [&](const QString& text, double spacing) {
+        std::unique_ptr<QLabel> label(KeyboardKit::markdownLabel(text, 13, theme, spacing));
+        return label->heightForWidth(200);
+    };
+    const QString three = QStringLiteral("**Counted:** how many keys you press, per hour, and nothing else at all, ever.");
+    const QString one = QStringLiteral("**Counted:** keys");
+    ASSERT_GT(height(three, 0), 2 * height(one, 0)) << "three lines at 200 points";
+    EXPECT_NEAR(height(three, 6) - height(three, 0), 2 * 6, 2);
+    EXPECT_NEAR(height(one, 6) - height(one, 0), 0, 1);
+}
 
 TEST(ConsentLabels, SplitTheBoldLabelFromItsBody)
 {

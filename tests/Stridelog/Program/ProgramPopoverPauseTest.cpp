@@ -157,6 +157,39 @@ TEST_F(ProgramPopoverPauseTest, TrayPauseAndResumeThenThePopoversPauseUntilTomor
     expectWhole(*run);
 }
 
+// The popover's keys, pressed with XTest on the mapped popover as it
+// opened (no control focused): Return opens the main window, Ctrl+, the
+// settings, both with the More menu shut; Ctrl+Q in the open More menu
+// (which shows it) quits.
+TEST_F(ProgramPopoverPauseTest, ThePopoversKeysWorkWithItsMenuShutAndOpen)
+{
+    XTestKeyboard keyboard;
+    const auto pressIn = [&](const char* key, const QStringList& modifiers, const QString& route) {
+        const QRect popover = openPopover();
+        if (popover.isEmpty())
+            return false;
+        const int from = int(run->log().size());
+        keyboard.press(key, modifiers);
+        return run->waitUntil([&] { return run->log().mid(from).contains(QStringLiteral("route ") + route); });
+    };
+    EXPECT_TRUE(pressIn("Return", {}, QStringLiteral("openMainWindow(today)"))) << run->log().toStdString();
+    EXPECT_TRUE(pressIn("comma", { QStringLiteral("Control_L") }, QStringLiteral("openSettings(general)")))
+        << run->log().toStdString();
+
+    const QRect popover = openPopover();
+    ASSERT_FALSE(popover.isEmpty()) << run->log().toStdString();
+    const std::vector<QRect> before = screen.mappedWindowsOf(run->processId());
+    clickCentre(pointer, QRect(QPoint(popover.right() - 12 - 14, popover.bottom() - 12 - 14), QSize(1, 1)));
+    ASSERT_TRUE(run->waitUntil([&] { return !newWindowsOf(screen, *run, before).empty(); }))
+        << "no More menu\n" << run->log().toStdString();
+    keyboard.press("q", { QStringLiteral("Control_L") });
+    const std::optional<int> exit = run->waitForExit();
+    ASSERT_TRUE(exit.has_value()) << "Ctrl+Q in the More menu did not quit\n" << run->log().toStdString();
+    EXPECT_EQ(*exit, 0);
+    EXPECT_EQ(brokenLine(run->log()), QString()) << run->log().toStdString();
+    run.reset();
+}
+
 TEST_F(ProgramPopoverPauseTest, TheMainWindowClosedWithItsTitleBarButtonOpensAgainWhole)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();

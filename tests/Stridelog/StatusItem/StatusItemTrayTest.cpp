@@ -34,6 +34,8 @@
 #include <QDBusVirtualObject>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QDialog>
 #include <QMessageBox>
@@ -615,7 +617,16 @@ TEST_F(StatusItemTray, MenuCommandsPauseResumeAndRoute)
         QAction* action = find(*menu, item.title);
         ASSERT_NE(action, nullptr) << item.title.toStdString();
         if (!item.keyEquivalent.isEmpty()) {
-            EXPECT_FALSE(action->shortcut().isEmpty());
+            EXPECT_EQ(action->shortcut(), QKeySequence(QStringLiteral("Ctrl+") + item.keyEquivalent.toUpper()));
+            // The shown keys work in the open menu: a fresh menu, the keys
+            // pressed in it, and the item's command runs.
+            std::unique_ptr<QMenu> open = controller->makeMenu();
+            const size_t before = host->routes.size();
+            const QKeyCombination keys = action->shortcut()[0];
+            QKeyEvent press(QEvent::KeyPress, keys.key(), keys.keyboardModifiers());
+            QApplication::sendEvent(open.get(), &press);
+            ASSERT_EQ(host->routes.size(), before + 1) << item.title.toStdString();
+            EXPECT_EQ(host->routes.back(), *StatusItemMenu::route(*command));
         }
         const size_t routes = host->routes.size();
         action->trigger();

@@ -54,11 +54,13 @@ TEST(PopoverModel, DistancesComparisonAndCounts)
     EXPECT_TRUE(model.keys == KeysTile::counting(2700, 2, false));
     EXPECT_FALSE(model.isFirstRun);
 
-    // Below half a metre: no comparison, spoken or shown (the drum shows
-    // travel, so "Not moved yet" would deny it); the rest still filled.
+    // Today at 0.3 m: no spoken comparison, while the shown one ("Not moved
+    // yet", as no landmark compares), the progress and the distances are
+    // still filled.
     const PopoverModel still = build(snapshot(Totals(0.3, {}, 0, 0)));
     EXPECT_EQ(still.comparisonSpoken, std::nullopt);
-    EXPECT_EQ(still.comparison, QString());
+    EXPECT_EQ(still.comparison, QStringLiteral("Not moved yet"));
+    EXPECT_FALSE(still.remaining.isEmpty());
     EXPECT_EQ(still.distance.number, QStringLiteral("0.30"));
     // No travel at all: "Not moved yet".
     EXPECT_EQ(build(snapshot(Totals(0, {}, 0, 0))).comparison, QStringLiteral("Not moved yet"));

@@ -175,9 +175,8 @@ void PrintTo(const ComparisonRow& row, std::ostream* os) { *os << row.name; }
 
 class WindowTextComparison : public ::testing::TestWithParam<ComparisonRow> { };
 
-// "Not moved yet" only where nothing moved: under a figure that shows a
-// few tenths of a foot the line stays empty until a landmark compares.
-TEST_P(WindowTextComparison, NotMovedOnlyWithoutTravel)
+// The landmark sentence from half a metre on, "Not moved yet" below it.
+TEST_P(WindowTextComparison, NotMovedYetBelowHalfAMetre)
 {
     const ComparisonRow& row = GetParam();
     const QString sentence = WindowText::comparison(row.metres, enUS, row.scroll);
@@ -190,12 +189,12 @@ TEST_P(WindowTextComparison, NotMovedOnlyWithoutTravel)
 INSTANTIATE_TEST_SUITE_P(Distances, WindowTextComparison,
     ::testing::Values(ComparisonRow { "zero", 0, false, "Not moved yet" },
         ComparisonRow { "notANumber", std::nan(""), false, "Not moved yet" },
-        ComparisonRow { "aTenthOfAFoot", 0.03, false, "" },
-        ComparisonRow { "justUnderHalfAMetre", 0.49, false, "" },
+        ComparisonRow { "aTenthOfAFoot", 0.03, false, "Not moved yet" },
+        ComparisonRow { "justUnderHalfAMetre", 0.49, false, "Not moved yet" },
         ComparisonRow { "halfAMetre", 0.5, false, "≈ 0.01× Olympic pool" },
         ComparisonRow { "farther", 660, false, nullptr },
         ComparisonRow { "scrollZero", 0, true, "Not moved yet" },
-        ComparisonRow { "scrollOnePage", 0.3, true, "" },
+        ComparisonRow { "scrollOnePage", 0.3, true, nullptr },
         ComparisonRow { "scrollFarther", 12, true, nullptr }),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -126,20 +126,29 @@ TEST(Checkbox, ValueChangedOutsideShowsAtOnce)
 
 TEST(StridelogToggle, SwitchFollowsTheLabelOrSitsAtTheTrailingEdge)
 {
-    for (const bool fills : { false, true }) {
-        auto* toggle = new StridelogToggle(QStringLiteral("Open at login"), Binding<bool>::constant(true), fills);
+    struct Case {
+        bool fills;
+        int width;
+        const char* label;
+    };
+    // The narrow row's label is longer than its room: the label gives way,
+    // never the least gap.
+    const Case cases[] = { { false, 400, "Open at login" }, { true, 400, "Open at login" },
+        { true, 200, "Open Stridelog at login on this computer" } };
+    for (const Case& c : cases) {
+        auto* toggle = new StridelogToggle(QString::fromLatin1(c.label), Binding<bool>::constant(true), c.fills);
         auto* row = new QWidget;
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(toggle);
-        if (!fills)
+        if (!c.fills)
             layout->addStretch();
-        auto hosted = host(row, 400);
+        auto hosted = host(row, c.width);
         const QRect label = toggle->label()->geometry();
         const QRect knob = toggle->switchView()->geometry();
-        if (fills) {
-            EXPECT_EQ(toggle->mapTo(row, knob.topRight()).x(), 399) << "at the trailing edge";
-            EXPECT_GE(knob.left() - (label.right() + 1), 28);
+        if (c.fills) {
+            EXPECT_EQ(toggle->mapTo(row, knob.topRight()).x(), c.width - 1) << "at the trailing edge";
+            EXPECT_GE(knob.left() - (label.right() + 1), 28) << c.width;
         } else {
             EXPECT_EQ(knob.left() - (label.right() + 1), 8);
         }

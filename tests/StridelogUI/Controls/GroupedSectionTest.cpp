@@ -41,6 +41,9 @@ TEST(GroupedSection, RowsSeparatedOnlyBetweenEachOther)
     EXPECT_EQ(first->height(), 40) << "short content keeps the minimum";
     EXPECT_GT(second->height(), 40) << "a detail line makes the row taller";
     EXPECT_EQ(section->height(), section->card()->height()) << "no title or footer: the card alone";
+    EXPECT_EQ(first->y(), -GroupedSection::firstRowPull) << "the rows are pulled up into the card's edge";
+    EXPECT_TRUE(first->showsSeparator()) << "the first row draws its separator; the card clips it";
+    EXPECT_EQ(section->card()->height(), first->height() + second->height() - GroupedSection::firstRowPull);
 
     const QImage image = draw(*section);
     const StridelogTheme theme = ViewEnvironment::of(section).theme();
@@ -48,7 +51,7 @@ TEST(GroupedSection, RowsSeparatedOnlyBetweenEachOther)
     const QColor group = theme.control(ControlToken::group);
     // At 2× a hairline is one pixel: the row's top pixel row.
     const QColor between = image.pixelColor(2 * 180, 2 * second->y());
-    const QColor top = image.pixelColor(2 * 180, 2 * first->y());
+    const QColor top = image.pixelColor(2 * 180, 0);
     EXPECT_FALSE(near(between, group, 1)) << "a separator between the rows: " << between;
     EXPECT_TRUE(near(top, group, 2) || top.alpha() < group.alpha() + 30) << "none on the first row: " << top;
     EXPECT_FALSE(near(image.pixelColor(2 * 180, 2 * second->y() + 1), between, 0)) << "one pixel high";

@@ -1,5 +1,5 @@
-// Stage buttons: the program's push button of the matching kind, live and
-// offscreen, and no action while disabled.
+// Stage buttons: the program's push button of the matching kind offscreen,
+// the toolkit's live, and no action while disabled.
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/PageKit/StageButtons.h"
 
@@ -7,6 +7,7 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -16,7 +17,9 @@ using namespace stridelog::uitest;
 
 namespace {
 
-TEST(StageButton, TheProgramsPushButtonOfTheMatchingKindInBothModes)
+// Offscreen the program's drawn push button of the matching kind; live the
+// toolkit's own push button, small or large by its height.
+TEST(StageButton, DrawnOffscreenTheToolkitsButtonLive)
 {
     struct Row {
         StageButton* button;
@@ -31,50 +34,43 @@ TEST(StageButton, TheProgramsPushButtonOfTheMatchingKindInBothModes)
     };
     for (const Row& row : rows) {
         auto hosted = host(row.button, 300);
-        for (const bool live : { false, true }) {
-            if (live)
-                ViewEnvironment::modify(hosted.get(), [](ViewEnvironment& e) { e.renderMode = RenderMode::live; });
-            auto* face = dynamic_cast<PushButton*>(row.button->face());
-            ASSERT_NE(face, nullptr) << (live ? "live" : "offscreen");
-            EXPECT_EQ(face->buttonStyle().kind, row.kind);
-            EXPECT_EQ(face->buttonStyle().height, row.height);
-        }
+        auto* drawn = dynamic_cast<PushButton*>(row.button->face());
+        ASSERT_NE(drawn, nullptr) << "offscreen";
+        EXPECT_EQ(drawn->buttonStyle().kind, row.kind);
+        EXPECT_EQ(drawn->buttonStyle().height, row.height);
+        const QString title = drawn->title(); // the drawn face goes with the mode
+
+        ViewEnvironment::modify(hosted.get(), [](ViewEnvironment& e) { e.renderMode = RenderMode::live; });
+        auto* live = qobject_cast<QPushButton*>(row.button->face());
+        ASSERT_NE(live, nullptr) << "live";
+        EXPECT_EQ(live->text(), title);
+        EXPECT_EQ(live->height(), int(row.height));
+        EXPECT_FALSE(live->isDefault());
+        EXPECT_FALSE(live->autoDefault());
     }
 }
 
-// Live, the buttons the toolkit drew square in the desktop's font with
-// about 3 px either side ("Turn On Keyboard Counting…", "Write to Us", What's
-// New's "Continue") set their title as every button of the program does: in
-// the interface's font, with the push button's padding either side; they
-// take keyboard focus and Space presses them.
-TEST(StageButton, LiveTheTitleHasTheProgramsFontAndPadding)
+// Live, the prominent button is filled with the accent and a destructive one
+// is titled in the destructive colour; the toolkit's button takes focus and
+// Space presses it.
+TEST(StageButton, LiveTheProminentOneIsFilledAndSpacePressesIt)
 {
-    const struct {
-        StageButton* button;
-        double height;
-    } rows[] = {
-        { new StageButton(QStringLiteral("Export"), false, {}), 24 },
-        { StageButton::prominent(QStringLiteral("Turn On Keyboard Counting…"), true, false, {}), 30 },
-        { StageButton::prominent(QStringLiteral("Continue"), true, false, {}), 30 },
-    };
-    for (const auto& row : rows) {
-        auto hosted = hostLive(row.button, 600);
-        auto* face = dynamic_cast<PushButton*>(row.button->face());
-        ASSERT_NE(face, nullptr);
-        const QFont expected = PushButtonStyle { PushButtonKind::standard, row.height }.titleFont();
-        const QFont shown = face->buttonStyle().titleFont();
-        EXPECT_EQ(shown.family(), expected.family()) << face->title().toStdString();
-        EXPECT_EQ(shown.pointSizeF(), expected.pointSizeF()) << face->title().toStdString();
-        const double text = QFontMetricsF(expected).horizontalAdvance(face->title());
-        EXPECT_GE(face->width(), text + 2 * PushButtonStyle::horizontalPadding(row.height) - 1)
-            << face->title().toStdString();
-        EXPECT_EQ(face->focusPolicy(), Qt::StrongFocus);
-    }
     bool pressed = false;
     auto* button = StageButton::prominent(QStringLiteral("Write to Us"), true, false, [&] { pressed = true; });
     auto hosted = hostLive(button, 300);
-    QTest::keyClick(button->face(), Qt::Key_Space);
+    auto* face = qobject_cast<QPushButton*>(button->face());
+    ASSERT_NE(face, nullptr);
+    const StridelogTheme theme = ViewEnvironment::of(button).theme();
+    EXPECT_EQ(face->palette().color(QPalette::Button), theme.accent());
+    EXPECT_EQ(face->focusPolicy(), Qt::StrongFocus);
+    QTest::keyClick(face, Qt::Key_Space);
     EXPECT_TRUE(pressed);
+
+    auto* erase = new StageButton(QStringLiteral("Erase"), true, {});
+    auto hostedErase = hostLive(erase, 300);
+    auto* eraseFace = qobject_cast<QPushButton*>(erase->face());
+    ASSERT_NE(eraseFace, nullptr);
+    EXPECT_EQ(eraseFace->palette().color(QPalette::ButtonText), theme.destructive());
 }
 
 TEST(StageButton, FillsTheWidthOnlyWhenAsked)

@@ -8,7 +8,9 @@
 
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,38 @@ TEST(StridelogStageTabBar, ReportsClicksAndKeyMovesToItsOwner)
     bar->setSelection(Section::badges);
     QTest::keyClick(bar, Qt::Key_Left);
     EXPECT_EQ(reported.size(), 3u) << "nothing left of the first tab";
+}
+
+// The cue rings the bar from outside: a layer over it, in its parent,
+// reaching past every side, whose ring fades in with the first key and out
+// when the focus leaves.
+TEST(StridelogStageTabBar, TheFocusCueRingsTheBarFromOutsideAndFades)
+{
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->setContentsMargins(20, 20, 20, 20);
+    auto* bar = new StridelogStageTabBar<Section>(QStringLiteral("Sections"), sections(), Section::month,
+        [](const Section&) {});
+    auto* other = new QPushButton(QStringLiteral("Other"));
+    column->addWidget(bar, 0, Qt::AlignHCenter);
+    column->addWidget(other);
+    auto hosted = hostLive(page, 500);
+    ASSERT_TRUE(activate(hosted.get()));
+    bar->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(bar->cueOpacity(), 0.0);
+    QTest::keyClick(bar, Qt::Key_End);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->cueOpacity() == 1.0; }, 5000));
+    ASSERT_TRUE(bar->cueLayer());
+    EXPECT_TRUE(bar->cueLayer()->isVisible());
+    EXPECT_EQ(bar->cueLayer()->parentWidget(), page);
+    const QRect ring = bar->geometry().adjusted(-int(StageTabBarBase::cueInset), -int(StageTabBarBase::cueInset),
+        int(StageTabBarBase::cueInset), int(StageTabBarBase::cueInset));
+    EXPECT_TRUE(bar->cueLayer()->geometry().contains(ring)) << "the ring lies outside the bar";
+
+    other->setFocus(Qt::TabFocusReason);
+    EXPECT_GT(bar->cueOpacity(), 0.0) << "it fades, it does not vanish";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->cueOpacity() == 0.0; }, 5000));
+    EXPECT_FALSE(bar->cueLayer()->isVisible());
 }
 
 // A screen reader sees the bar as a list of tabs under the bar's label: each

@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QImage>
 #include <QPainter>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,35 @@ TEST(LandmarkRuler, FullFractionFillsToTheTrailingEnd)
     // Filled near both ends, left of the knob that sits on the trailing end.
     EXPECT_TRUE(uitest::near(uitest::pixelAt(image, QPointF(left + 4, trackMiddle)), theme.pointer(), 24));
     EXPECT_TRUE(uitest::near(uitest::pixelAt(image, QPointF(left + 385, trackMiddle)), theme.pointer(), 24));
+}
+
+// At 0 and at 1 the knob sits centred on the track's end: its dot (6 across)
+// shows on both sides of the end, outside the ruler as well as inside, also
+// where the ruler's own column is no wider than the ruler (as on the pages).
+TEST(LandmarkRuler, TheKnobBleedsPastTheEndsOfTheTrack)
+{
+    const StridelogTheme theme(ColorScheme::light, ContrastLevel::normal);
+    for (const double fraction : { 0.0, 1.0 }) {
+        auto* page = new QWidget;
+        auto* column = new QVBoxLayout(page);
+        column->setContentsMargins(30, 10, 30, 10);
+        auto* inner = new QWidget;
+        auto* tight = new QVBoxLayout(inner);
+        tight->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(inner);
+        auto* ruler = new LandmarkRuler({ QStringLiteral("Golden Gate"), QStringLiteral("0.3 mi"),
+            QStringLiteral("Start"), fraction, ThemeToken::pointer, QStringLiteral("percent") });
+        tight->addWidget(ruler);
+        const auto hosted = uitest::host(page, 400);
+        ASSERT_TRUE(ruler->knobLayer());
+        EXPECT_TRUE(ruler->knobLayer()->isVisible());
+        const QImage image = rasterize(*hosted, 2);
+        const QPointF centre = ruler->mapTo(hosted.get(), ruler->knobCentre());
+        for (const double dx : { -2.0, 2.0 })
+            EXPECT_TRUE(uitest::near(uitest::pixelAt(image, centre + QPointF(dx, 0)), theme.pointer(), 40))
+                << "fraction " << fraction << ", " << dx << " from the end: "
+                << uitest::pixelAt(image, centre + QPointF(dx, 0));
+    }
 }
 
 TEST(LandmarkRuler, ToGoSentenceKeepsItsWidthAsItsDigitsChange)

@@ -7,6 +7,7 @@
 #include "TestSupport/QtPrinters.h"
 #include "UITestSupport.h"
 
+#include <QAccessible>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -101,6 +102,35 @@ TEST(FeedbackUnavailableView, ActionsRouteTheMailAndTheTwoPages)
     EXPECT_EQ(*router->routes()[1].url(), SupportContact::pageURL());
     EXPECT_EQ(*router->routes()[2].url(), SupportContact::helpURL());
     EXPECT_TRUE(hosted->findChild<StageButton*>(QStringLiteral("feedbackWrite")));
+}
+
+// The note's address can be selected and copied; the two links are buttons
+// a screen reader announces and presses.
+TEST(FeedbackUnavailableView, TheNoteIsSelectableAndTheLinksAreButtons)
+{
+    auto* view = new FeedbackUnavailableView(AppVersion { QStringLiteral("1.4"), QStringLiteral("120") });
+    const std::unique_ptr<QWidget> hosted = uitest::host(view, 900, 620);
+    const std::shared_ptr<RecordingRouter> router = RenderScene::routerOf(hosted.get());
+    ASSERT_TRUE(router);
+    const auto* note = hosted->findChild<QLabel*>(QStringLiteral("feedbackNote"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->text().contains(SupportContact::address()));
+    EXPECT_TRUE(note->textInteractionFlags().testFlag(Qt::TextSelectableByMouse));
+
+    const char* const links[] = { "feedbackSupport", "feedbackGuide" };
+    for (const char* name : links) {
+        QWidget* link = hosted->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_TRUE(link) << name;
+        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(link);
+        ASSERT_TRUE(a11y) << name;
+        EXPECT_EQ(a11y->role(), QAccessible::Button) << name;
+        QAccessibleActionInterface* press = a11y->actionInterface();
+        ASSERT_TRUE(press) << name;
+        press->doAction(QAccessibleActionInterface::pressAction());
+    }
+    ASSERT_EQ(router->routes().size(), 2u);
+    EXPECT_EQ(*router->routes()[0].url(), SupportContact::pageURL());
+    EXPECT_EQ(*router->routes()[1].url(), SupportContact::helpURL());
 }
 
 TEST(FeedbackThemeSpec, FourPalettesAsSpecified)

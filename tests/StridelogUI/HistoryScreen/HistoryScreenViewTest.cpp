@@ -330,34 +330,9 @@ TEST(HistoryControlsView, ArrowsFollowTheModelsNeighbours)
         QStringLiteral("Today"));
 }
 
-// A record's date wraps after its weekday or before its day, never between
-// a month and its day ("Tuesday, December / 30" read as two dates).
-TEST(RecordCard, DateKeepsItsDayWithItsMonth)
-{
-    const QString nb(QChar(0x00A0));
-    const struct {
-        const char* date;
-        QString shown;
-    } rows[] = {
-        { "Tuesday, December 30", QStringLiteral("Tuesday, December") + nb + QStringLiteral("30") },
-        { "Week of September 21", QStringLiteral("Week of September") + nb + QStringLiteral("21") },
-        { "Wednesday, June 3, 2025",
-            QStringLiteral("Wednesday, June") + nb + QStringLiteral("3, 2025") },
-        { "Dienstag, 30. Dezember", QStringLiteral("Dienstag, 30.") + nb + QStringLiteral("Dezember") },
-        { "mardi 30 décembre", QStringLiteral("mardi 30") + nb + QStringLiteral("décembre") },
-        { "martes, 30 de diciembre",
-            QStringLiteral("martes, 30") + nb + QStringLiteral("de") + nb + QStringLiteral("diciembre") },
-        { "Semaine du 21 septembre", QStringLiteral("Semaine du 21") + nb + QStringLiteral("septembre") },
-        { "12月30日火曜日", QStringLiteral("12月30日火曜日") },
-        { "Friday", QStringLiteral("Friday") },
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(RecordCard::keptTogether(QString::fromUtf8(row.date)), row.shown) << row.date;
-}
-
-// The card draws the date kept together; the spoken label keeps the plain
-// text.
-TEST(RecordCard, ShowsTheDateKeptTogetherAndSpeaksItPlain)
+// The card draws the date text as it arrives, spaces and all, and speaks its
+// label.
+TEST(RecordCard, ShowsTheDateAsItArrivesAndSpeaksItsLabel)
 {
     RecordCard::Content content;
     content.kind = HistoryRecordCell::Value::Case::record;
@@ -367,7 +342,7 @@ TEST(RecordCard, ShowsTheDateKeptTogetherAndSpeaksItPlain)
     content.a11yLabel = QStringLiteral("Longest day, 4.2 miles, Tuesday, December 30");
     RecordCard card(content);
     ASSERT_NE(card.dateText(), nullptr);
-    EXPECT_EQ(card.dateText()->text(), RecordCard::keptTogether(QStringLiteral("Tuesday, December 30")));
+    EXPECT_EQ(card.dateText()->text(), QStringLiteral("Tuesday, December 30"));
     EXPECT_EQ(card.accessibleName(), content.a11yLabel);
 }
 

@@ -96,10 +96,10 @@ TEST(MainWindowRoot, FirstWindowWritesNothingUntilTheUserNavigates)
     EXPECT_EQ(test.models->disappearances(), 1);
 }
 
-// A closed window leaves behind neither the heat map's pictures (up to
-// eight of 480 x 300) nor its own image (its whole size in pixels): the
-// program stays open in the tray for the rest of the session.
-TEST(MainWindowRoot, ClosingGivesBackTheHeatMapPicturesAndTheWindowImage)
+// A closed window leaves behind no image of its own (its whole size in
+// pixels): the program stays open in the tray for the rest of the session.
+// The heat map's last pictures stay, so the next opening draws them at once.
+TEST(MainWindowRoot, ClosingGivesBackTheWindowImageAndKeepsTheHeatMapPictures)
 {
     QTemporaryDir folder;
     WindowUnderTest test(folder.filePath(QStringLiteral("windows.conf")));
@@ -108,14 +108,15 @@ TEST(MainWindowRoot, ClosingGivesBackTheHeatMapPicturesAndTheWindowImage)
     cells[100] = 40;
     HeatRasterCache& cache = HeatRasterCache::shared();
     ASSERT_FALSE(cache.image(cells, HeatLayer::movement, false, ContrastLevel::normal).isNull());
-    ASSERT_GE(cache.size(), 1u);
+    const std::size_t kept = cache.size();
+    ASSERT_GE(kept, 1u);
 
     ASSERT_TRUE(QTest::qWaitForWindowExposed(test.window.get()));
     test.window->repaint();
     ASSERT_FALSE(test.window->backingStore()->size().isEmpty());
 
     test.window->close();
-    EXPECT_EQ(cache.size(), 0u);
+    EXPECT_EQ(cache.size(), kept);
     EXPECT_TRUE(test.window->backingStore()->size().isEmpty()) << "the window's image goes too";
     // Emptied, not unset: an X11 image measures in 16 bits, and the unset
     // size (-1 x -1) asked the X server for a 65535 x 65535 image.

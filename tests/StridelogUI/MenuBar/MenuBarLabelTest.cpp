@@ -5,6 +5,7 @@
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogUI/Foundation/Localizer.h"
 #include "StridelogUI/MenuBar/MenuBarLabel.h"
+#include "StridelogUI/MenuBar/MenuBarLabelView.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
 #include "StridelogUI/Render/RenderScene.h"
 #include "StridelogUI/Render/UIFixtures.h"
@@ -222,6 +223,18 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuBarSpokenText,
         SpokenRow { "keysThroughTheKeyboardFeature", MenuBarChoice::keys, false, -1, true,
             QStringLiteral("Stridelog, 9420 key presses today"), false }),
     [](const auto& info) { return info.param.name; });
+
+// The drawn label carries the help text as its tool tip, whatever it shows.
+TEST(MenuBarLabelView, ItsToolTipIsTheHelpText)
+{
+    const UIFixtures fixtures = UIFixtures::standard();
+    for (const MenuBarChoice choice : { MenuBarChoice::none, MenuBarChoice::distance }) {
+        const auto live = fixtures.liveState(fixtures.live.typical, PausePlan::notPaused(), choice);
+        MenuBarLabelView view(*live);
+        EXPECT_EQ(view.toolTip(), QStringLiteral("Stridelog"));
+        EXPECT_NE(view.accessibleName(), QString()); // spoken apart from the tip
+    }
+}
 
 } // namespace
 } // namespace stridelog

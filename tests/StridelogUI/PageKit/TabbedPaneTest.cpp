@@ -171,9 +171,10 @@ TEST(TabbedPane, AccessorySitsAtTheTrailingEdgeEightAboveTheContentOnEveryTab)
     }
 }
 
-// A subline that wraps on one tab only (German Displays) must not move the
-// tab bar between tabs: the heading keeps the room of the tallest.
-TEST(TabbedPane, TheTabBarStaysPutWhenOneTabsSublineWraps)
+// The heading is the selected tab's: a subline that wraps on one tab only
+// (German Displays) makes that tab's heading taller, and a short one leaves
+// no empty room above the tab bar.
+TEST(TabbedPane, TheHeadingIsTheSelectedTabsOwn)
 {
     Fixture f;
     const auto headline = [](const Pane&) { return QStringLiteral("Every screen, *measured true.*"); };
@@ -196,8 +197,14 @@ TEST(TabbedPane, TheTabBarStaysPutWhenOneTabsSublineWraps)
         QApplication::processEvents();
         tops.push_back(pane->tabBar()->mapTo(pane, QPoint(0, 0)).y());
     }
-    EXPECT_EQ(tops[0], tops[1]) << "general " << tops[0] << ", displays " << tops[1];
-    EXPECT_EQ(tops[2], tops[1]) << "privacy " << tops[2] << ", displays " << tops[1];
+    EXPECT_LT(tops[0], tops[1]) << "general " << tops[0] << ", displays " << tops[1];
+    EXPECT_EQ(tops[2], tops[0]) << "privacy " << tops[2] << ", general " << tops[0];
+    // The short tab's heading is as tall as its own lines, no more.
+    *f.stored = Pane::general;
+    pane->refresh();
+    pane->layout()->activate();
+    QApplication::processEvents();
+    EXPECT_LE(pane->heading()->height(), pane->heading()->heightForWidth(pane->heading()->width()));
     // The wrapped subline is whole above the bar.
     *f.stored = Pane::displays;
     pane->refresh();

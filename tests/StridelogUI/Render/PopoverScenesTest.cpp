@@ -115,7 +115,7 @@ bool nearColour(const QColor& a, const QColor& b)
     return uitest::near(a, b);
 }
 
-QColor over(const QColor& background, const QColor& ink)
+QColor blended(const QColor& background, const QColor& ink)
 {
     const double a = ink.alphaF();
     return QColor::fromRgbF(float(background.redF() * (1 - a) + ink.redF() * a),
@@ -155,7 +155,7 @@ TEST_P(TrayScenePixels, BackgroundsAndTheFooterRuleFollowTheTables)
     }
     ASSERT_NE(footerRule, nullptr);
     const QPointF centre = footerRule->mapTo(host.get(), QPointF(footerRule->width() / 2.0, 0.5));
-    EXPECT_PRED2(nearColour, uitest::pixelAt(image, centre), over(surface, separator));
+    EXPECT_PRED2(nearColour, uitest::pixelAt(image, centre), blended(surface, separator));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TrayScenePixels,

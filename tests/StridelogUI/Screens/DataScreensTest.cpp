@@ -269,10 +269,9 @@ TEST(ScrollScreen, ImperialChartsInFeetAndWithoutLongestSessionOneCard)
     EXPECT_TRUE(ScrollScreen::heroLabel(model, defaultLocalizer()).endsWith(QStringLiteral("about 1 page")));
 }
 
-// The line under the figure: "Not moved yet" after the pages only without
-// any scroll; the pages alone while scroll is under what a landmark
-// compares with ("≈ 1 page, Not moved yet" would deny the page).
-TEST(ScrollScreen, SentenceIsThePagesAloneUntilALandmarkCompares)
+// The line under the figure: the pages and "Not moved yet" while the scroll
+// is under what a landmark compares with, then the pages and the landmark.
+TEST(ScrollScreen, SentenceIsThePagesAndTheComparison)
 {
     const Calendar calendar = FixtureCalendar::calendar();
     const Locale locale(QStringLiteral("en_US"));
@@ -282,8 +281,8 @@ TEST(ScrollScreen, SentenceIsThePagesAloneUntilALandmarkCompares)
         return ScrollScreen::sentence(model, defaultLocalizer());
     };
     EXPECT_EQ(sentenceFor(0), QString::fromUtf8("≈ 0 pages, Not moved yet"));
-    EXPECT_EQ(sentenceFor(0.05), QString::fromUtf8("≈ 0 pages"));
-    EXPECT_EQ(sentenceFor(0.3), QString::fromUtf8("≈ 1 page"));
+    EXPECT_EQ(sentenceFor(0.05), QString::fromUtf8("≈ 0 pages, Not moved yet"));
+    EXPECT_EQ(sentenceFor(0.3), QString::fromUtf8("≈ 1 page, Not moved yet"));
     const QString compared = sentenceFor(660);
     EXPECT_TRUE(compared.startsWith(QString::fromUtf8("≈ 2,222 pages, ≈ "))) << compared.toStdString();
     EXPECT_FALSE(compared.contains(QStringLiteral("Not moved"))) << compared.toStdString();
@@ -345,40 +344,53 @@ TEST(LifetimeFollowOn, NamesTheNextTripOnlyWhenItContinuesTheRoute)
     EXPECT_FALSE(LifetimeScreen::followOnLine(current, {}, Units::metric, QStringLiteral("km"), defaultLocalizer(), locale));
 }
 
-// The months chart reads in kilometres or miles; a history whose months are
-// all shorter than one reads in metres or feet, so a few feet never give an
-// axis of "0.0001 mi".
-struct MonthUnitRow {
+// The months chart reads in kilometres or miles whatever the months hold: a
+// first month of a few hundred metres is a short bar of a fraction of one.
+struct MonthValueRow {
     const char* name;
     Units units;
     double largestMetres;
-    const char* unit;
-    double value; // of the largest bar in that unit
+    double value; // of the largest bar
 };
 
-class LifetimeMonthUnit : public testing::TestWithParam<MonthUnitRow> { };
+class LifetimeMonthValues : public testing::TestWithParam<MonthValueRow> { };
 
-TEST_P(LifetimeMonthUnit, ReadsInAUnitTheBarsFill)
+TEST_P(LifetimeMonthValues, AreKilometresOrMiles)
 {
     LifetimeMonths months;
     months.bars = { LifetimeMonths::Bar { 0, QStringLiteral("Nov"), GetParam().largestMetres / 4 },
         LifetimeMonths::Bar { 1, QStringLiteral("Dec"), GetParam().largestMetres } };
-    const LifetimeScreen::MonthUnit unit = LifetimeScreen::monthUnit(months, GetParam().units);
-    EXPECT_EQ(unit.name, QString::fromLatin1(GetParam().unit));
-    const std::vector<double> values = LifetimeScreen::monthValues(months, unit);
+    const std::vector<double> values = LifetimeScreen::monthValues(months, GetParam().units);
     ASSERT_EQ(values.size(), 2u);
     EXPECT_NEAR(values[1], GetParam().value, 1e-9);
+    EXPECT_NEAR(values[0], GetParam().value / 4, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Histories, LifetimeMonthUnit,
-    testing::Values(MonthUnitRow { "aFewFeet", Units::imperial, 0.54864, "ft", 1.8 },
-        MonthUnitRow { "underAMile", Units::imperial, 804.672, "ft", 2640 },
-        MonthUnitRow { "miles", Units::imperial, 16093.44, "mi", 10 },
-        MonthUnitRow { "metres", Units::metric, 640, "m", 640 },
-        MonthUnitRow { "exactlyAKilometre", Units::metric, 1000, "km", 1 },
-        MonthUnitRow { "kilometres", Units::metric, 42195, "km", 42.195 },
-        MonthUnitRow { "nothingYet", Units::metric, 0, "km", 0 }),
-    [](const testing::TestParamInfo<MonthUnitRow>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Histories, LifetimeMonthValues,
+    testing::Values(MonthValueRow { "aFewFeet", Units::imperial, 0.54864, 0.54864 / 1609.344 },
+        MonthValueRow { "underAMile", Units::imperial, 804.672, 0.5 },
+        MonthValueRow { "miles", Units::imperial, 16093.44, 10 },
+        MonthValueRow { "underAKilometre", Units::metric, 640, 0.64 },
+        MonthValueRow { "kilometres", Units::metric, 42195, 42.195 },
+        MonthValueRow { "nothingYet", Units::metric, 0, 0 }),
+    [](const testing::TestParamInfo<MonthValueRow>& info) { return info.param.name; });
+
+// The axis ends in the ruler's unit, also for a history under one of it.
+TEST(LifetimeScreen, TheMonthsAxisEndsInTheRulersUnit)
+{
+    LifetimeModel model = screenModels().lifetime;
+    model.units = Units::imperial;
+    model.rulerUnit = QStringLiteral("mi");
+    LifetimeMonths months;
+    months.bars = { LifetimeMonths::Bar { 0, QStringLiteral("Dec"), 300 } };
+    auto* screen = new LifetimeScreen(model, months);
+    const auto hosted = uitest::host(screen, 860);
+    const StageBarChart::Model& chart = screen->monthsChart()->model();
+    ASSERT_EQ(chart.values.size(), 1u);
+    EXPECT_NEAR(chart.values[0], 300 / 1609.344, 1e-9);
+    ASSERT_TRUE(chart.axis);
+    EXPECT_TRUE(chart.axis(0.2, 1).endsWith(QStringLiteral("\u00A0mi"))) << chart.axis(0.2, 1).toStdString();
+}
 
 TEST(LifetimeScreen, FourEqualTilesWithAProviderThreeWithoutAndNoMonthsCardWithoutBars)
 {

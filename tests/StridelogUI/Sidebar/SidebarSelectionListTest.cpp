@@ -56,6 +56,34 @@ TEST(SidebarSelectionList, ControlClickOnTheSelectedRowKeepsItSelected)
     EXPECT_EQ(live->selectedItems().front(), live->item(1));
 }
 
+// The replica's rows stay separate elements for a screen reader: each a
+// button named by its title over its row, the selected one marked, following
+// the selection; live the platform list speaks instead.
+TEST(SidebarSelectionList, ReplicaRowsAreButtonsSelectedWhereSelected)
+{
+    auto selection = Binding<Tab>::stored(Tab::history);
+    auto* list = new SidebarSelectionList<Tab>(QStringLiteral("Sections"), selection, items());
+    auto hosted = host(list, 200, 200);
+    const std::vector<QWidget*> rows = list->spokenRows();
+    ASSERT_EQ(rows.size(), 3u);
+    const char* const titles[] = { "Today", "History", "Heat Map" };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QAccessibleInterface* row = accessible(rows[i]);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->role(), QAccessible::Button);
+        EXPECT_EQ(row->text(QAccessible::Name), QString::fromUtf8(titles[i]));
+        EXPECT_EQ(row->state().selected, i == 1) << titles[i];
+        EXPECT_EQ(rows[i]->geometry(), SidebarSelectionListBase::rowRect(int(i), list->width()).toAlignedRect());
+    }
+    selection.set(Tab::heatMap);
+    list->repaint();
+    EXPECT_FALSE(accessible(rows[1])->state().selected);
+    EXPECT_TRUE(accessible(rows[2])->state().selected);
+
+    ViewEnvironment::modify(hosted.get(), [](ViewEnvironment& e) { e.renderMode = RenderMode::live; });
+    EXPECT_TRUE(list->spokenRows().empty());
+}
+
 TEST(SidebarSelectionList, ReplicaHighlightsTheSelectedRowOnly)
 {
     for (const Tab selected : { Tab::history, Tab(42) }) {

@@ -185,10 +185,10 @@ TEST(TripTextTest, SentenceAroundTheTotal)
     EXPECT_EQ(WidgetTripText::percentOfFirstTrip(-5, en), 0);
 }
 
-// The comparison line and its spoken form say "Not moved yet" only with no
-// travel at all; under half a metre of travel, which no landmark compares but
-// the odometer shows ("0.3 m"), they say nothing.
-TEST(ComparisonTextTest, NotMovedYetOnlyWithoutTravel)
+// The comparison line and its spoken form say "Not moved yet" below half a
+// metre, where no landmark compares, travel or not; from half a metre on
+// the landmark.
+TEST(ComparisonTextTest, NotMovedYetBelowHalfAMetre)
 {
     const Locale en(QStringLiteral("en_US"));
     const QString notMoved = QStringLiteral("Not moved yet");
@@ -198,9 +198,9 @@ TEST(ComparisonTextTest, NotMovedYetOnlyWithoutTravel)
     } rows[] = {
         { 0, notMoved },
         { std::numeric_limits<double>::quiet_NaN(), notMoved },
-        { 0.001, QString() },
-        { 0.3, QString() },
-        { 0.49, QString() },
+        { 0.001, notMoved },
+        { 0.3, notMoved },
+        { 0.49, notMoved },
     };
     for (const auto& row : rows) {
         EXPECT_EQ(WidgetComparisonText::line(row.metres, en), row.text) << row.metres;

@@ -35,10 +35,9 @@ INSTANTIATE_TEST_SUITE_P(Faces, FamilySummaryTest,
     testing::Values(WidgetFamilyKind::small, WidgetFamilyKind::medium, WidgetFamilyKind::large),
     [](const auto& info) { return rawValue(info.param).toStdString(); });
 
-// Under half a metre of travel the summary leaves the comparison out with
-// the separator before it; with no travel it says "Not moved yet" as the
-// comparison line does.
-TEST(FaceSummaryTest, TravelTooShortForALandmarkHasNoComparisonClause)
+// Under half a metre of travel the summary says "Not moved yet" as the
+// comparison line does, with or without travel, and no separator is doubled.
+TEST(FaceSummaryTest, TravelTooShortForALandmarkSaysNotMovedYet)
 {
     WidgetEnvironment japanese = environment();
     japanese.locale = Locale(QStringLiteral("ja_JP"));
@@ -46,24 +45,21 @@ TEST(FaceSummaryTest, TravelTooShortForALandmarkHasNoComparisonClause)
     const struct {
         WidgetFamilyKind family;
         const WidgetEnvironment env;
-        const char* moved;
-        const char* still; // before the comparison, "Not moved yet" in the language
     } rows[] = {
-        { WidgetFamilyKind::small, environment(), "Today 0 m, 50 m to ", "Today 0 m, " },
-        { WidgetFamilyKind::large, environment(), "Today 0.30 m. Pointer heat map of ", "Today 0.00 m, " },
-        { WidgetFamilyKind::small, japanese, "今日 0 m、", "今日 0 m、" },
-        { WidgetFamilyKind::large, japanese, "今日 0.30 m。", "今日 0.00 m、" },
+        { WidgetFamilyKind::small, environment() },
+        { WidgetFamilyKind::large, environment() },
+        { WidgetFamilyKind::small, japanese },
+        { WidgetFamilyKind::large, japanese },
     };
     for (const auto& row : rows) {
         const QString notMoved = WidgetComparisonText::line(0, row.env.locale);
-        const QString moved = WidgetFacePainter::summary(activity(movedToday(row.family, 0.3)), row.env);
-        EXPECT_TRUE(moved.startsWith(QString::fromUtf8(row.moved))) << moved.toStdString();
-        EXPECT_FALSE(moved.contains(notMoved)) << moved.toStdString();
-        EXPECT_FALSE(moved.contains(QChar(0xE000)) || moved.contains(QStringLiteral(", ,"))
-            || moved.contains(QStringLiteral("、、")))
-            << moved.toStdString();
-        const QString still = WidgetFacePainter::summary(activity(movedToday(row.family, 0)), row.env);
-        EXPECT_TRUE(still.startsWith(QString::fromUtf8(row.still) + notMoved)) << still.toStdString();
+        for (const double metres : { 0.0, 0.3 }) {
+            const QString summary = WidgetFacePainter::summary(activity(movedToday(row.family, metres)), row.env);
+            EXPECT_TRUE(summary.contains(notMoved)) << metres << ": " << summary.toStdString();
+            EXPECT_FALSE(summary.contains(QChar(0xE000)) || summary.contains(QStringLiteral(", ,"))
+                || summary.contains(QStringLiteral("、、")))
+                << summary.toStdString();
+        }
     }
 }
 

@@ -191,11 +191,11 @@ TEST_F(WindowLoad, ANewerKeyCancelsTheRunInProgress)
     ASSERT_TRUE(runUntil([this] { return load->runsFinished() == 2; }));
 
     EXPECT_EQ(load->loaders().lifetime->read(), 1);
-    // The Scroll load read its rows but its run was cancelled: nothing landed
-    // and the loader does not stay "loading".
-    EXPECT_EQ(load->loaders().scroll->read(), 0);
-    EXPECT_FALSE(load->loaders().scroll->model());
-    EXPECT_EQ(load->loaders().scroll->phase(), LoaderPhase::idle);
+    // The run was cancelled, but a load is not: the Scroll load was still its
+    // loader's newest, so its rows land and the loader shows them.
+    EXPECT_EQ(load->loaders().scroll->read(), 1);
+    EXPECT_TRUE(load->loaders().scroll->model());
+    EXPECT_EQ(load->loaders().scroll->phase(), LoaderPhase::loaded);
 }
 
 TEST_F(WindowLoad, GoingAwayCancelsAndComingBackRunsTheSameKeyAgain)
@@ -205,7 +205,8 @@ TEST_F(WindowLoad, GoingAwayCancelsAndComingBackRunsTheSameKeyAgain)
     load->disappear();
     store->releaseReads();
     ASSERT_TRUE(runUntil([this] { return load->runsFinished() == 1; }));
-    EXPECT_EQ(load->loaders().today->read(), 0);
+    // The Today load in flight when the window went away still lands.
+    EXPECT_EQ(load->loaders().today->read(), 1);
 
     // Changes while away start nothing.
     state.setSelectedTab(DeepLink::Tab::scroll);
