@@ -482,7 +482,9 @@ void StatusItemController::checkIconVisibility()
     }
 
     const Localizer localizer = host->localizer();
-    auto* box = new QMessageBox();
+    // Above the main window while both are up, as a dialog of it; a hint
+    // standing alone would go behind the window the user opens next.
+    auto* box = new QMessageBox(host->hintParent());
     box->setObjectName(QStringLiteral("iconHint"));
     box->setAttribute(Qt::WA_DeleteOnClose, false);
     box->setIcon(QMessageBox::Information);
@@ -492,15 +494,17 @@ void StatusItemController::checkIconVisibility()
     box->setWindowModality(Qt::NonModal);
     QPushButton* ok = box->addButton(localizer(UIStrings::Common::buttonOk), QMessageBox::AcceptRole);
     ok->setObjectName(QStringLiteral("iconHintOk"));
-    QPushButton* iconOnly = nullptr;
-    if (host->live().menuBarChoice() != MenuBarChoice::none) {
-        iconOnly
-            = box->addButton(localizer(UIStrings::Errors::hintIconShowIconOnly), QMessageBox::ActionRole);
-        iconOnly->setObjectName(QStringLiteral("iconHintShowIconOnly"));
+    // With no tray in the panel there is no panel text to drop: what leads
+    // to Stridelog then is its window in the task bar, offered while the
+    // program keeps out of it.
+    QPushButton* taskBar = nullptr;
+    if (!settings.value(SettingKeys::showInDock)) {
+        taskBar = box->addButton(localizer(UIStrings::Errors::hintIconShowInTaskBar), QMessageBox::ActionRole);
+        taskBar->setObjectName(QStringLiteral("iconHintShowInTaskBar"));
     }
-    connect(box, &QMessageBox::buttonClicked, this, [this, iconOnly](QAbstractButton* button) {
-        if (iconOnly && button == iconOnly)
-            showIconOnly();
+    connect(box, &QMessageBox::buttonClicked, this, [this, taskBar](QAbstractButton* button) {
+        if (taskBar && button == taskBar)
+            showInTaskBar();
         else
             closeIconHint();
     });
@@ -524,13 +528,11 @@ void StatusItemController::closeIconHint()
     m_iconHint = nullptr;
 }
 
-void StatusItemController::showIconOnly()
+void StatusItemController::showInTaskBar()
 {
-    if (const std::shared_ptr<StatusItemHost> host = m_host.lock()) {
-        host->settings().set(MenuBarChoice::none, SettingKeys::menuBarText);
-        host->live().setMenuBarChoice(MenuBarChoice::none);
-    }
     closeIconHint();
+    if (const std::shared_ptr<StatusItemHost> host = m_host.lock())
+        host->showInTaskBar();
 }
 
 } // namespace stridelog

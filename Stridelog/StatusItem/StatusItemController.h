@@ -86,7 +86,7 @@ public:
     // The hint on screen, if any.
     QMessageBox* iconHint() const { return m_iconHint.data(); }
     void closeIconHint();
-    void showIconOnly();
+    void showInTaskBar();
 
     // The desktop's colour scheme may have changed: the glyph is drawn again
     // in the ink for it, under a new icon name so that hosts load it anew.

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace stridelog {
 
 class KeyboardUIProvider;
@@ -32,6 +34,12 @@ public:
     virtual bool welcomeOpen() const = 0;
     virtual bool showsLoginHint() const = 0;
     virtual void setPopoverActive(bool active) = 0;
+    // The no-tray hint's way in: "Show in task bar" turned on (as the
+    // General pane turns it on) and the main window opened.
+    virtual void showInTaskBar() = 0;
+    // The window the no-tray hint stays above while both are up (the main
+    // window); none: the hint stands alone.
+    virtual QWidget* hintParent() const { return nullptr; }
 };
 
 } // namespace stridelog
