@@ -338,7 +338,6 @@ struct ShellHost final : StatusItemHost, SystemObserversHost {
             model->setShowInDock(true);
         root.router()->route(Route::openMainWindow());
     }
-    QWidget* hintParent() const override { return root.mainWindow(); }
     QCoro::Task<void> localeDidChange() override { return root.localeOrZoneChanged(); }
     void recomputePause() override { root.recomputePause(); }
     void reloadTrackersAfterWake() override { root.reloadChallenges(ReloadReason::wake); }
@@ -1072,7 +1071,8 @@ void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
     // The tour and What's New open in the middle of the screen the user is
     // on, every time (the main window keeps the place it was left at).
     const bool centred = sceneID != SceneID::main;
-    m_scenes.registerWindow(sceneID, [shown, centred]() {
+    QPointer<AppEnvironment> root(this);
+    m_scenes.registerWindow(sceneID, [shown, centred, root]() {
         if (!shown)
             return;
         if (centred && !shown->isVisible())
@@ -1084,6 +1084,9 @@ void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
         shown->show();
         shown->raise();
         shown->activateWindow();
+        // The no-tray hint stays in front of the window opened after it.
+        if (root && root->m_statusItem)
+            root->m_statusItem->raiseIconHint(shown);
     });
     // A window that goes away takes its scene with it (until another
     // registers), so its routes are reported rather than lost in silence.

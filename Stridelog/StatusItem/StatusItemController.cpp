@@ -2,6 +2,10 @@
 
 #include "Stridelog/StatusItem/DBusMenuExporter.h"
 #include "Stridelog/StatusItem/StatusItemHost.h"
+#include <functional>
+#include <QPointer>
+#include <QEvent>
+#include <QWindow>
 #include "Platform/ShellClock.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
@@ -36,6 +40,37 @@
 #include <unistd.h>
 
 namespace stridelog {
+
+namespace {
+
+// Calls `then` once, at the window's first exposure, and goes.
+class ExposeOnce final : public QObject {
+public:
+    ExposeOnce(QWindow* window, std::function<void()> then)
+        : QObject(window)
+        , then_(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (event->type() == QEvent::Expose && window && window->isExposed() && then_) {
+            const std::function<void()> then = std::move(then_);
+            then_ = nullptr;
+            deleteLater();
+            then();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
+} // namespace
+
 
 namespace {
 
@@ -482,9 +517,7 @@ void StatusItemController::checkIconVisibility()
     }
 
     const Localizer localizer = host->localizer();
-    // Above the main window while both are up, as a dialog of it; a hint
-    // standing alone would go behind the window the user opens next.
-    auto* box = new QMessageBox(host->hintParent());
+    auto* box = new QMessageBox();
     box->setObjectName(QStringLiteral("iconHint"));
     box->setAttribute(Qt::WA_DeleteOnClose, false);
     box->setIcon(QMessageBox::Information);
@@ -517,6 +550,29 @@ void StatusItemController::checkIconVisibility()
         box->move(screen->availableGeometry().center() - box->rect().center());
     box->raise();
     box->activateWindow();
+}
+
+void StatusItemController::raiseIconHint(QWidget* opened)
+{
+    // A window of ours opened after the hint would otherwise cover it: the
+    // window manager puts a newly mapped window in front. The hint comes
+    // forward once that window is on screen (at once when it already was).
+    if (!m_iconHint || !m_iconHint->isVisible())
+        return;
+    QPointer<QMessageBox> hint(m_iconHint);
+    const auto bringForward = [hint]() {
+        if (hint && hint->isVisible()) {
+            hint->raise();
+            hint->activateWindow();
+        }
+    };
+    QWindow* handle = opened ? opened->windowHandle() : nullptr;
+    if (!handle || handle->isExposed()) {
+        bringForward();
+        return;
+    }
+    auto* watch = new ExposeOnce(handle, bringForward);
+    Q_UNUSED(watch);
 }
 
 void StatusItemController::closeIconHint()

@@ -86,6 +86,9 @@ public:
     // The hint on screen, if any.
     QMessageBox* iconHint() const { return m_iconHint.data(); }
     void closeIconHint();
+    // Brings the hint, when it is up, in front of `opened` (a window of
+    // ours just opened) once that window is on screen.
+    void raiseIconHint(QWidget* opened);
     void showInTaskBar();
 
     // The desktop's colour scheme may have changed: the glyph is drawn again

@@ -9,8 +9,6 @@
 
 #include <memory>
 
-class QWidget;
-
 namespace stridelog {
 
 class KeyboardUIProvider;
@@ -37,9 +35,6 @@ public:
     // The no-tray hint's way in: "Show in task bar" turned on (as the
     // General pane turns it on) and the main window opened.
     virtual void showInTaskBar() = 0;
-    // The window the no-tray hint stays above while both are up (the main
-    // window); none: the hint stands alone.
-    virtual QWidget* hintParent() const { return nullptr; }
 };
 
 } // namespace stridelog
