@@ -19,7 +19,8 @@
 namespace stridelog::test::feedbackprogram {
 
 constexpr int kPatienceMs = 60000;
-const QSize mainWindowSize(1180, 800);
+// The content's 760 and the menu bar.
+const QSize mainWindowSize(1180, 782);
 
 std::optional<QRect> mainWindow(ScreenWindows& screen, const ProgramRun& run)
 {
