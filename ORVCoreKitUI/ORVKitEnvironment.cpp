@@ -68,6 +68,34 @@ void tellSubtree(QWidget* root)
 
 } // namespace
 
+namespace {
+bool g_highContrast = false;
+} // namespace
+
+bool ORVAppearance::highContrast()
+{
+    return g_highContrast;
+}
+
+void ORVAppearance::setHighContrast(bool high)
+{
+    if (high == g_highContrast)
+        return;
+    g_highContrast = high;
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    // Every kit screen that is built takes its palette again and its views
+    // draw anew: their colours ask for the contrast as they draw.
+    const QList<QWidget*> all = QApplication::allWidgets();
+    QList<QPointer<QWidget>> roots;
+    for (QWidget* widget : all)
+        if (widget->property(kThemeProperty).isValid())
+            roots.append(widget);
+    for (const QPointer<QWidget>& root : std::as_const(roots))
+        if (root)
+            ORVKitEnvironment::setTheme(root, root->property(kThemeProperty).value<ORVTheme>());
+}
+
 void ORVCoreKitUI::configure(const ORVTheme& theme, const ORVStrings& strings)
 {
     ORVTheme::setCurrent(theme);

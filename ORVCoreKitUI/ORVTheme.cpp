@@ -51,6 +51,11 @@ ORVColor ORVColor::dynamic(std::uint32_t light, std::uint32_t dark)
     return ORVColor(rgb(light), rgb(dark));
 }
 
+ORVColor ORVColor::dynamic(std::uint32_t light, std::uint32_t dark, std::uint32_t lightHigh, std::uint32_t darkHigh)
+{
+    return ORVColor(rgb(light), rgb(dark), rgb(lightHigh), rgb(darkHigh));
+}
+
 ORVColors::ORVColors()
     : accent(systemAccent())
     , onAccent(white(1))

@@ -20,6 +20,15 @@ namespace orv {
 
 enum class ORVColorScheme { light, dark };
 
+// Whether the desktop asks for increased contrast, as the kit's colours ask
+// it each time they are drawn; the host tells the kit (the desktop has no
+// query every program shares). Main thread. Changing it repaints every kit
+// view on screen (ORVKitEnvironment).
+namespace ORVAppearance {
+bool highContrast();
+void setHighContrast(bool high);
+} // namespace ORVAppearance
+
 class ORVColor {
 public:
     ORVColor() = default;
@@ -27,17 +36,39 @@ public:
     ORVColor(QColor color) // NOLINT(google-explicit-constructor): a plain colour is a colour
         : light_(color)
         , dark_(color)
+        , lightHigh_(color)
+        , darkHigh_(color)
     {
     }
+    // Light and dark, whatever the contrast.
     ORVColor(QColor light, QColor dark)
+        : light_(light)
+        , dark_(dark)
+        , lightHigh_(std::move(light))
+        , darkHigh_(std::move(dark))
+    {
+    }
+    ORVColor(QColor light, QColor dark, QColor lightHigh, QColor darkHigh)
         : light_(std::move(light))
         , dark_(std::move(dark))
+        , lightHigh_(std::move(lightHigh))
+        , darkHigh_(std::move(darkHigh))
     {
     }
-    // From two 0xRRGGBB values (bits above the low 24 ignored), opaque.
+    // From 0xRRGGBB values (bits above the low 24 ignored), opaque: light and
+    // dark, and with the increased contrast's values where they differ.
     static ORVColor dynamic(std::uint32_t light, std::uint32_t dark);
+    static ORVColor dynamic(std::uint32_t light, std::uint32_t dark, std::uint32_t lightHigh, std::uint32_t darkHigh);
 
-    QColor resolve(ORVColorScheme scheme) const { return scheme == ORVColorScheme::dark ? dark_ : light_; }
+    // The value for the appearance drawn in, with the desktop's contrast of
+    // this moment.
+    QColor resolve(ORVColorScheme scheme) const { return resolve(scheme, ORVAppearance::highContrast()); }
+    QColor resolve(ORVColorScheme scheme, bool highContrast) const
+    {
+        if (scheme == ORVColorScheme::dark)
+            return highContrast ? darkHigh_ : dark_;
+        return highContrast ? lightHigh_ : light_;
+    }
     const QColor& light() const { return light_; }
     const QColor& dark() const { return dark_; }
 
@@ -46,6 +77,8 @@ public:
 private:
     QColor light_;
     QColor dark_;
+    QColor lightHigh_;
+    QColor darkHigh_;
 };
 
 struct ORVColors {

@@ -12,6 +12,7 @@
 #include "ORVReportUI/ORVCrashReporterWindow.h"
 #include "Stridelog/App/ProcessLanguage.h"
 #include "Stridelog/App/WindowClass.h"
+#include "Stridelog/Observers/DisplayPreferencesObserver.h"
 #include "Platform/CommandLine.h"
 #include "ProgramVersion.h"
 #include "Stridelog/SupportKit/FeedbackTheme.h"
@@ -79,5 +80,13 @@ int main(int argc, char** argv)
     const std::optional<QString> choice = AppLanguages::validChoice(
         settings.value(SettingKeys::appLanguage), AppLanguages::shipped(Localizer::applicationBundle()));
     strings.localeName = AppLanguages::locale(choice, Locale::current()).identifier();
+    // The reporter's colours follow the desktop's contrast while it is open,
+    // as the application's kit windows do.
+    DisplayPreferencesObserver display;
+    const auto followContrast = [&display]() {
+        orv::ORVAppearance::setHighContrast(display.preferences().contrast == ContrastLevel::increased);
+    };
+    followContrast();
+    QObject::connect(&display, &DisplayPreferencesObserver::preferencesChanged, followContrast);
     return orv::ORVCrashReporterHelper::main(configuration, FeedbackTheme::kitTheme(FeedbackTheme::productName()), strings);
 }

@@ -58,8 +58,48 @@ TaskbarPresence::TaskbarPresence(QWidget* window, bool shown)
 
 void TaskbarPresence::setShown(bool shown)
 {
+    // The windows on screen that the task bar leaves out now, before they
+    // ask to be listed.
+    std::vector<QPointer<QWidget>> skipped;
+    if (shown && !shown_) {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if ((widget == window_ || follows(widget)) && widget->isVisible() && skipsTaskbar(widget) == true)
+                skipped.emplace_back(widget);
+    }
     shown_ = shown;
     applyToAll();
+    for (const QPointer<QWidget>& window : skipped)
+        if (window)
+            relist(window);
+}
+
+void TaskbarPresence::relist(QWidget* window) const
+{
+    // A task bar may take a window only as it appears in the window
+    // manager's client list and never look at it again (lxqt-panel 1.2
+    // ignores a window it left out that drops its skip state): the window
+    // is withdrawn and mapped again, so the list gains it anew, now without
+    // the state. Its place is pinned first, so the window manager keeps it
+    // where it is rather than placing it anew. The toolkit still counts the
+    // window as shown throughout.
+    xcb_connection_t* c = connection();
+    QWindow* handle = window->windowHandle();
+    if (!c || !handle)
+        return;
+    handle->setPosition(handle->position());
+    const auto id = xcb_window_t(window->winId());
+    xcb_unmap_window(c, id);
+    // The withdrawal the window manager is told of (a synthetic unmap to
+    // the root), then the map it answers by managing the window again.
+    xcb_unmap_notify_event_t unmap {};
+    unmap.response_type = XCB_UNMAP_NOTIFY;
+    unmap.event = rootOf(c);
+    unmap.window = id;
+    unmap.from_configure = 0;
+    xcb_send_event(c, 0, rootOf(c), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        reinterpret_cast<const char*>(&unmap));
+    xcb_map_window(c, id);
+    xcb_flush(c);
 }
 
 bool TaskbarPresence::follows(const QWidget* widget)

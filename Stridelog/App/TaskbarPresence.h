@@ -6,8 +6,9 @@
 // alert) asks the window manager to leave it out
 // (_NET_WM_STATE_SKIP_TASKBAR): marked before it is mapped, asked again
 // once it is, and at once for those on screen when the setting changes. On,
-// each window on screen asks to be listed again at once, and those shown
-// later are left as the toolkit maps them. Popups and tool tips, which no
+// each window on screen asks to be listed again at once (and is mapped
+// again in place, so a task bar that only looks at new windows takes it),
+// and those shown later are left as the toolkit maps them. Popups and tool tips, which no
 // task bar lists, are left alone. Outside an X11 session nothing happens.
 // Main thread.
 #include <QObject>
@@ -39,6 +40,8 @@ private:
     // Asks the window manager to add or remove the state of a mapped window.
     void apply(QWidget* window) const;
     void applyToAll() const;
+    // Withdraws a mapped window and maps it again where it is.
+    void relist(QWidget* window) const;
     // Writes the skip state onto a window before it is mapped.
     void markBeforeMap(QWidget* window) const;
 

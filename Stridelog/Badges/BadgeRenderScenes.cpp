@@ -14,6 +14,7 @@
 #include "StridelogUI/PageKit/StageScroll.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
 #include "StridelogUI/Render/WindowRenderScenes.h"
+#include "StridelogUI/Render/RenderScene.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -195,7 +196,7 @@ std::vector<RenderScene> BadgeRenderScenes::pageScenes(const UIFixtures& fixture
         RenderSize size;
         bool screenshot;
     };
-    const RenderSize window = RenderSize::fixed(1180, 800);
+    const RenderSize window = RenderCatalog::Sizes::window;
     const RenderSize full = RenderSize::fixed(1180, 2520);
     const Entry entries[] = {
         { "badges", BadgeSample::typical, window, true },
@@ -233,7 +234,7 @@ std::vector<RenderScene> BadgeRenderScenes::sheetScenes(const UIFixtures& fixtur
     };
     std::vector<RenderScene> scenes;
     for (const Entry& entry : entries) {
-        scenes.emplace_back(QStringLiteral("challenges/") + QLatin1String(entry.name), RenderSize::fixed(1180, 800),
+        scenes.emplace_back(QStringLiteral("challenges/") + QLatin1String(entry.name), RenderCatalog::Sizes::window,
             std::set<RenderFlag> {}, [entry, fixtures](const RenderContext& context) -> QWidget* {
                 const auto state = prepare(Sample::progress, entry.badges, fixtures, context.localizer, ChallengesTab::badges);
                 QWidget* sheet = nullptr;
@@ -249,7 +250,7 @@ std::vector<RenderScene> BadgeRenderScenes::sheetScenes(const UIFixtures& fixtur
 std::vector<RenderScene> BadgeRenderScenes::overlayScenes(const UIFixtures& fixtures)
 {
     std::vector<RenderScene> scenes;
-    scenes.emplace_back(QStringLiteral("challenges/toast"), RenderSize::fixed(1180, 800), std::set<RenderFlag> {},
+    scenes.emplace_back(QStringLiteral("challenges/toast"), RenderCatalog::Sizes::window, std::set<RenderFlag> {},
         [fixtures](const RenderContext& context) -> QWidget* {
             const auto state = prepare(Sample::progress, BadgeSample::secret, fixtures, context.localizer, ChallengesTab::badges);
             for (const BadgeProgress& p : state->badgeProgress()) {
@@ -283,7 +284,7 @@ std::vector<RenderScene> BadgeRenderScenes::overlayScenes(const UIFixtures& fixt
             return ChallengeRenderScenes::popover(
                 context, moved, state, PopoverFixtures::liveSnapshot(moved), PausePlan::notPaused());
         });
-    scenes.emplace_back(QStringLiteral("challenges/month-done-sheet"), RenderSize::fixed(1180, 800), std::set<RenderFlag> {},
+    scenes.emplace_back(QStringLiteral("challenges/month-done-sheet"), RenderCatalog::Sizes::window, std::set<RenderFlag> {},
         [fixtures](const RenderContext& context) -> QWidget* {
             const auto state = prepare(Sample::done, BadgeSample::typical, fixtures, context.localizer, ChallengesTab::month);
             return new OverSheet(

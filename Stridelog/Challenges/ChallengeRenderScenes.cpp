@@ -26,6 +26,7 @@
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/Settings/PauseSchedule.h"
 #include "StridelogUI/Render/PopoverRenderScenes.h"
+#include "StridelogUI/Render/RenderScene.h"
 #include "StridelogUI/Render/RenderCanvases.h"
 #include "StridelogUI/Render/SettingsRenderScenes.h"
 #include "StridelogUI/Render/WindowRenderScenes.h"
@@ -182,7 +183,7 @@ std::vector<RenderScene> ChallengeRenderScenes::all(const UIFixtures& fixtures)
         { "month-keysoff", Sample::keysOff } };
     for (const auto& [name, sample] : months) {
         const bool shot = QLatin1String(name) == QLatin1String("month");
-        scenes.emplace_back(QStringLiteral("challenges/") + QLatin1String(name), RenderSize::fixed(1180, 800),
+        scenes.emplace_back(QStringLiteral("challenges/") + QLatin1String(name), RenderCatalog::Sizes::window,
             shot ? std::set<RenderFlag> { RenderFlag::screenshot } : std::set<RenderFlag> {},
             [fixtures, sample](const RenderContext& context) -> QWidget* {
                 const UIFixtures moved = at(fixtures, sample);

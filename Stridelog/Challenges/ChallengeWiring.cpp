@@ -358,30 +358,35 @@ void ChallengeWiring::listen()
     }
 }
 
-void ChallengeWiring::surfacesChanged()
+void ChallengeWiring::observeChallengeSurfaces()
 {
-    // At once, even with a run queued: a surface about to show draws what
-    // this leaves, and the queued run then has nothing left to do.
-    if (host_.anySurfaceUp && host_.anySurfaceUp()) {
-        refreshPending_ = false;
-        refreshChallengeScreenState();
-    }
+    // Armed already, or nothing up to show it: nothing to do. A surface that
+    // comes up while armed shows what the last run left, which nothing has
+    // changed since.
+    if (observing_ || !host_.anySurfaceUp || !host_.anySurfaceUp())
+        return;
+    observing_ = true;
+    refreshing_ = true;
+    refreshChallengeScreenState();
+    refreshing_ = false;
 }
 
 void ChallengeWiring::scheduleRefresh()
 {
-    if (refreshPending_ || !host_.anySurfaceUp || !host_.anySurfaceUp())
+    // Only an armed refresh hears a change, once; what the refresh writes
+    // itself does not start another run. The run is queued and re-arms.
+    if (!observing_ || refreshing_ || refreshPending_)
         return;
     refreshPending_ = true;
     QPointer<ChallengeWiring> self(this);
     QMetaObject::invokeMethod(
         this,
         [self]() {
-            if (!self || !self->refreshPending_)
+            if (!self)
                 return;
             self->refreshPending_ = false;
-            if (self->host_.anySurfaceUp && self->host_.anySurfaceUp())
-                self->refreshChallengeScreenState();
+            self->observing_ = false;
+            self->observeChallengeSurfaces();
         },
         Qt::QueuedConnection);
 }

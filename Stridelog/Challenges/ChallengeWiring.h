@@ -88,8 +88,12 @@ public:
     void reloadChallenges(ReloadReason reason);
     // Every live snapshot, whether or not a surface shows.
     void receive(const LiveSnapshot& snapshot);
-    // A surface came up or went: the refresh runs now when one is up.
-    void surfacesChanged();
+    // A surface came up, or one went while another stays: arms the observed
+    // refresh and runs it at once, when it is not armed and a surface is up.
+    // Armed, the first later change of what the refresh read queues one run,
+    // which arms it again (or, with no surface up, leaves it unarmed).
+    void observeChallengeSurfaces();
+    bool isObserving() const { return observing_; }
     void applyChallengeSettings();
     void postDueChallengeNotifications();
     // The widget snapshot with the month's challenge block.
@@ -131,6 +135,8 @@ private:
     // Bumped when the map is emptied: a load started before then stores
     // nothing into the emptied map.
     int64_t pastValuesEpoch_ = 0;
+    bool observing_ = false;
+    bool refreshing_ = false;
     bool refreshPending_ = false;
     int64_t refreshCount_ = 0;
     std::optional<std::pair<MonthKey, ChallengeLevel>> widgetChallengeMark_;

@@ -15,6 +15,7 @@
 #include "StridelogUI/PageKit/StageKit.h"
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 #include "StridelogUI/Render/WindowRenderScenes.h"
+#include "StridelogUI/Render/RenderScene.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -553,7 +554,7 @@ std::vector<RenderScene> KeyboardTab::renderScenes(const UIFixtures& fixtures)
     bool first = true;
     for (const Row& row : rows) {
         scenes.push_back(WindowRenderScenes::scene(QStringLiteral("keyboard"), QString::fromLatin1(row.name),
-            DeepLink::Tab::keyboard, row.state, std::nullopt, row.keyboard, RenderSize::fixed(1180, 800),
+            DeepLink::Tab::keyboard, row.state, std::nullopt, row.keyboard, RenderCatalog::Sizes::window,
             first ? std::set<stridelog::RenderFlag> { stridelog::RenderFlag::screenshot } : std::set<stridelog::RenderFlag> {}, fixtures));
         first = false;
     }

@@ -423,9 +423,10 @@ QCoro::Task<void> AppEnvironment::localeOrZoneChanged()
     const Units previous = m_live->units();
     std::shared_ptr<OdometerStore> store = m_store;
     const Running running = this->running();
-    // Queued on the store before the windows hear of the new calendar, so
-    // the records they reload for it are worked out under it.
-    QCoro::Task<void> calendar = storeFollowsCalendar(SettingsDefaults::calendar(DesktopLocale::calendar(), *m_settings));
+    // The store takes the system's calendar (the week-start setting is the
+    // screens' alone), queued before the windows hear of the new calendar,
+    // so the records they reload for it are worked out under it.
+    QCoro::Task<void> calendar = storeFollowsCalendar(DesktopLocale::calendar());
     m_language->apply();
     applyLanguage();
     m_live->setUnits(units);
@@ -433,11 +434,13 @@ QCoro::Task<void> AppEnvironment::localeOrZoneChanged()
     if (!running)
         co_return;
     m_recordsCache->invalidate();
-    reloadChallenges(ReloadReason::localeOrZoneChanged);
     if (units != previous) {
         QCoro::Task<void> updating = updateWidget(m_engine, Reason::unitsChanged);
         co_await std::move(updating);
+        if (!running)
+            co_return;
     }
+    reloadChallenges(ReloadReason::localeOrZoneChanged);
 }
 
 QCoro::Task<void> AppEnvironment::storeFollowsCalendar(Calendar calendar)
@@ -464,6 +467,8 @@ QCoro::Task<void> AppEnvironment::refreshUnits()
     co_await std::move(updating);
     if (!running)
         co_return;
+    // The challenges' contract asks the trackers to reload once the widget
+    // decision for the new units has run.
     reloadChallenges(ReloadReason::localeOrZoneChanged);
 }
 

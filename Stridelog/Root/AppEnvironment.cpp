@@ -25,6 +25,7 @@
 #include "Stridelog/Observers/SystemObservers.h"
 #include "Stridelog/StatusItem/StatusItemController.h"
 #include "Stridelog/StatusItem/StatusItemHost.h"
+#include "StridelogUI/Settings/SettingsModel.h"
 #include "Stridelog/StatusItem/PopoverWindowHost.h"
 #include "Stridelog/App/QtTranslations.h"
 #include "StridelogUI/Popover/PopoverWindow.h"
@@ -138,14 +139,6 @@ QCoro::Task<void> postKeyboardEvent(std::shared_ptr<EnvironmentBox> box, Keyboar
         QCoro::Task<std::vector<KeyboardEffect>> handling = environment->setKeyboardCounting(event);
         co_await std::move(handling);
     }
-}
-
-// The last snapshot's day: its week ends with today.
-std::optional<DayKey> snapshotDay(const LiveSnapshot& snapshot)
-{
-    if (snapshot.week.empty())
-        return std::nullopt;
-    return snapshot.week.back().day;
 }
 
 QCoro::Task<void> engineCall(std::shared_ptr<OdometerEngine> engine, std::function<void(OdometerEngine&)> work)
@@ -339,6 +332,12 @@ struct ShellHost final : StatusItemHost, SystemObserversHost {
         qCDebug(appLog(), "popover %s", active ? "shown" : "closed");
         root.setSurface(ActiveSurface::popover, active);
     }
+    void showInTaskBar() override
+    {
+        if (SettingsModel* model = root.settingsModel())
+            model->setShowInDock(true);
+        root.router()->route(Route::openMainWindow());
+    }
     QCoro::Task<void> localeDidChange() override { return root.localeOrZoneChanged(); }
     void recomputePause() override { root.recomputePause(); }
     void reloadTrackersAfterWake() override { root.reloadChallenges(ReloadReason::wake); }
@@ -422,10 +421,9 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         configuration.naming = parameters.locations.naming();
         configuration.fileSystem = std::make_shared<DefaultFileSystem>();
         configuration.time = time;
-        // The store works the best week out under the program's calendar,
-        // whose first weekday the General pane may set, so the record is a
-        // week of the same calendar as every other week on screen.
-        configuration.calendar = SettingsDefaults::calendar(systemCalendar, *settings);
+        // The system's calendar: the first weekday the General pane may set
+        // is the screens' (the live state's), not the store's.
+        configuration.calendar = systemCalendar;
         configuration.appVersion = appVersionText();
         configuration.targetSchemaVersion = 3;
         store = OdometerStore::create(std::move(configuration));
@@ -999,8 +997,15 @@ std::shared_ptr<const WidgetPreviews> AppEnvironment::livePreviews()
         const ColorScheme appearance
             = self->m_display ? self->m_display->colorScheme() : ViewEnvironment::standard().colorScheme;
         const WidgetScheme scheme = appearance == ColorScheme::dark ? WidgetScheme::dark : WidgetScheme::light;
-        return WidgetPreview::make(WidgetFamilyKind(static_cast<int>(size)), *self->m_live, self->m_trackingSince,
-            localizer, scheme, self->m_time->now());
+        const auto family = WidgetFamilyKind(static_cast<int>(size));
+        std::unique_ptr<WidgetView> view = WidgetPreview::make(
+            family, *self->m_live, self->m_trackingSince, localizer, scheme, self->m_time->now());
+        // The tile follows the live figures and the tracking-since day.
+        const std::function<void()> refresh = WidgetPreview::follow(*view, family, *self->m_live,
+            [self, since = self->m_trackingSince]() { return self ? self->m_trackingSince : since; },
+            [time = self->m_time]() { return time->now(); });
+        connect(self.data(), &AppEnvironment::trackingSinceChanged, view.get(), refresh);
+        return view;
     };
     return previews;
 }
@@ -1047,7 +1052,9 @@ void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
             });
         }
         guard->attach(window);
-        // Closed and opened again in one session, it comes back where it was.
+        // Its first showing fits the screen's free area; closed and opened
+        // again in one session, it comes back where it was.
+        WindowPlacement::fitWorkAreaAtFirstShowing(*window);
         WindowPlacement::keepPlaceWhileClosed(*window);
         // The share sheet sits on the main window whenever it is asked for.
         if (m_shareHost && m_windowState) {
@@ -1064,7 +1071,8 @@ void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
     // The tour and What's New open in the middle of the screen the user is
     // on, every time (the main window keeps the place it was left at).
     const bool centred = sceneID != SceneID::main;
-    m_scenes.registerWindow(sceneID, [shown, centred]() {
+    QPointer<AppEnvironment> root(this);
+    m_scenes.registerWindow(sceneID, [shown, centred, root]() {
         if (!shown)
             return;
         if (centred && !shown->isVisible())
@@ -1076,6 +1084,9 @@ void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
         shown->show();
         shown->raise();
         shown->activateWindow();
+        // The no-tray hint stays in front of the window opened after it.
+        if (root && root->m_statusItem)
+            root->m_statusItem->raiseIconHint(shown);
     });
     // A window that goes away takes its scene with it (until another
     // registers), so its routes are reported rather than lost in silence.
@@ -1091,16 +1102,13 @@ void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
 
 void AppEnvironment::handleSnapshot(const LiveSnapshot& snapshot)
 {
-    // Trackers and challenge wiring: empty slots until they exist.
-    if (const std::optional<DayKey> day = snapshotDay(snapshot)) {
-        // A new day moves yesterday into the stored records' reach.
-        if (m_lastSnapshotDay && *m_lastSnapshotDay != *day) {
-            m_recordsCache->invalidate();
-            if (m_services.leaderboard)
-                m_services.leaderboard->refresh(LeaderboardRefreshReason::dayChanged);
-        }
-        m_lastSnapshotDay = day;
-    }
+    // The live state has it already (its change brought us here); then both
+    // trackers, the day, the keyboard watch and only then the widgets' feed.
+    // The challenge wiring asks the leaderboard for progress after the
+    // month's evaluations these lead to.
+    if (m_challenges)
+        m_challenges->receive(snapshot);
+    noteSnapshotDay(snapshot.capturedAt);
     if (m_keyboardWatch)
         m_keyboardWatch->update(snapshot.keyboard);
     // The widgets' watcher, made by the first snapshot, which it also sees.
@@ -1108,10 +1116,6 @@ void AppEnvironment::handleSnapshot(const LiveSnapshot& snapshot)
         m_widgetTriggerFeed = std::make_unique<WidgetTriggerFeed>(m_widgetSink, m_engine);
     if (m_widgetTriggerFeed)
         m_widgetTriggerFeed->send(snapshot);
-    // The challenge wiring asks the leaderboard for progress after the
-    // month's evaluations these lead to.
-    if (m_challenges)
-        m_challenges->receive(snapshot);
     // Scroll and the pause close the line, so that a test driving the
     // program knows what it counted and from when input is not counted.
     const char* paused = snapshot.isPaused ? ", paused" : "";
@@ -1123,6 +1127,22 @@ void AppEnvironment::handleSnapshot(const LiveSnapshot& snapshot)
         qCDebug(appLog(), "today: %lld clicks, %.6f m, keys off, scroll %.6f m%s",
             static_cast<long long>(snapshot.today.clicks.total()), snapshot.today.distanceM, snapshot.today.scrollM,
             paused);
+}
+
+void AppEnvironment::noteSnapshotDay(Instant capturedAt)
+{
+    // Only the leaderboard is told of a new day; without it nothing is kept.
+    if (!m_services.leaderboard || !m_live)
+        return;
+    const DayKey day(capturedAt, m_live->calendar());
+    if (!m_lastSnapshotDay) {
+        m_lastSnapshotDay = day;
+        return;
+    }
+    if (*m_lastSnapshotDay == day)
+        return;
+    m_lastSnapshotDay = day;
+    m_services.leaderboard->refresh(LeaderboardRefreshReason::dayChanged);
 }
 
 Calendar AppEnvironment::leaderboardCalendar() const
@@ -1218,12 +1238,12 @@ void AppEnvironment::setSurface(ActiveSurface surface, bool active)
     else
         m_activeSurfaces.erase(surface);
     const bool anyShowing = !m_activeSurfaces.empty();
-    if (m_challenges)
-        m_challenges->surfacesChanged();
     std::function<void(OdometerEngine&)> tell = [anyShowing](OdometerEngine& e) {
         e.updateAppActive(anyShowing);
     };
     engineCall(m_engine, tell);
+    if (anyShowing && m_challenges)
+        m_challenges->observeChallengeSurfaces();
 }
 
 int AppEnvironment::presentAlert(const AlertRequest& request) const

@@ -266,6 +266,10 @@ public:
     // After the live state took a new snapshot: the keyboard watch, the day
     // (a new day empties the records cache) and the widget triggers.
     void handleSnapshot(const LiveSnapshot& snapshot);
+    // The local day of a snapshot's capture in the live calendar; a new one
+    // refreshes the leaderboard. Without leaderboard services nothing is
+    // noted.
+    void noteSnapshotDay(Instant capturedAt);
     void handleWidgetDecision(WidgetReloadPolicy::Decision decision);
     // The challenge part of the widget snapshot; unchanged while there are
     // no challenge trackers.

@@ -100,10 +100,6 @@ struct RootSettingsHost final : SettingsActionsHost {
     QCoro::Task<void> refreshUnits() override { return running ? root.refreshUnits() : nothing(); }
     void applyLanguage() override { root.applyLanguage(); }
     void refreshWidgetsNow() override { root.refreshWidgetsNow(); }
-    QCoro::Task<void> storeFollowsCalendar(Calendar calendar) override
-    {
-        return running ? root.storeFollowsCalendar(std::move(calendar)) : nothing();
-    }
     // The challenge and badge trackers read the calendar in force.
     void reloadChallengesAfterCalendarChange() override { root.reloadChallenges(ReloadReason::localeOrZoneChanged); }
     QCoro::Task<std::vector<KeyboardEffect>> setKeyboardCounting(KeyboardEvent event) override

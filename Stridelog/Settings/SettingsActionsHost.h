@@ -65,10 +65,6 @@ public:
     // Republishes the language controller's localizer, locale and choice.
     virtual void applyLanguage() = 0;
     virtual void refreshWidgetsNow() = 0;
-    // The store takes a new week start before the live state does, so the
-    // records the windows reload for it are worked out under it; runs on by
-    // itself.
-    virtual QCoro::Task<void> storeFollowsCalendar(Calendar calendar) = 0;
     // The challenge trackers reload after the calendar (week start, locale or
     // zone) changed.
     virtual void reloadChallengesAfterCalendarChange() = 0;

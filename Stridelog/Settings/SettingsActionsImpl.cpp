@@ -98,9 +98,6 @@ void SettingsActionsImpl::setWeekStartsOn(std::optional<int> weekday)
     Calendar calendar = platform_.systemCalendar();
     if (weekday && *weekday >= 1 && *weekday <= 7)
         calendar = calendar.withFirstWeekday(*weekday);
-    [](std::shared_ptr<SettingsActionsHost> held, Calendar given) -> QCoro::Task<void> {
-        co_await held->storeFollowsCalendar(std::move(given));
-    }(host, calendar);
     host->liveState().setCalendar(calendar);
     host->reloadChallengesAfterCalendarChange();
 }

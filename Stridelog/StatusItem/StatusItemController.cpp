@@ -2,6 +2,10 @@
 
 #include "Stridelog/StatusItem/DBusMenuExporter.h"
 #include "Stridelog/StatusItem/StatusItemHost.h"
+#include <functional>
+#include <QPointer>
+#include <QEvent>
+#include <QWindow>
 #include "Platform/ShellClock.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
@@ -37,6 +41,37 @@
 #include <unistd.h>
 
 namespace stridelog {
+
+namespace {
+
+// Calls `then` once, at the window's first exposure, and goes.
+class ExposeOnce final : public QObject {
+public:
+    ExposeOnce(QWindow* window, std::function<void()> then)
+        : QObject(window)
+        , then_(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (event->type() == QEvent::Expose && window && window->isExposed() && then_) {
+            const std::function<void()> then = std::move(then_);
+            then_ = nullptr;
+            deleteLater();
+            then();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
+} // namespace
+
 
 namespace {
 
@@ -496,15 +531,17 @@ void StatusItemController::checkIconVisibility()
     box->setWindowModality(Qt::NonModal);
     QPushButton* ok = box->addButton(localizer(UIStrings::Common::buttonOk), QMessageBox::AcceptRole);
     ok->setObjectName(QStringLiteral("iconHintOk"));
-    QPushButton* iconOnly = nullptr;
-    if (host->live().menuBarChoice() != MenuBarChoice::none) {
-        iconOnly
-            = box->addButton(localizer(UIStrings::Errors::hintIconShowIconOnly), QMessageBox::ActionRole);
-        iconOnly->setObjectName(QStringLiteral("iconHintShowIconOnly"));
+    // With no tray in the panel there is no panel text to drop: what leads
+    // to Stridelog then is its window in the task bar, offered while the
+    // program keeps out of it.
+    QPushButton* taskBar = nullptr;
+    if (!settings.value(SettingKeys::showInDock)) {
+        taskBar = box->addButton(localizer(UIStrings::Errors::hintIconShowInTaskBar), QMessageBox::ActionRole);
+        taskBar->setObjectName(QStringLiteral("iconHintShowInTaskBar"));
     }
-    connect(box, &QMessageBox::buttonClicked, this, [this, iconOnly](QAbstractButton* button) {
-        if (iconOnly && button == iconOnly)
-            showIconOnly();
+    connect(box, &QMessageBox::buttonClicked, this, [this, taskBar](QAbstractButton* button) {
+        if (taskBar && button == taskBar)
+            showInTaskBar();
         else
             closeIconHint();
     });
@@ -519,6 +556,29 @@ void StatusItemController::checkIconVisibility()
     box->activateWindow();
 }
 
+void StatusItemController::raiseIconHint(QWidget* opened)
+{
+    // A window of ours opened after the hint would otherwise cover it: the
+    // window manager puts a newly mapped window in front. The hint comes
+    // forward once that window is on screen (at once when it already was).
+    if (!m_iconHint || !m_iconHint->isVisible())
+        return;
+    QPointer<QMessageBox> hint(m_iconHint);
+    const auto bringForward = [hint]() {
+        if (hint && hint->isVisible()) {
+            hint->raise();
+            hint->activateWindow();
+        }
+    };
+    QWindow* handle = opened ? opened->windowHandle() : nullptr;
+    if (!handle || handle->isExposed()) {
+        bringForward();
+        return;
+    }
+    auto* watch = new ExposeOnce(handle, bringForward);
+    Q_UNUSED(watch);
+}
+
 void StatusItemController::closeIconHint()
 {
     if (m_iconHint) {
@@ -528,13 +588,11 @@ void StatusItemController::closeIconHint()
     m_iconHint = nullptr;
 }
 
-void StatusItemController::showIconOnly()
+void StatusItemController::showInTaskBar()
 {
-    if (const std::shared_ptr<StatusItemHost> host = m_host.lock()) {
-        host->settings().set(MenuBarChoice::none, SettingKeys::menuBarText);
-        host->live().setMenuBarChoice(MenuBarChoice::none);
-    }
     closeIconHint();
+    if (const std::shared_ptr<StatusItemHost> host = m_host.lock())
+        host->showInTaskBar();
 }
 
 } // namespace stridelog

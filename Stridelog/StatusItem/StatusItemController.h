@@ -86,7 +86,10 @@ public:
     // The hint on screen, if any.
     QMessageBox* iconHint() const { return m_iconHint.data(); }
     void closeIconHint();
-    void showIconOnly();
+    // Brings the hint, when it is up, in front of `opened` (a window of
+    // ours just opened) once that window is on screen.
+    void raiseIconHint(QWidget* opened);
+    void showInTaskBar();
 
     // The desktop's colour scheme may have changed: the glyph is drawn again
     // in the ink for it, under a new icon name so that hosts load it anew.

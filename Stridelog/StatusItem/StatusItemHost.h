@@ -32,6 +32,9 @@ public:
     virtual bool welcomeOpen() const = 0;
     virtual bool showsLoginHint() const = 0;
     virtual void setPopoverActive(bool active) = 0;
+    // The no-tray hint's way in: "Show in task bar" turned on (as the
+    // General pane turns it on) and the main window opened.
+    virtual void showInTaskBar() = 0;
 };
 
 } // namespace stridelog

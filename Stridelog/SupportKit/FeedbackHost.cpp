@@ -4,6 +4,9 @@
 
 #include "Stridelog/SupportKit/StridelogCore.h"
 
+#include <QEvent>
+#include <QWidget>
+
 #include <chrono>
 
 namespace stridelog {
@@ -50,13 +53,30 @@ void FeedbackSync::start(const std::shared_ptr<FeedbackConversations>& conversat
 }
 
 FeedbackPageRefresher::FeedbackPageRefresher(std::shared_ptr<FeedbackConversations> conversations,
-    double intervalSeconds, QObject* parent)
-    : QObject(parent)
+    double intervalSeconds, QWidget* page)
+    : QObject(page)
     , conversations_(std::move(conversations))
+    , page_(page)
+    , interval_(milliseconds(intervalSeconds))
 {
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] { refreshDetached(conversations_); });
-    timer_.start(milliseconds(intervalSeconds));
+    page->installEventFilter(this);
+    if (page->isVisible())
+        timer_.start(interval_);
+}
+
+bool FeedbackPageRefresher::eventFilter(QObject* watched, QEvent* event)
+{
+    // The toolkit's own show and hide (spontaneous) are a window being
+    // minimised and restored: the page stays where it was.
+    if (watched == page_ && !event->spontaneous()) {
+        if (event->type() == QEvent::Show)
+            timer_.start(interval_);
+        else if (event->type() == QEvent::Hide)
+            timer_.stop();
+    }
+    return false;
 }
 
 FeedbackHost::FeedbackHost(std::shared_ptr<StridelogCore> core, QObject* parent)

@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <memory>
 
 namespace stridelog {
@@ -53,17 +54,27 @@ private:
     std::unique_ptr<QTimer> launchCheck_;
 };
 
-// Refreshes the conversations every interval while it lives (the feedback
-// page holds one while it is on screen); none at its start.
+// Refreshes the conversations every interval while the feedback page is on
+// screen: each time the page comes on screen the first check is one
+// interval later, and the page leaving the screen (another page chosen, the
+// window closed) stops it. A minimised window's page still counts as shown.
+// Lives with the page.
 class FeedbackPageRefresher final : public QObject {
     Q_OBJECT
 public:
     FeedbackPageRefresher(std::shared_ptr<FeedbackConversations> conversations, double intervalSeconds,
-        QObject* parent = nullptr);
+        QWidget* page);
+
+    bool isRunning() const { return timer_.isActive(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::shared_ptr<FeedbackConversations> conversations_;
+    QWidget* page_;
     QTimer timer_;
+    std::chrono::milliseconds interval_;
 };
 
 class FeedbackHost final : public FeedbackSurface {

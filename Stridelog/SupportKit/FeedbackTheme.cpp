@@ -18,7 +18,7 @@ QString makerName()
     return QStringLiteral("Orvo Works");
 }
 
-orv::ORVTheme kitTheme(const QString& appName, bool highContrast)
+orv::ORVTheme kitTheme(const QString& appName)
 {
     orv::ORVTheme theme;
     // The kit's headers show the application's own mark, not a generic icon.
@@ -33,10 +33,15 @@ orv::ORVTheme kitTheme(const QString& appName, bool highContrast)
         &orv::ORVColors::userBubble, &orv::ORVColors::userBubbleText, &orv::ORVColors::teamBubble,
         &orv::ORVColors::stage, &orv::ORVColors::stageCard
     };
-    const FeedbackThemeSpec::Palette light = FeedbackThemeSpec::palette(ColorScheme::light, highContrast);
-    const FeedbackThemeSpec::Palette dark = FeedbackThemeSpec::palette(ColorScheme::dark, highContrast);
+    // Each colour holds its four values and picks one as it is drawn, so the
+    // kit's windows follow light or dark and the contrast without a new theme.
+    const FeedbackThemeSpec::Palette light = FeedbackThemeSpec::palette(ColorScheme::light, false);
+    const FeedbackThemeSpec::Palette dark = FeedbackThemeSpec::palette(ColorScheme::dark, false);
+    const FeedbackThemeSpec::Palette lightHigh = FeedbackThemeSpec::palette(ColorScheme::light, true);
+    const FeedbackThemeSpec::Palette darkHigh = FeedbackThemeSpec::palette(ColorScheme::dark, true);
     for (size_t role = 0; role < roles.size(); ++role)
-        theme.colors.*roles[role] = orv::ORVColor::dynamic(light[role], dark[role]);
+        theme.colors.*roles[role]
+            = orv::ORVColor::dynamic(light[role], dark[role], lightHigh[role], darkHigh[role]);
 
     using Fonts = FeedbackThemeSpec::Typography;
     static constexpr std::array<std::pair<QFont orv::ORVTypography::*, QFont Fonts::*>, 8> fonts { {

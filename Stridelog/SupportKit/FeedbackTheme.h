@@ -11,9 +11,10 @@
 
 namespace stridelog::FeedbackTheme {
 
-// The kit draws a colour as its light or dark value; increased contrast is a
-// second set of values, so a theme is made for one contrast setting.
-orv::ORVTheme kitTheme(const QString& appName, bool highContrast = false);
+// Every replaced colour holds its light, dark and both increased-contrast
+// values and picks one as it is drawn (orv::ORVAppearance::highContrast()),
+// so one theme serves every appearance.
+orv::ORVTheme kitTheme(const QString& appName);
 
 // "Stridelog" and "Orvo Works".
 QString productName();

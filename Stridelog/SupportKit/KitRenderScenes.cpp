@@ -24,7 +24,9 @@ using orv::ORVColor;
 
 orv::ORVTheme sceneTheme(const RenderContext& context)
 {
-    orv::ORVTheme theme = FeedbackTheme::kitTheme(FeedbackTheme::productName(), context.contrast == ContrastLevel::increased);
+    // The kit's colours take the scene's contrast as they are drawn.
+    orv::ORVAppearance::setHighContrast(context.contrast == ContrastLevel::increased);
+    orv::ORVTheme theme = FeedbackTheme::kitTheme(FeedbackTheme::productName());
     theme.colorScheme = context.colorScheme == ColorScheme::dark ? orv::ORVColorScheme::dark : orv::ORVColorScheme::light;
     theme.brand.privacyPolicyURL = QUrl(QStringLiteral("https://orvoworks.com/privacy"));
     return theme;

@@ -185,9 +185,9 @@ void StridelogCore::setHighContrast(bool high)
     if (high == highContrast_)
         return;
     highContrast_ = high;
-    // Windows built from now on draw with the theme of the new contrast.
-    if (running_)
-        configureKitUI(orv::ORVStrings::current());
+    // The kit's colours ask for it as they draw: every kit window on screen
+    // takes it at once, those built later too.
+    orv::ORVAppearance::setHighContrast(high);
 }
 
 void StridelogCore::setReducesMotion(bool reduces)
@@ -210,7 +210,7 @@ void StridelogCore::setLocale(const std::optional<Locale>& locale)
 
 void StridelogCore::configureKitUI(orv::ORVStrings strings) const
 {
-    orv::ORVTheme theme = FeedbackTheme::kitTheme(FeedbackTheme::productName(), highContrast_);
+    orv::ORVTheme theme = FeedbackTheme::kitTheme(FeedbackTheme::productName());
     theme.reducesMotion = reducesMotion_;
     strings.localeName = locale_ ? locale_->identifier() : QString();
     orv::ORVCoreKitUI::configure(theme, strings);

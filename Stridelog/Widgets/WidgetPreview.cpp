@@ -6,6 +6,8 @@
 #include "StridelogUI/WidgetsPage/WidgetsPage.h"
 
 #include <QDir>
+#include <QObject>
+#include <QPointer>
 
 namespace stridelog::WidgetPreview {
 
@@ -43,6 +45,27 @@ std::unique_ptr<WidgetView> make(WidgetFamilyKind family, const LiveState& live,
     view->setModel(WidgetFaceModel { WidgetFaceModel::Kind::activity, entry(family, live, trackingSince, now),
         WidgetStyle::fullColor, std::nullopt });
     return view;
+}
+
+std::function<void()> follow(WidgetView& view, WidgetFamilyKind family, const LiveState& live,
+    std::function<DayKey()> trackingSince, std::function<Instant()> now)
+{
+    QPointer<WidgetView> held(&view);
+    QPointer<const LiveState> source(&live);
+    std::function<void()> refresh = [held, source, family, trackingSince, now]() {
+        if (!held || !source)
+            return;
+        WidgetEnvironment env = held->environment();
+        env.locale = source->locale();
+        env.calendar = source->calendar();
+        held->setEnvironment(env);
+        held->setModel(WidgetFaceModel { WidgetFaceModel::Kind::activity,
+            entry(family, *source, trackingSince(), now()), WidgetStyle::fullColor, std::nullopt });
+    };
+    for (auto signal : { &LiveState::snapshotChanged, &LiveState::unitsChanged, &LiveState::localeChanged,
+             &LiveState::calendarChanged })
+        QObject::connect(&live, signal, &view, refresh);
+    return refresh;
 }
 
 std::vector<RenderScene> renderScenes(const UIFixtures& fixtures)

@@ -7,6 +7,7 @@
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogWidgetUI/Views/WidgetView.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,13 @@ WidgetEntry entry(WidgetFamilyKind family, const LiveState& live, const DayKey& 
 // background of the scheme, in the live state's locale and calendar.
 std::unique_ptr<WidgetView> make(WidgetFamilyKind family, const LiveState& live, const DayKey& trackingSince,
     const WidgetLocalizer& localizer, WidgetScheme scheme, Instant now);
+// Keeps a preview on the live figures for as long as it lives: a fresh entry
+// (and the live locale and calendar) whenever the live state's snapshot,
+// units, locale or calendar changes, or when the returned function is called
+// (the tracking-since day changed). `trackingSince` and `now` are asked at
+// each refresh.
+std::function<void()> follow(WidgetView& view, WidgetFamilyKind family, const LiveState& live,
+    std::function<DayKey()> trackingSince, std::function<Instant()> now);
 
 // The Widgets page as the application draws it, "app/widgets…" (beside the
 // render harness's "window/widgets…", whose tiles are skeletons): the page

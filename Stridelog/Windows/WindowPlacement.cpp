@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QObject>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QWindow>
 #include <QWidget>
@@ -82,6 +83,86 @@ private:
 void keepPlaceWhileClosed(QWidget& window)
 {
     new PlaceKeeper(window);
+}
+
+QRect fittedInto(const QRect& available, const QRect& geometry, const QMargins& margins, QSize minimum)
+{
+    const QSize room(available.width() - margins.left() - margins.right(),
+        available.height() - margins.top() - margins.bottom());
+    const QSize size = geometry.size().boundedTo(room).expandedTo(minimum);
+    // The frame's top left, kept inside the area (its title bar first, where
+    // even the least size is larger than the area).
+    const int frameWidth = size.width() + margins.left() + margins.right();
+    const int frameHeight = size.height() + margins.top() + margins.bottom();
+    int x = geometry.x() - margins.left();
+    int y = geometry.y() - margins.top();
+    x = std::max(available.left(), std::min(x, available.left() + available.width() - frameWidth));
+    y = std::max(available.top(), std::min(y, available.top() + available.height() - frameHeight));
+    return { QPoint(x + margins.left(), y + margins.top()), size };
+}
+
+namespace {
+
+// The first showing only: sizes the window to the work area before the map,
+// and once the window manager has framed and placed it (the first exposure
+// of the mapped window) fits the frame in; then it goes.
+class FirstShowingFit final : public QObject {
+public:
+    explicit FirstShowingFit(QWidget& window)
+        : QObject(&window)
+        , window_(window)
+    {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &window_ && event->type() == QEvent::Show && !event->spontaneous() && !shown_) {
+            shown_ = true;
+            if (QScreen* screen = screenOf())
+                window_.resize(window_.size().boundedTo(screen->availableGeometry().size()).expandedTo(
+                    window_.minimumSize()));
+            if (QWindow* handle = window_.windowHandle())
+                handle->installEventFilter(this);
+        } else if (watched == window_.windowHandle() && event->type() == QEvent::Expose
+            && window_.windowHandle()->isExposed()) {
+            fit();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QScreen* screenOf() const
+    {
+        if (QWindow* handle = window_.windowHandle(); handle && handle->screen())
+            return handle->screen();
+        return QGuiApplication::primaryScreen();
+    }
+
+    void fit()
+    {
+        QWindow* handle = window_.windowHandle();
+        QScreen* screen = screenOf();
+        if (!handle || !screen)
+            return;
+        const QRect available = screen->availableGeometry();
+        const QRect geometry = handle->geometry();
+        const QRect fitted = fittedInto(available, geometry, handle->frameMargins(), window_.minimumSize());
+        if (fitted == geometry)
+            return;
+        window_.setGeometry(fitted);
+    }
+
+    QWidget& window_;
+    bool shown_ = false;
+};
+
+} // namespace
+
+void fitWorkAreaAtFirstShowing(QWidget& window)
+{
+    new FirstShowingFit(window);
 }
 
 } // namespace stridelog::WindowPlacement

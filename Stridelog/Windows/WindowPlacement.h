@@ -3,6 +3,7 @@
 // the screen the pointer is on (the user's screen of the moment), in that
 // screen's free area. A window manager's own placement would put it beside
 // whatever is open already, often at the screen's edge. Main thread.
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -25,5 +26,19 @@ void centreOnPointerScreen(QWidget& window);
 // whatever is open then. Its first showing is left to the window manager.
 // For the life of the window.
 void keepPlaceWhileClosed(QWidget& window);
+
+// The size and top left that keep a window whose frame adds `margins`
+// inside `available`: as large as it asked for where that fits, else only
+// as large as the area (never below `minimum`), moved in as little as
+// needed. The geometry is the content's, without the frame.
+QRect fittedInto(const QRect& available, const QRect& geometry, const QMargins& margins, QSize minimum);
+
+// At its first showing `window` fits the free area of its screen (the
+// desktop's work area, a panel left out): before it maps it is made no
+// larger than that area, and once mapped, with the window manager's frame
+// known, it is made smaller and moved in where its frame would run past
+// the area, as a desktop window fits a smaller screen. Later showings, and
+// wherever the user moves or sizes it, are left alone.
+void fitWorkAreaAtFirstShowing(QWidget& window);
 
 } // namespace stridelog::WindowPlacement

@@ -580,6 +580,7 @@ constexpr const UIString* entries[] = {
     &Errors::hintIconTitle,
     &Errors::hintIconMessage,
     &Errors::hintIconShowIconOnly,
+    &Errors::hintIconShowInTaskBar,
     &Charts::summaryHour,
     &Charts::summaryHourEmpty,
     &Charts::summaryDay,

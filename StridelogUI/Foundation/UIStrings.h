@@ -717,6 +717,9 @@ inline constexpr UIString loginMessage { u"error.login.message", u"Your desktop 
 inline constexpr UIString hintIconTitle { u"error.hint.icon.title", u"Can’t see the Stridelog icon?" };
 inline constexpr UIString hintIconMessage { u"error.hint.icon.message", u"Your panel shows no status icons, or keeps Stridelog’s among its hidden ones. Add a system tray or status notifier area to the panel, or look in its list of hidden icons." };
 inline constexpr UIString hintIconShowIconOnly { u"error.hint.icon.showIconOnly", u"Show Icon Only" };
+// Without a tray nothing in the panel leads to Stridelog: its window listed
+// in the task bar, and opened, does.
+inline constexpr UIString hintIconShowInTaskBar { u"error.hint.icon.showInTaskBar", u"Show in Task Bar" };
 } // namespace Errors
 
 namespace Charts {

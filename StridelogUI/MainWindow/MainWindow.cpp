@@ -281,8 +281,12 @@ void MainWindow::setMenuBar(QMenuBar* menuBar)
     if (menuBar)
         menuBar->setParent(this);
     layout()->setMenuBar(menuBar);
-    // The content keeps the least room it asks for below the bar.
-    setMinimumSize(minimumWindowSize + QSize(0, menuBar ? menuBar->sizeHint().height() : 0));
+    // The content keeps the least room it asks for below the bar, and opens
+    // at its own size with the bar above it.
+    const QSize bar(0, menuBar ? menuBar->sizeHint().height() : 0);
+    setMinimumSize(minimumWindowSize + bar);
+    if (!windowHandle())
+        resize(defaultWindowSize + bar);
 }
 
 void MainWindow::chooseHeatDay(const DayKey& day)

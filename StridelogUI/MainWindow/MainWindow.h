@@ -132,9 +132,10 @@ public:
         std::function<QWidget*(QWidget* content)> wrapRoot;
     };
 
-    // The design's window sizes (the module README says why not 760 and 600).
-    static constexpr QSize minimumWindowSize { 900, 620 };
-    static constexpr QSize defaultWindowSize { 1180, 800 };
+    // The content's sizes (the title strip inside them; the menu bar is
+    // added above).
+    static constexpr QSize minimumWindowSize { 900, 600 };
+    static constexpr QSize defaultWindowSize { 1180, 760 };
     // How far a data screen's content fades in below the title strip as it
     // scrolls under it.
     static constexpr double titleStripFade = 16;

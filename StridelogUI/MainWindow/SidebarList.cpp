@@ -320,6 +320,10 @@ public:
         setText(QString(title_).replace(QLatin1Char('&'), QStringLiteral("&&")));
         setAccessibleName(accessibleLabel);
         Accessibility::setSelected(this, selected_);
+        // Reached by Tab, it shows where the keyboard is: a ring around its
+        // selection's shape.
+        KeyboardNavigationFocus::attach(
+            this, [](const QRectF& rect) { return orv::ORVDrawing::continuousRoundedRect(rect, 9); });
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
     }
 

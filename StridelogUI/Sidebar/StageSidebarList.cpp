@@ -182,8 +182,13 @@ void StageSidebarListBase::refresh()
     if (list_) {
         const QSignalBlocker quiet(list_);
         list_->clearSelection();
+        // With nothing selected (a pinned page shows) no row is current
+        // either: the list would frame its first row as focused, a second
+        // row that looks chosen beside the selected pinned entry.
         if (selected)
             list_->setCurrentRow(*selected, QItemSelectionModel::ClearAndSelect);
+        else
+            list_->setCurrentIndex(QModelIndex());
         return;
     }
     for (int i = 0; i < int(hosts_.size()); ++i) {

@@ -558,11 +558,11 @@ std::vector<RenderScene> WidgetsRenderScenes::all(const UIFixtures& fixtures)
     const SettingsPane first = SettingsPane::general;
     const QString id = QStringLiteral("window/widgets");
     return {
-        WindowRenderScenes::pageScene(id, widgets, first, fixtures, RenderSize::fixed(1180, 800), same, page),
+        WindowRenderScenes::pageScene(id, widgets, first, fixtures, RenderCatalog::Sizes::window, same, page),
         WindowRenderScenes::pageScene(id + QStringLiteral("-narrow"), widgets, first, fixtures,
-            RenderSize::fixed(900, 620), same, page),
+            RenderCatalog::Sizes::windowMinimum, same, page),
         WindowRenderScenes::pageScene(id + QStringLiteral("-pseudo"), widgets, first, fixtures,
-            RenderSize::fixed(1180, 800), pseudo, page),
+            RenderCatalog::Sizes::window, pseudo, page),
     };
 }
 

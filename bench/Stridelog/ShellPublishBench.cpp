@@ -53,6 +53,7 @@ public:
     bool welcomeOpen() const override { return false; }
     bool showsLoginHint() const override { return false; }
     void setPopoverActive(bool) override { }
+    void showInTaskBar() override { }
 
     LiveState& liveState;
     InMemorySettingsStore store;

@@ -136,7 +136,7 @@ TEST_F(ChallengeWiringTest, ABurstOfChangesFoldsIntoOneRunWhileASurfaceIsUp)
 {
     reload(ReloadReason::launch);
     popoverUp = true;
-    wiring->surfacesChanged();
+    wiring->observeChallengeSurfaces();
     EXPECT_EQ(wiring->refreshCount(), 1); // at once when the popover opens
     ASSERT_TRUE(state->page());
     const int64_t before = wiring->refreshCount();
@@ -157,6 +157,40 @@ TEST_F(ChallengeWiringTest, ABurstOfChangesFoldsIntoOneRunWhileASurfaceIsUp)
     wiring->receive(*live.snapshot());
     QCoreApplication::processEvents();
     EXPECT_EQ(wiring->refreshCount(), before + 1); // gone: no more runs
+    EXPECT_FALSE(wiring->isObserving()) << "the change after the last surface went leaves it unarmed";
+}
+
+// A surface that comes up while the refresh is armed adds no run until the
+// next change; once unarmed, the next surface runs it at once.
+TEST_F(ChallengeWiringTest, ASecondSurfaceWhileArmedRunsNothingUntilTheNextChange)
+{
+    reload(ReloadReason::launch);
+    popoverUp = true;
+    wiring->observeChallengeSurfaces();
+    ASSERT_EQ(wiring->refreshCount(), 1);
+    windowUp = true;
+    wiring->observeChallengeSurfaces();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(wiring->refreshCount(), 1) << "armed: the main window shows what the popover's run left";
+    popoverUp = false;
+    wiring->observeChallengeSurfaces();
+    EXPECT_EQ(wiring->refreshCount(), 1) << "one went while the other stays: still armed";
+
+    live.receive(clicked("2027-03-10T12:01:00Z", 10));
+    wiring->receive(*live.snapshot());
+    settle();
+    EXPECT_EQ(wiring->refreshCount(), 2) << "a change while the window is up runs it once";
+    EXPECT_TRUE(wiring->isObserving());
+
+    windowUp = false;
+    live.receive(clicked("2027-03-10T12:02:00Z", 20));
+    wiring->receive(*live.snapshot());
+    settle();
+    EXPECT_EQ(wiring->refreshCount(), 2);
+    ASSERT_FALSE(wiring->isObserving());
+    popoverUp = true;
+    wiring->observeChallengeSurfaces();
+    EXPECT_EQ(wiring->refreshCount(), 3) << "unarmed: the popover runs it at once";
 }
 
 TEST_F(ChallengeWiringTest, PastMonthsLoadOnceAndAFailedReadIsAskedForAgain)
@@ -164,7 +198,7 @@ TEST_F(ChallengeWiringTest, PastMonthsLoadOnceAndAFailedReadIsAskedForAgain)
     reload(ReloadReason::launch);
     store->failNextReads(1, RecordingStore::Read::days);
     windowUp = true;
-    wiring->surfacesChanged();
+    wiring->observeChallengeSurfaces();
     ASSERT_TRUE(eventually([&] { return wiring->loadingMonths().isEmpty(); }));
     EXPECT_TRUE(wiring->pastDailyValues().empty()); // not cached as an empty month
     EXPECT_TRUE(state->shareMonths().empty());
@@ -284,7 +318,7 @@ TEST_P(MonthDoneRaise, OnlyOnTheMonthSegmentOfTheWindow)
     windowUp = c.window;
     popoverUp = c.popover;
     state->setTab(c.tab);
-    wiring->surfacesChanged();
+    wiring->observeChallengeSurfaces();
     // 500 stored in March; 19,000 live today: short of 20,000.
     live.receive(clicked("2027-03-10T12:01:00Z", 19000));
     wiring->receive(*live.snapshot());
@@ -332,7 +366,7 @@ TEST_P(StandingOfTheMonth, ReachesThePopoverAndTheShareOptions)
     board = std::make_unique<LeaderboardState>(leaderboardSettingsAccess(*settings), leaderboardSettingKeys());
     reload(ReloadReason::launch);
     popoverUp = true;
-    wiring->surfacesChanged();
+    wiring->observeChallengeSurfaces();
     ASSERT_TRUE(state->popover());
     EXPECT_TRUE(state->standings().empty());
     const int64_t before = wiring->refreshCount();

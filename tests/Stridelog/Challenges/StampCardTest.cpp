@@ -638,7 +638,7 @@ TEST(ChallengeShareOptionsTest, MonthPopUpIncludesAndPercentileFollowTheSheet)
 // extra scenes follow. Each new scene draws at its size.
 TEST(ChallengeRenderScenesTest, TheListFollowsItsOrderNamesAndSizes)
 {
-    const RenderSize window = RenderSize::fixed(1180, 800);
+    const RenderSize window = RenderSize::fixed(1180, 760);
     const RenderSize full = RenderSize::fixed(1180, 2520);
     const RenderSize popover = RenderSize::width(340, 120, 900);
     const std::vector<std::pair<const char*, RenderSize>> expected {

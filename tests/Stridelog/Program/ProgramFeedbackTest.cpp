@@ -19,7 +19,8 @@
 namespace stridelog::test::feedbackprogram {
 
 constexpr int kPatienceMs = 60000;
-const QSize mainWindowSize(1180, 800);
+// The content's 760 and the menu bar.
+const QSize mainWindowSize(1180, 782);
 
 std::optional<QRect> mainWindow(ScreenWindows& screen, const ProgramRun& run)
 {
@@ -58,7 +59,7 @@ TEST(ProgramFeedbackTest, FromTheTrayMenuToTheFeedbackPageAMessageSentReachesThe
             << run.log().toStdString();
         // The sidebar's Feedback, then the compose page's text area.
         XTestPointer pointer;
-        pointer.moveTo(window->left() + 81, window->top() + 735);
+        pointer.moveTo(window->left() + 81, window->top() + 717);
         pointer.click(1);
         // The page asks the service for the conversation so far as it opens.
         ASSERT_TRUE(run.waitUntil([&] {

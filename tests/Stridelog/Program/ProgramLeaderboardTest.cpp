@@ -50,19 +50,20 @@ using Loopback = orv::test::LoopbackService;
 constexpr int kPatienceMs = 60000;
 const QByteArray kRecoveryKey = "ABCD-EFGH-JKMN-PQRS-TUVW-XYZ2";
 
-// Where the controls are in the main window at its first size (1180 x 800),
+// Where the controls are in the main window at its first size (1180 x 782:
+// the content's 760 and the menu bar),
 // relative to its top left: the page's layout puts them there.
-const QSize kWindowSize(1180, 800);
+const QSize kWindowSize(1180, 782);
 const QPoint kChallengesLeaderboardTab(543, 109);
 const QPoint kJoinButton(706, 494);
-const QPoint kSidebarSettings(76, 767);
+const QPoint kSidebarSettings(76, 749);
 const QPoint kSettingsLeaderboardTab(699, 240);
 const QPoint kEditName(951, 324);
 const QPoint kNameField(546, 326); // the rename editor's field
 const QRect kRenameSave(950, 368, 10, 20); // the left of its Save button
 const QPoint kShowRecoveryKey(810, 699); // beside the recovery key row's texts
 const QPoint kMoveToAnother(905, 637);
-const QPoint kLeave(954, 630); // once the pane is scrolled to its end
+const QPoint kLeave(954, 612); // once the pane is scrolled to its end
 const QPoint kPaneWheel(700, 500);
 // The Copy button of the recovery-key sheet, relative to the sheet.
 const QPoint kCopyInSheet(426, 129);

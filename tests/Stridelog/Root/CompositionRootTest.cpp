@@ -189,6 +189,7 @@ TEST_F(CompositionRootTest, TheShellFollowsSnapshotsAndClockEvents)
     ASSERT_NE(environment->observers(), nullptr);
     ASSERT_NE(environment->display(), nullptr);
     EXPECT_TRUE(test::eventually([&] { return environment->widgetTriggerFeed() != nullptr; }));
+    EXPECT_FALSE(environment->lastSnapshotDay()) << "without leaderboard services no day is noted";
 
     const std::shared_ptr<const TimeSource>& time = environment->time();
     const PausePlan ranOut = PauseSchedule::start(

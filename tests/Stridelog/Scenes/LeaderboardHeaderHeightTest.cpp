@@ -29,7 +29,7 @@ TEST_P(BoardHeaderAtTheMinimum, IsAsTallAsItsLine)
         found = true;
         // The whole main window at its minimum, the Challenges page on it.
         const std::unique_ptr<QWidget> hosted = TextFit::hostSmallest(scene, context);
-        ASSERT_EQ(hosted->size(), QSize(900, 620));
+        ASSERT_EQ(hosted->size(), QSize(900, 600));
         QWidget* card = hosted->findChild<QWidget*>(QStringLiteral("boardCard"));
         ASSERT_NE(card, nullptr);
         auto* header = card->findChild<DataCardHeader*>(QStringLiteral("dataCardHeader"));

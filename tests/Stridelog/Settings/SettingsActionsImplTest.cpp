@@ -98,15 +98,6 @@ public:
     }
     void applyLanguage() override { calls.append(QStringLiteral("apply language")); }
     void refreshWidgetsNow() override { calls.append(QStringLiteral("refresh widgets")); }
-    // Names the week start the store is given and the one the live state
-    // still has then.
-    QCoro::Task<void> storeFollowsCalendar(Calendar calendar) override
-    {
-        calls.append(QStringLiteral("store week %1 while live %2")
-                         .arg(calendar.firstWeekday())
-                         .arg(live.calendar().firstWeekday()));
-        co_return;
-    }
     void reloadChallengesAfterCalendarChange() override { calls.append(QStringLiteral("reload challenges")); }
     QCoro::Task<std::vector<KeyboardEffect>> setKeyboardCounting(KeyboardEvent event) override
     {
@@ -240,11 +231,8 @@ TEST_P(SettingsActionsWeekStart, StoresAsGivenButOnlyARealWeekdayMovesTheCalenda
     const std::optional<SettingsValue> stored = host->store.storedValue(SettingKeys::weekStartsOn.name);
     EXPECT_EQ(stored && stored->intValue() ? std::optional<int64_t>(*stored->intValue()) : std::nullopt, GetParam().stored);
     EXPECT_EQ(host->live.calendar().firstWeekday(), GetParam().firstWeekday);
-    // The store hears first, so a window reloading for the new week reads
-    // records of that week.
-    EXPECT_EQ(host->calls,
-        (QStringList { QStringLiteral("store week %1 while live 4").arg(GetParam().firstWeekday),
-            QStringLiteral("reload challenges") }));
+    // The store keeps the system's calendar: only the screens' weeks move.
+    EXPECT_EQ(host->calls, (QStringList { QStringLiteral("reload challenges") }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Weekdays, SettingsActionsWeekStart,

@@ -124,6 +124,11 @@ public:
     bool welcomeOpen() const override { return welcome; }
     bool showsLoginHint() const override { return loginHint; }
     void setPopoverActive(bool active) override { popoverActive.push_back(active); }
+    void showInTaskBar() override
+    {
+        store.set(true, SettingKeys::showInDock);
+        ++taskBarAsked;
+    }
 
     UIFixtures fixtures;
     std::shared_ptr<FakeTime> clock = std::make_shared<FakeTime>(fixtures.now, fixtures.uptime);
@@ -134,6 +139,7 @@ public:
     std::vector<bool> popoverActive;
     bool welcome = false;
     bool loginHint = false;
+    int taskBarAsked = 0;
     mutable int localizerReads = 0;
 };
 
@@ -861,14 +867,16 @@ TEST_F(StatusItemTray, HintShowsOnceWhenNoPanelShowsTheItem)
     EXPECT_TRUE(host->store.value(SettingKeys::menuBarHintShown));
     EXPECT_EQ(hint->text(), Localizer::defaults()(UIStrings::Errors::hintIconTitle));
 
-    auto* iconOnly = hint->findChild<QPushButton*>(QStringLiteral("iconHintShowIconOnly"));
-    ASSERT_NE(iconOnly, nullptr);
-    iconOnly->click();
+    // No tray: dropping the panel text cannot help, the window in the task
+    // bar does.
+    EXPECT_EQ(hint->findChild<QPushButton*>(QStringLiteral("iconHintShowIconOnly")), nullptr);
+    auto* taskBar = hint->findChild<QPushButton*>(QStringLiteral("iconHintShowInTaskBar"));
+    ASSERT_NE(taskBar, nullptr);
+    EXPECT_EQ(taskBar->text(), QStringLiteral("Show in Task Bar"));
+    taskBar->click();
     EXPECT_EQ(hintOf(*controller), nullptr);
-    EXPECT_EQ(host->store.value(SettingKeys::menuBarText), MenuBarChoice::none);
-    EXPECT_EQ(host->liveState->menuBarChoice(), MenuBarChoice::none);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(property("XAyatanaLabel").toString(), QString()) << "the figure goes at once";
+    EXPECT_EQ(host->taskBarAsked, 1);
+    EXPECT_EQ(host->liveState->menuBarChoice(), MenuBarChoice::distance) << "the panel text is left alone";
 
     // Never again, whatever happens later.
     controller->scheduleVisibilityCheck();
@@ -902,9 +910,9 @@ struct HintCase {
     bool onboarded;
     bool shownBefore;
     bool popoverOpen;
-    MenuBarChoice choice;
+    bool inTaskBar;
     bool expectHint;
-    bool expectIconOnlyButton;
+    bool expectTaskBarButton;
 };
 
 class HiddenIconHint : public StatusItemTray, public testing::WithParamInterface<HintCase> { };
@@ -914,7 +922,7 @@ TEST_P(HiddenIconHint, AppearsOnlyWhenEveryConditionHolds)
     const HintCase& row = GetParam();
     host->store.set(row.onboarded, SettingKeys::onboardingCompleted);
     host->store.set(row.shownBefore, SettingKeys::menuBarHintShown);
-    host->liveState->setMenuBarChoice(row.choice);
+    host->store.set(row.inTaskBar, SettingKeys::showInDock);
     // No watcher on the bus: the XEmbed tray, which the offscreen platform never shows.
     startItem();
     EXPECT_EQ(controller->item().mode(), StatusNotifierItem::Mode::systemTray);
@@ -926,19 +934,20 @@ TEST_P(HiddenIconHint, AppearsOnlyWhenEveryConditionHolds)
     ASSERT_EQ(hint != nullptr, row.expectHint);
     if (!hint)
         return;
-    EXPECT_EQ(hint->findChild<QPushButton*>(QStringLiteral("iconHintShowIconOnly")) != nullptr,
-        row.expectIconOnlyButton);
+    EXPECT_EQ(hint->findChild<QPushButton*>(QStringLiteral("iconHintShowInTaskBar")) != nullptr,
+        row.expectTaskBarButton);
     hint->findChild<QPushButton*>(QStringLiteral("iconHintOk"))->click();
     EXPECT_EQ(hintOf(*controller), nullptr);
-    EXPECT_EQ(host->liveState->menuBarChoice(), row.choice) << "OK changes nothing";
+    EXPECT_EQ(host->taskBarAsked, 0) << "OK changes nothing";
+    EXPECT_EQ(host->store.value(SettingKeys::showInDock), row.inTaskBar);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HiddenIconHint,
-    testing::Values(HintCase { "shows", true, false, false, MenuBarChoice::distance, true, true },
-        HintCase { "iconOnlyAlready", true, false, false, MenuBarChoice::none, true, false },
-        HintCase { "beforeOnboarding", false, false, false, MenuBarChoice::distance, false, false },
-        HintCase { "shownBefore", true, true, false, MenuBarChoice::distance, false, false },
-        HintCase { "popoverOpen", true, false, true, MenuBarChoice::distance, false, false }),
+    testing::Values(HintCase { "shows", true, false, false, false, true, true },
+        HintCase { "inTheTaskBarAlready", true, false, false, true, true, false },
+        HintCase { "beforeOnboarding", false, false, false, false, false, false },
+        HintCase { "shownBefore", true, true, false, false, false, false },
+        HintCase { "popoverOpen", true, false, true, false, false, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StatusItemTray, TheShortNumbersSettingReachesTheLiveStateOnlyWhenItDiffers)

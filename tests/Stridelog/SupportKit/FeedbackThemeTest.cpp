@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QScopeGuard>
+#include <QWidget>
 
 #include <cmath>
 
@@ -35,9 +37,12 @@ struct ColourCase {
 
 class FeedbackThemeColours : public ::testing::TestWithParam<ColourCase> { };
 
+// One theme: the contrast is asked as the colour is drawn.
 TEST_P(FeedbackThemeColours, AccentFollowsAppearanceAndContrastBackgroundOnlyAppearance)
 {
-    const orv::ORVTheme theme = FeedbackTheme::kitTheme(QStringLiteral("Stridelog"), GetParam().highContrast);
+    const orv::ORVTheme theme = FeedbackTheme::kitTheme(QStringLiteral("Stridelog"));
+    orv::ORVAppearance::setHighContrast(GetParam().highContrast);
+    const auto normal = qScopeGuard([] { orv::ORVAppearance::setHighContrast(false); });
     EXPECT_EQ(hex(theme.colors.accent, GetParam().scheme), QLatin1StringView(GetParam().accent));
     EXPECT_EQ(hex(theme.colors.userBubble, GetParam().scheme), QLatin1StringView(GetParam().accent));
     EXPECT_EQ(hex(theme.colors.success, GetParam().scheme), QLatin1StringView(GetParam().success));
@@ -51,6 +56,25 @@ INSTANTIATE_TEST_SUITE_P(Appearances, FeedbackThemeColours,
         ColourCase { "lightHighContrast", true, orv::ORVColorScheme::light, "#075A5E", "#156D2C", "#F6F6F6" },
         ColourCase { "darkHighContrast", true, orv::ORVColorScheme::dark, "#0E6E72", "#5BE07A", "#262626" }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A kit window that is open when the desktop's contrast changes takes the
+// new accent at once, without a new theme: its palette and its drawn colours.
+TEST(FeedbackTheme, AnOpenKitWindowFollowsTheContrast)
+{
+    QWidget window;
+    orv::ORVTheme theme = FeedbackTheme::kitTheme(QStringLiteral("Stridelog"));
+    theme.colorScheme = orv::ORVColorScheme::light;
+    orv::ORVKitEnvironment::setTheme(&window, theme);
+    window.show();
+    EXPECT_EQ(window.palette().color(QPalette::Highlight).name().toUpper(), QStringLiteral("#0B6F74"));
+    orv::ORVAppearance::setHighContrast(true);
+    const auto normal = qScopeGuard([] { orv::ORVAppearance::setHighContrast(false); });
+    EXPECT_EQ(window.palette().color(QPalette::Highlight).name().toUpper(), QStringLiteral("#075A5E"));
+    EXPECT_EQ(orv::ORVKitEnvironment::theme(&window).colors.accent.resolve(orv::ORVColorScheme::light).name().toUpper(),
+        QStringLiteral("#075A5E"));
+    orv::ORVAppearance::setHighContrast(false);
+    EXPECT_EQ(window.palette().color(QPalette::Highlight).name().toUpper(), QStringLiteral("#0B6F74"));
+}
 
 TEST(FeedbackTheme, KeepsTheKitsTextColoursAndTakesOurSizesAndNames)
 {
@@ -138,7 +162,9 @@ double contrast(const QColor& a, const QColor& b)
 TEST_P(FeedbackSendContrast, TheSendButtonReadsAtFourAndAHalfToOne)
 {
     const SendCase& c = GetParam();
-    orv::ORVTheme theme = FeedbackTheme::kitTheme(QStringLiteral("Stridelog"), c.highContrast);
+    orv::ORVAppearance::setHighContrast(c.highContrast);
+    const auto normal = qScopeGuard([] { orv::ORVAppearance::setHighContrast(false); });
+    orv::ORVTheme theme = FeedbackTheme::kitTheme(QStringLiteral("Stridelog"));
     theme.colorScheme = c.scheme;
     orv::ORVFeedbackComposeView view(nullptr, std::nullopt, {});
     orv::ORVKitEnvironment::setTheme(&view, theme);

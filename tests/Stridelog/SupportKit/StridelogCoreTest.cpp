@@ -14,6 +14,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 using namespace stridelog;
@@ -281,19 +283,36 @@ TEST(FeedbackSync, OneLaunchCheckAfterTheDelayAndNoSecond)
     EXPECT_EQ(conversations->stops, 2);
 }
 
-TEST(FeedbackPageRefresher, RefreshesEveryIntervalAndStopsWithThePage)
+// The page's checks run while it is on screen: none at its showing, every
+// interval while shown, none once it left the screen (another page, the
+// window closed), and again one interval after it comes back.
+TEST(FeedbackPageRefresher, RefreshesEveryIntervalWhileThePageIsOnScreen)
 {
     auto conversations = std::make_shared<FakeConversations>();
-    auto refresher = std::make_unique<FeedbackPageRefresher>(conversations, 0.01);
+    QWidget window;
+    auto* page = new QWidget(&window);
+    auto* refresher = new FeedbackPageRefresher(conversations, 0.01, page);
+    const auto waitForRefreshes = [&](int count) {
+        const QDeadlineTimer deadline(10'000);
+        while (conversations->refreshes < count && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    };
+    EXPECT_FALSE(refresher->isRunning()) << "not before the page is shown";
+    window.show();
+    EXPECT_TRUE(refresher->isRunning());
     EXPECT_EQ(conversations->refreshes, 0) << "none when the page appears";
-    const QDeadlineTimer deadline(10'000);
-    while (conversations->refreshes < 2 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    waitForRefreshes(2);
     EXPECT_GE(conversations->refreshes, 2);
-    refresher.reset();
-    const int afterPage = conversations->refreshes;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_EQ(conversations->refreshes, afterPage);
+
+    page->hide();
+    EXPECT_FALSE(refresher->isRunning()) << "another page took its place";
+    const int hidden = conversations->refreshes;
+
+    page->show();
+    EXPECT_TRUE(refresher->isRunning());
+    waitForRefreshes(hidden + 1);
+    window.hide();
+    EXPECT_FALSE(refresher->isRunning()) << "the window closed";
 }
 
 } // namespace

@@ -68,34 +68,39 @@ INSTANTIATE_TEST_SUITE_P(Locales, SystemWeekStart,
         WeekStartRow { "enGB", "en_GB.UTF-8", 2 }),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The best week is a week of the program's calendar: keyed by the first
-// weekday the General pane sets, at launch and after a change, as every
-// other week on screen is.
+// The store works under the system's calendar: the best week starts on the
+// system's first weekday, at launch with another week start set, after the
+// setting changes while running and after a locale change; the setting
+// moves only the screens' weeks.
 class BestWeekStart : public SystemWeekStart { };
 
-TEST_P(BestWeekStart, IsAWeekOfTheProgramsCalendar)
+TEST_P(BestWeekStart, IsAWeekOfTheSystemsCalendar)
 {
     // A Sunday's distance (2026-03-15) and nothing else.
     const auto bestWeekStart = [](AppEnvironment& environment) {
         const Records records = test::await(environment.recordsCache()->records());
         return records.bestWeek ? records.bestWeek->weekStart.string() : QString();
     };
-    settings->set(std::optional<int>(2), SettingKeys::weekStartsOn);
+    const QString systemWeek
+        = GetParam().firstWeekday == 2 ? QStringLiteral("2026-03-09") : QStringLiteral("2026-03-15");
+    const int other = GetParam().firstWeekday == 2 ? 1 : 2;
+    settings->set(std::optional<int>(other), SettingKeys::weekStartsOn);
     std::unique_ptr<AppEnvironment> environment = launch();
+    EXPECT_EQ(environment->live().calendar().firstWeekday(), other) << "the screens take the setting";
     StoreDelta delta;
     delta.buckets.push_back(test::storedBucket(test::hourAt(test::kBaseUnix), QStringLiteral("A"), 500));
     test::await(environment->store()->apply(delta, ApplyReason::periodic));
     environment->recordsCache()->invalidate();
-    EXPECT_EQ(bestWeekStart(*environment), QStringLiteral("2026-03-09")) << "Monday, set before the launch";
+    EXPECT_EQ(bestWeekStart(*environment), systemWeek) << "another week start set before the launch";
 
-    environment->settingsModel()->setWeekStartsOn(1);
-    EXPECT_EQ(bestWeekStart(*environment), QStringLiteral("2026-03-15")) << "Sunday, set while running";
+    environment->settingsModel()->setWeekStartsOn(GetParam().firstWeekday);
+    environment->settingsModel()->setWeekStartsOn(other);
+    environment->recordsCache()->invalidate();
+    EXPECT_EQ(bestWeekStart(*environment), systemWeek) << "set while running";
 
-    environment->settingsModel()->setWeekStartsOn(std::nullopt);
     test::await(environment->localeOrZoneChanged());
-    EXPECT_EQ(bestWeekStart(*environment), GetParam().firstWeekday == 2 ? QStringLiteral("2026-03-09")
-                                                                        : QStringLiteral("2026-03-15"))
-        << "the system's, after the locale changed";
+    EXPECT_EQ(bestWeekStart(*environment), systemWeek) << "after the locale changed";
+    EXPECT_EQ(environment->live().calendar().firstWeekday(), other);
     environment->shutDown();
 }
 

@@ -10,6 +10,8 @@
 #include <QLayout>
 #include <QListWidget>
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -105,6 +107,24 @@ TEST(StageSidebarList, LiveListHasTheSameRowsAndWritesPicksAndClears)
     ViewEnvironment::modify(hosted.get(), [](ViewEnvironment& environment) { environment.renderMode = RenderMode::offscreen; });
     EXPECT_EQ(list->listWidget(), nullptr);
     EXPECT_TRUE(accessible(list->rowHost(1))->state().selected);
+}
+
+// With nothing selected (a pinned page shows) no row is current, so the
+// list frames no row as focused beside the selected pinned entry, even when
+// it takes the keyboard focus.
+TEST(StageSidebarList, NoRowIsCurrentWhileNothingIsSelected)
+{
+    auto selection = Binding<std::optional<StageTab>>::stored(std::nullopt);
+    const std::vector<StageTab> ids { StageTab::today, StageTab::history };
+    auto* list = new List(QStringLiteral("Sections"), selection, ids, label, bottomBlock);
+    auto hosted = hostLive(list, 200, 300);
+    QListWidget* live = list->listWidget();
+    ASSERT_NE(live, nullptr);
+    EXPECT_EQ(live->currentRow(), -1);
+    live->setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(live->currentRow(), -1) << "focus makes no row current";
+    EXPECT_TRUE(live->selectedItems().isEmpty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "StridelogUI/Foundation/Localizer.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Render/UIFixtures.h"
+#include "StridelogUI/Render/RenderScene.h"
 #include "StridelogUI/WidgetsPage/WidgetsPage.h"
 
 #include "MainWindow/FakeWindowProviders.h"
@@ -213,7 +214,7 @@ TEST(WidgetsRenderScenes, DrawTheWindowWideNarrowAndPseudoLocalised)
     EXPECT_EQ(scenes[0].id(), QStringLiteral("window/widgets"));
     EXPECT_EQ(scenes[1].id(), QStringLiteral("window/widgets-narrow"));
     EXPECT_EQ(scenes[2].id(), QStringLiteral("window/widgets-pseudo"));
-    EXPECT_EQ(scenes[1].size(), RenderSize::fixed(900, 620));
+    EXPECT_EQ(scenes[1].size(), RenderCatalog::Sizes::windowMinimum);
     RenderContext context;
     context.localizer = Localizer::defaults();
     const std::unique_ptr<QWidget> pseudo = scenes[2].hostView(context, 1180, 800);
