@@ -21,13 +21,17 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTimerEvent>
 #include <QVariantAnimation>
 
+#include <cmath>
 #include <limits>
 
 namespace orv {
 
-void styleProminentButton(QPushButton* button, const ORVTheme& theme, ORVColorScheme scheme)
+void styleProminentButton(QPushButton* button, const ORVTheme& theme, ORVColorScheme scheme, ORVControlSize size,
+    ORVButtonShape shape)
 {
     const QColor accent = theme.colors.accent.resolve(scheme);
     const QColor ink = theme.colors.onAccent.resolve(scheme);
@@ -35,12 +39,154 @@ void styleProminentButton(QPushButton* button, const ORVTheme& theme, ORVColorSc
     fadedAccent.setAlphaF(0.45f);
     QColor fadedInk = ink;
     fadedInk.setAlphaF(0.6f);
+    const int height = size == ORVControlSize::small ? 20 : size == ORVControlSize::regular ? 24 : 28;
+    const int sidePadding = size == ORVControlSize::small ? 8 : size == ORVControlSize::regular ? 12 : 16;
+    const int corners = shape == ORVButtonShape::capsule ? height / 2
+        : size == ORVControlSize::small                 ? 5
+        : size == ORVControlSize::regular               ? 6
+                                                        : 7;
+    button->setFont(ORVFonts::system(size == ORVControlSize::small ? 11 : 13, QFont::Medium));
+    button->setFixedHeight(height);
     button->setStyleSheet(QStringLiteral(
-        "QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 5px 16px; }"
+        "QPushButton { background: %1; color: %2; border: none; border-radius: %6px; padding: 0px %7px; }"
         "QPushButton:pressed { background: %3; }"
         "QPushButton:disabled { background: %4; color: %5; }")
                               .arg(accent.name(), ink.name(), accent.darker(115).name(), fadedAccent.name(QColor::HexArgb),
-                                  fadedInk.name(QColor::HexArgb)));
+                                  fadedInk.name(QColor::HexArgb))
+                              .arg(corners)
+                              .arg(sidePadding));
+}
+
+namespace {
+QLinearGradient standardGradient(const QRectF& rect, const QColor& tint);
+} // namespace
+
+void paintGradientSymbol(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& tint)
+{
+    const double side = std::min(rect.width(), rect.height());
+    const QRectF box(rect.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+    // The white mark shows through the symbol's cut-out: a white disc a
+    // little inside the symbol's own circle, then the symbol in the gradient.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(box.adjusted(side * 0.12, side * 0.12, -side * 0.12, -side * 0.12));
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QImage layer(QSize(int(std::ceil(side * ratio)), int(std::ceil(side * ratio))), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing);
+        ORVSymbolSet::paint(p, QRectF(0, 0, side, side), symbol, Qt::black);
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(QRectF(0, 0, side, side), standardGradient(QRectF(0, 0, side, side), tint));
+    }
+    painter.drawImage(box.topLeft(), layer);
+    painter.restore();
+}
+
+ORVGradientSymbol::ORVGradientSymbol(QString symbol, QColor tint, int side, QWidget* parent)
+    : QWidget(parent)
+    , symbol_(std::move(symbol))
+    , tint_(tint)
+{
+    setFixedSize(side, side);
+    setAccessibleName(QString());
+}
+
+void ORVGradientSymbol::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    paintGradientSymbol(p, QRectF(rect()), symbol_, tint_);
+}
+
+ORVActivityIndicator::ORVActivityIndicator(QColor tint, QWidget* parent)
+    : QWidget(parent)
+    , tint_(tint)
+{
+    setFixedSize(16, 16);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void ORVActivityIndicator::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre = QRectF(rect()).center();
+    // Eight spokes, the leading one darkest, fading behind it.
+    constexpr int spokes = 8;
+    const int lead = int(phase_ * spokes) % spokes;
+    for (int k = 0; k < spokes; ++k) {
+        QColor c = tint_;
+        const int behind = (lead - k + spokes) % spokes;
+        c.setAlphaF(float(tint_.alphaF() * (1.0 - 0.75 * behind / (spokes - 1))));
+        p.setPen(QPen(c, 1.75, Qt::SolidLine, Qt::RoundCap));
+        const double angle = 2 * M_PI * k / spokes - M_PI / 2;
+        const QPointF dir(std::cos(angle), std::sin(angle));
+        p.drawLine(centre + dir * 3.5, centre + dir * 7);
+    }
+}
+
+void ORVActivityIndicator::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!timer_)
+        timer_ = startTimer(100);
+}
+
+void ORVActivityIndicator::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (timer_)
+        killTimer(timer_);
+    timer_ = 0;
+}
+
+void ORVActivityIndicator::timerEvent(QTimerEvent*)
+{
+    phase_ = std::fmod(phase_ + 1.0 / 8, 1.0);
+    update();
+}
+
+bool ORVActivityIndicator::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        move((parentWidget()->width() - width()) / 2, (parentWidget()->height() - height()) / 2);
+    return QWidget::eventFilter(watched, event);
+}
+
+ORVActivityIndicator* buttonActivity(const QPushButton* button)
+{
+    return button ? button->findChild<ORVActivityIndicator*>(QStringLiteral("buttonActivity"), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+void setButtonBusy(QPushButton* button, bool busy, QColor tint)
+{
+    if (!button)
+        return;
+    ORVActivityIndicator* shown = buttonActivity(button);
+    if (busy == (shown != nullptr))
+        return;
+    if (busy) {
+        const QString title = button->text();
+        button->setProperty("orvBusyTitle", title);
+        if (button->accessibleName().isEmpty())
+            button->setAccessibleName(title);
+        button->setMinimumWidth(std::max(button->minimumWidth(), button->sizeHint().width()));
+        button->setText(QString());
+        auto* indicator = new ORVActivityIndicator(tint, button);
+        indicator->setObjectName(QStringLiteral("buttonActivity"));
+        indicator->move((button->width() - 16) / 2, (button->height() - 16) / 2);
+        // Centred again whenever the button is laid out.
+        button->installEventFilter(indicator);
+        indicator->show();
+    } else {
+        button->setText(button->property("orvBusyTitle").toString());
+        delete shown;
+    }
 }
 
 namespace {
@@ -519,6 +665,14 @@ void ORVTextArea::describeEditor()
     editor_->setProperty("_orv_placeholderDescribed", true);
 }
 
+QPointF ORVTextArea::placeholderOrigin() const
+{
+    // Where the editor draws its first line of text: the caret's place in
+    // the empty document, so typing starts exactly where the prompt was.
+    const QRect caret = editor_->cursorRect(QTextCursor(editor_->document()));
+    return QPointF(editor_->viewport()->mapTo(this, caret.topLeft()));
+}
+
 bool ORVTextArea::showsPlaceholder() const
 {
     return editor_->document()->isEmpty();
@@ -543,8 +697,9 @@ void ORVTextArea::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setFont(t.typography.body);
     painter.setPen(color(t.colors.textTertiary));
-    painter.drawText(QRectF(11, 8, width() - 22, height() - 16), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-        placeholder_);
+    const QPointF origin = placeholderOrigin();
+    painter.drawText(QRectF(origin.x(), origin.y(), width() - origin.x() - 6, height() - origin.y() - 8),
+        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, placeholder_);
 }
 
 bool ORVTextArea::eventFilter(QObject* watched, QEvent* event)

@@ -13,6 +13,7 @@
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
 
 #include <QAbstractButton>
+#include <QColor>
 #include <QIcon>
 #include <QString>
 #include <QWidget>
@@ -157,6 +158,8 @@ public:
     QPlainTextEdit* editor() const { return editor_; }
     QString placeholder() const { return placeholder_; }
     void setPlaceholder(const QString& placeholder);
+    // Where the prompt is drawn: where the editor's first line begins.
+    QPointF placeholderOrigin() const;
     bool showsPlaceholder() const;
 
 protected:
@@ -199,11 +202,64 @@ private:
     bool settingText_ = false;
 };
 
-// A window's main action as a filled push button: the title (and the icon,
-// which the caller draws in `colors.onAccent`) on the accent, which the
-// theme keeps at 4.5 : 1 or more against it in every appearance; a shade
-// darker while pressed, faded while disabled.
-void styleProminentButton(QPushButton* button, const ORVTheme& theme, ORVColorScheme scheme);
+// The desktop's three control sizes: small (20 high, 11-point title),
+// regular (24, 13) and large (28, 13).
+enum class ORVControlSize { small, regular, large };
+// A button's outline: the size's own rounded corners, or a capsule.
+enum class ORVButtonShape { automatic, capsule };
+
+// A window's main action as a bordered prominent button: the title (and
+// the icon, which the caller draws in `colors.onAccent`) on the accent,
+// which the theme keeps at 4.5 : 1 or more against it in every appearance;
+// a shade darker while pressed, faded while disabled. The button takes the
+// height and title size of `size`.
+void styleProminentButton(QPushButton* button, const ORVTheme& theme, ORVColorScheme scheme,
+    ORVControlSize size = ORVControlSize::regular, ORVButtonShape shape = ORVButtonShape::automatic);
+
+// A filled circular symbol ("checkmark.circle.fill") in two colours: its
+// mark white, its disc a gradient of `tint` (a little lighter at the top).
+void paintGradientSymbol(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& tint);
+
+// That symbol as a view `side` points square, hidden from assistive
+// technologies.
+class ORVGradientSymbol : public QWidget {
+public:
+    ORVGradientSymbol(QString symbol, QColor tint, int side, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString symbol_;
+    QColor tint_;
+};
+
+// A small spinning activity indicator (16 points), turning while shown.
+class ORVActivityIndicator : public QWidget {
+public:
+    explicit ORVActivityIndicator(QColor tint, QWidget* parent = nullptr);
+    QSize sizeHint() const override { return { 16, 16 }; }
+    double phase() const { return phase_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    // Keeps itself centred on the widget it watches (the busy button).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QColor tint_;
+    double phase_ = 0;
+    int timer_ = 0;
+};
+
+// While `busy`, the button shows an activity indicator in place of its
+// title (keeping its width and its accessible name); otherwise its title.
+void setButtonBusy(QPushButton* button, bool busy, QColor tint);
+// The indicator a busy button shows, or none.
+ORVActivityIndicator* buttonActivity(const QPushButton* button);
 
 // The look of a link: the accent (tertiary text when disabled), underlined
 // while hovered and enabled, at 0.6 opacity while pressed. Hovering an

@@ -1,5 +1,7 @@
 #include "ORVCoreKitUI/ORVMarkdownText.h"
 
+#include "ORVCoreKitUI/ORVFigureLabel.h"
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QUrl>
@@ -266,8 +268,8 @@ void ORVMarkdownText::rebuild()
             for (const Item& item : block.items) {
                 auto* row = new QHBoxLayout;
                 row->setSpacing(6);
-                auto* marker = new QLabel(item.marker);
-                marker->setTextFormat(Qt::PlainText);
+                // "9." and "10." keep one advance per digit.
+                auto* marker = new ORVFigureLabel(item.marker);
                 marker->setFont(t.typography.body);
                 QPalette palette = marker->palette();
                 palette.setColor(QPalette::WindowText, color(t.colors.textSecondary));

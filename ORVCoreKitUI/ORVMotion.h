@@ -25,6 +25,14 @@ double springProgress(double seconds, double response);
 // springMilliseconds(response) at its value `clock` (0 to 1).
 double springOnClock(double clock, double response);
 
+// An underdamped spring of `response` seconds and damping fraction
+// `damping` (below 1: it overshoots and settles), from 0 to 1:
+// x(t) = 1 - e^(-zwt)(cos(w't) + zw/w' sin(w't)), w = 2pi / response,
+// w' = w sqrt(1 - z^2); exactly 1 from dampedSpringMilliseconds on.
+double dampedSpringProgress(double seconds, double response, double damping);
+// How long that spring is run: until its swing stays within a thousandth.
+int dampedSpringMilliseconds(double response, double damping);
+
 // A clock from 0 to 1 over `milliseconds`, linear, owned by `owner` and
 // named `name`; stopped, to be started by its user.
 QVariantAnimation* makeClock(QObject* owner, const QString& name, int milliseconds);

@@ -111,6 +111,34 @@ void ORVTextBlock::lay(Laid& laid, double width) const
             f.format.setFontWeight(*range.weight);
         formats.append(f);
     }
+    if (equalDigits_) {
+        // Each digit takes the space its advance falls short of the widest
+        // digit's after it, in the weight its range gives it.
+        for (qsizetype i = 0; i < laid.text.size(); ++i) {
+            const QChar c = laid.text.at(i);
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                continue;
+            QFont digitFont = font_;
+            for (const ORVTextRange& range : ranges_) {
+                if (moved(range.start) <= i && i < moved(range.start + range.length)) {
+                    if (range.weight)
+                        digitFont.setWeight(QFont::Weight(*range.weight));
+                    else if (range.italic && upright)
+                        digitFont.setWeight(font.weight() < QFont::Bold ? QFont::Bold : QFont::Black);
+                }
+            }
+            const QFontMetricsF metrics(digitFont);
+            double widest = 0;
+            for (char d = '0'; d <= '9'; ++d)
+                widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(d)));
+            QTextLayout::FormatRange f;
+            f.start = int(i);
+            f.length = 1;
+            f.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            f.format.setFontLetterSpacing(letterSpacing_ + widest - metrics.horizontalAdvance(c));
+            formats.append(f);
+        }
+    }
     laid.layout.setFormats(formats);
     laid.layout.beginLayout();
     double y = 0;

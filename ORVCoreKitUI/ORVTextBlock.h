@@ -41,6 +41,9 @@ public:
     void addRange(ORVTextRange range) { ranges_.push_back(range); }
     // Extra space between letters, in points.
     void setLetterSpacing(double spacing) { letterSpacing_ = spacing; }
+    // Every ASCII digit on the widest digit's advance, so that figures do
+    // not jump as they change (this Qt cannot switch on tabular figures).
+    void setEqualDigits(bool equal) { equalDigits_ = equal; }
     int maxLines() const { return maxLines_; }
 
     // The width the text takes on one line, unwrapped.
@@ -62,6 +65,7 @@ private:
     Qt::Alignment alignment_ = Qt::AlignLeft;
     int maxLines_ = 0;
     double letterSpacing_ = 0;
+    bool equalDigits_ = false;
     std::vector<ORVTextRange> ranges_;
 };
 

@@ -1,8 +1,11 @@
 #include "ORVFeedbackUI/ORVConversationViews.h"
 
+#include "ORVCoreKit/Core/ORVClientInfo.h"
 #include "ORVCoreKit/Core/ORVCore.h"
+#include "ORVCoreKit/Core/ORVCoreContext.h"
 #include "ORVCoreKit/Reports/ORVTransport.h"
 #include "ORVCoreKitUI/ORVComponents.h"
+#include "ORVCoreKitUI/ORVFonts.h"
 #include "ORVCoreKitUI/ORVStage.h"
 #include "ORVCoreKitUI/ORVSymbolSet.h"
 #include "ORVCoreKitUI/ORVWindowHost.h"
@@ -163,7 +166,7 @@ protected:
     {
         QPainter painter(this);
         QFont font = theme().typography.caption;
-        font.setPointSizeF(10.5);
+        font = ORVFonts::make(font.family(), 10.5);
         font.setBold(true);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
         painter.setFont(font);
@@ -389,7 +392,7 @@ void ORVConversationRow::paintEvent(QPaintEvent*)
     double right = inner.right();
     if (unread >= 1) {
         QFont font = t.typography.caption;
-        font.setPointSizeF(10.5);
+        font = ORVFonts::make(font.family(), 10.5);
         font.setBold(true);
         const QString count = strings().locale().toString(unread);
         const double w = QFontMetricsF(font).horizontalAdvance(count) + 12;
@@ -671,13 +674,15 @@ ORVReport ORVConversationView::diagnosticsReport() const
 {
     if (!feedback_)
         return {};
-    ORVReport report = feedback_->makeReport(QString(), QString(), std::nullopt, false, feedback_->makeDiagnostics(), std::nullopt);
-    report.supportId.clear();
-    report.category.reset();
-    report.message.reset();
-    report.email.reset();
-    report.threadToken.reset();
-    report.occurredAt.reset();
+    // What the request would carry: the diagnostics as they are, this
+    // computer's description without a channel, nothing else.
+    ORVReport report;
+    report.kind = ORVReportKind::feedback;
+    const std::shared_ptr<ORVCore> core = ORVCore::shared();
+    const ORVCoreContext* context = core ? &core->context() : nullptr;
+    report.client = ORVClientInfo::current(context ? context->hostBundle() : ORVBundle::main(),
+        context ? context->configuration().process : QString(), std::nullopt);
+    report.attachments = feedback_->makeDiagnostics();
     return report;
 }
 
@@ -717,6 +722,14 @@ void ORVConversationView::environmentChanged()
     rebuild();
 }
 
+void ORVConversationView::showDropHighlight(bool shown)
+{
+    if (!dropHighlight_ && shown)
+        dropHighlight_ = new ORVDropHighlight(this);
+    if (dropHighlight_)
+        dropHighlight_->setTargeted(shown);
+}
+
 void ORVConversationView::dragEnterEvent(QDragEnterEvent* event)
 {
     const auto conversation = feedback_ ? feedback_->conversation(conversationID_) : std::nullopt;
@@ -726,18 +739,21 @@ void ORVConversationView::dragEnterEvent(QDragEnterEvent* event)
         return;
     }
     dropTargeted_ = true;
+    showDropHighlight(true);
     event->acceptProposedAction();
 }
 
 void ORVConversationView::dragLeaveEvent(QDragLeaveEvent* event)
 {
     dropTargeted_ = false;
+    showDropHighlight(false);
     ORVKitView::dragLeaveEvent(event);
 }
 
 void ORVConversationView::dropEvent(QDropEvent* event)
 {
     dropTargeted_ = false;
+    showDropHighlight(false);
     if (acceptDrop(*event->mimeData()))
         event->acceptProposedAction();
     else
@@ -747,10 +763,22 @@ void ORVConversationView::dropEvent(QDropEvent* event)
 void ORVConversationView::revealLatest()
 {
     if (scroll_) {
+        // The last message's row at the bottom edge (the pending replies
+        // below it stay out of view); nothing to do without messages.
         QPointer<QScrollArea> scroll = scroll_;
         QTimer::singleShot(0, this, [scroll] {
-            if (scroll)
-                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            if (!scroll || !scroll->widget())
+                return;
+            QWidget* last = nullptr;
+            for (QWidget* row : scroll->widget()->findChildren<QWidget*>(QStringLiteral("messageRow")))
+                if (!last || row->mapTo(scroll->widget(), QPoint(0, row->height())).y()
+                        > last->mapTo(scroll->widget(), QPoint(0, last->height())).y())
+                    last = row;
+            if (!last)
+                return;
+            const int bottom = last->mapTo(scroll->widget(), QPoint(0, last->height())).y();
+            QScrollBar* bar = scroll->verticalScrollBar();
+            bar->setValue(std::clamp(bottom - scroll->viewport()->height(), bar->minimum(), bar->maximum()));
         });
     }
     if (feedback_)
@@ -794,6 +822,8 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
     const ORVColorScheme s = scheme();
     const bool user = message.author == ORVConversationMessage::Author::user;
     auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("messageRow"));
+    row->setProperty("seq", QVariant::fromValue<qint64>(message.seq));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(stage ? 10 : 6);
@@ -830,7 +860,8 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
                                           : new ORVBubble({}, 0, std::nullopt, 12, true, row))
                                   : new ORVBubble(user ? t.colors.userBubble : t.colors.teamBubble, 1, std::nullopt, 14, false, row);
         auto* b = new QVBoxLayout(bubble);
-        b->setContentsMargins(stage ? 13 : 12, stage ? 10 : 8, stage ? 13 : 12, stage ? 12 : 8);
+        // 10 below the text; a team card's shadow takes 2 more under its edge.
+        b->setContentsMargins(stage ? 13 : 12, stage ? 10 : 8, stage ? 13 : 12, stage ? (user ? 10 : 12) : 8);
         b->setSpacing(6);
         if (!message.body.isEmpty()) {
             const QColor textColor = stage ? t.colors.textPrimary.resolve(s)
@@ -926,21 +957,20 @@ QWidget* ORVConversationView::buildDiagnosticsCard(bool stage)
     auto* icon = new QLabel(card);
     icon->setPixmap(ORVSymbolSet::icon(QStringLiteral("stethoscope"), t.colors.accent.resolve(s), 16).pixmap(16, 16));
     h->addWidget(icon);
-    h->addWidget(label(text(ORVStringKey::feedbackDiagnosticsRequest), t.typography.callout, t.colors.textPrimary.resolve(s), true), 1);
+    QLabel* request = label(text(ORVStringKey::feedbackDiagnosticsRequest), t.typography.callout, t.colors.textPrimary.resolve(s), true);
+    // At most three lines.
+    request->setMaximumHeight(QFontMetrics(t.typography.callout).lineSpacing() * 3);
+    h->addWidget(request, 1);
     auto* preview = new ORVLinkButton(text(ORVStringKey::seeWhatsSent), card);
     connect(preview, &QAbstractButton::clicked, this, [this] { previewDiagnostics(); });
     h->addWidget(preview);
-    if (sendingDiagnostics_) {
-        auto* bar = new QProgressBar(card);
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        bar->setFixedSize(50, 8);
-        h->addWidget(bar);
-    }
     auto* send = new QPushButton(text(ORVStringKey::feedbackDiagnosticsSend), card);
-    // The card's one action, on the accent like every main action of the kit.
+    send->setObjectName(QStringLiteral("sendDiagnostics"));
+    // The card's one action, on the accent like every main action of the kit;
+    // while sending, a small activity indicator stands in for its title.
     styleProminentButton(send, t, s);
     send->setEnabled(!sendingDiagnostics_);
+    setButtonBusy(send, sendingDiagnostics_, t.colors.onAccent.resolve(s));
     connect(send, &QPushButton::clicked, this, [this] { sendRequestedDiagnostics(); });
     h->addWidget(send);
     outer->addWidget(card);
@@ -1048,7 +1078,11 @@ QWidget* ORVConversationView::buildComposer(bool stage)
         row->setSpacing(10);
         if (allowsAttachments()) {
             auto* menu = new QToolButton(composer);
-            menu->setIcon(ORVSymbolSet::icon(t.symbols.attachment, t.colors.textSecondary.resolve(s), 16));
+            menu->setIcon(ORVSymbolSet::icon(t.symbols.attachment, t.colors.textSecondary.resolve(s), 17));
+            menu->setIconSize(QSize(17, 17));
+            // A borderless menu without its arrow: the symbol is the control.
+            menu->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0px; }"
+                                               "QToolButton::menu-indicator { image: none; width: 0px; }"));
             menu->setObjectName(QStringLiteral("attachMenu"));
             menu->setToolTip(text(ORVStringKey::feedbackDropHint));
             menu->setAccessibleName(text(ORVStringKey::feedbackAttach));
@@ -1061,7 +1095,12 @@ QWidget* ORVConversationView::buildComposer(bool stage)
             connect(items, &QMenu::aboutToShow, items,
                 [snapshot] { snapshot->setEnabled(ORVWindowSnapshot::candidateWindow() != nullptr); });
             menu->setMenu(items);
-            row->addWidget(menu, 0, Qt::AlignBottom);
+            // 4 points below it, at its own size.
+            auto* menuHolder = new QVBoxLayout;
+            menuHolder->setContentsMargins(0, 0, 0, 4);
+            menuHolder->addWidget(menu);
+            row->addLayout(menuHolder, 0);
+            row->setAlignment(menuHolder, Qt::AlignBottom);
         }
         row->addWidget(replyArea_, 1);
         if (progress)
@@ -1152,13 +1191,16 @@ void ORVConversationView::rebuild()
     }
     if (conversation->gone) {
         auto* notice = label(text(ORVStringKey::feedbackExpiredNotice), t.typography.caption, t.colors.textSecondary.resolve(s), true);
-        notice->setContentsMargins(stage ? 28 : 14, 14, stage ? 28 : 14, stage ? 20 : 14);
+        notice->setContentsMargins(stage ? 28 : 14, stage ? 0 : 14, stage ? 28 : 14, stage ? 20 : 14);
         v->addWidget(notice);
     } else {
         v->addWidget(buildComposer(stage));
     }
     root_->addWidget(content_);
+    // The thread names the kit window it is shown in (the feedback window).
     setWindowTitle(conversation->preview());
+    if (QWidget* host = window(); host != this && host->property(ORVWindowHost::identifierProperty).isValid())
+        host->setWindowTitle(conversation->preview());
     if (replyFocused && replyArea_)
         replyArea_->editor()->setFocus();
     if (shownMessages_ != conversation->messages.size()) {
@@ -1271,7 +1313,7 @@ QLabel* sectionHeader(const QString& text, const ORVTheme& t, ORVColorScheme s, 
 {
     QFont font = t.typography.caption;
     if (stage) {
-        font.setPointSizeF(10.5);
+        font = ORVFonts::make(font.family(), 10.5);
         font.setBold(true);
         font.setLetterSpacing(QFont::AbsoluteSpacing, 1.7);
     } else {
@@ -1295,8 +1337,7 @@ ORVFeedbackView::ORVFeedbackView(ORVFeedback* feedback, std::optional<QString> o
     root_ = new QVBoxLayout(this);
     root_->setContentsMargins(0, 0, 0, 0);
     root_->setSpacing(0);
-    compose_ = new ORVFeedbackComposeView(feedback, std::nullopt,
-        [this](const QString& id) { select(Selection::of(id)); }, this);
+    compose_ = makeCompose(this);
     if (feedback_)
         connect(feedback_, &ORVFeedback::conversationsChanged, this, [this] { rebuild(); });
     rebuild();
@@ -1568,10 +1609,29 @@ void ORVFeedbackView::updateDetail()
             detail_->addWidget(thread_);
         detail_->setCurrentWidget(thread_);
         thread_->show();
+        detailShowsThread_ = true;
         return;
+    }
+    if (detailShowsThread_) {
+        // Coming back from a conversation to New Message: a new form, empty,
+        // in its first phase; the old one's draft and attachments go with it.
+        ORVFeedbackComposeView* old = compose_;
+        compose_ = makeCompose(old->parentWidget());
+        detail_->addWidget(compose_);
+        detail_->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+        detailShowsThread_ = false;
     }
     detail_->setCurrentWidget(compose_);
     compose_->show();
+    if (QWidget* host = window(); host != this && host->property(ORVWindowHost::identifierProperty).isValid())
+        host->setWindowTitle(text(ORVStringKey::feedbackWindowTitle));
+}
+
+ORVFeedbackComposeView* ORVFeedbackView::makeCompose(QWidget* parent)
+{
+    return new ORVFeedbackComposeView(feedback_, std::nullopt, [this](const QString& id) { select(Selection::of(id)); }, parent);
 }
 
 } // namespace orv

@@ -30,6 +30,8 @@ class QVBoxLayout;
 
 namespace orv {
 
+class ORVDropHighlight;
+
 class ORVFeedbackComposeView;
 class ORVTextArea;
 
@@ -154,6 +156,9 @@ private:
     bool sendingReply_ = false;
     std::optional<QString> replyError_;
     bool dropTargeted_ = false;
+    // The drop target's highlight, made at the first drag it takes.
+    QPointer<ORVDropHighlight> dropHighlight_;
+    void showDropHighlight(bool shown);
     bool sendingDiagnostics_ = false;
     std::optional<QString> diagnosticsError_;
     qsizetype shownMessages_ = -1;
@@ -212,6 +217,10 @@ private:
     Layout layout_;
     std::optional<Selection> selection_;
     ORVFeedbackComposeView* compose_;
+    // Whether the detail last showed a conversation: the next New Message
+    // gets a new form.
+    bool detailShowsThread_ = false;
+    ORVFeedbackComposeView* makeCompose(QWidget* parent);
     ORVConversationView* thread_ = nullptr;
     QWidget* frame_ = nullptr;
     QVBoxLayout* root_;

@@ -19,6 +19,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QAbstractButton>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -64,6 +66,56 @@ QString previewThreadToken()
 } // namespace ORVComposeRules
 
 namespace {
+
+using ORVFeedbackWidgets::figureLabel;
+// The label of a checkbox made of other widgets: a click on it toggles the
+// box, as a click on a checkbox's own title does.
+class CheckboxLabel final : public QWidget {
+public:
+    CheckboxLabel(QAbstractButton* box, QWidget* parent)
+        : QWidget(parent)
+        , box_(box)
+    {
+        setAccessibleName(QString());
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && box_ && box_->isEnabled())
+            box_->toggle();
+        QWidget::mouseReleaseEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+
+private:
+    QPointer<QAbstractButton> box_;
+};
+
+// A hairline half a point high in `color`: drawn as a 0.5-point band at the
+// top of a one-point row, so on a 2x screen it is one device pixel.
+class HalfPointHairline final : public QWidget {
+public:
+    HalfPointHairline(QColor color, QWidget* parent)
+        : QWidget(parent)
+        , color_(color)
+    {
+        setFixedHeight(1);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    const QColor& color() const { return color_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.fillRect(QRectF(0, 0, width(), 0.5), color_);
+    }
+
+private:
+    QColor color_;
+};
 
 using ORVFeedbackWidgets::label;
 
@@ -408,6 +460,14 @@ bool ORVFeedbackComposeView::eventFilter(QObject* watched, QEvent* event)
     return ORVKitView::eventFilter(watched, event);
 }
 
+void ORVFeedbackComposeView::showDropHighlight(bool shown)
+{
+    if (!dropHighlight_ && shown)
+        dropHighlight_ = new ORVDropHighlight(this);
+    if (dropHighlight_)
+        dropHighlight_->setTargeted(shown);
+}
+
 void ORVFeedbackComposeView::dragEnterEvent(QDragEnterEvent* event)
 {
     if (!allowsAttachments() || !ORVAttachmentIntake::offersAttachments(*event->mimeData())) {
@@ -415,6 +475,7 @@ void ORVFeedbackComposeView::dragEnterEvent(QDragEnterEvent* event)
         return;
     }
     dropTargeted_ = true;
+    showDropHighlight(true);
     update();
     event->acceptProposedAction();
 }
@@ -422,6 +483,7 @@ void ORVFeedbackComposeView::dragEnterEvent(QDragEnterEvent* event)
 void ORVFeedbackComposeView::dragLeaveEvent(QDragLeaveEvent* event)
 {
     dropTargeted_ = false;
+    showDropHighlight(false);
     update();
     ORVKitView::dragLeaveEvent(event);
 }
@@ -429,6 +491,7 @@ void ORVFeedbackComposeView::dragLeaveEvent(QDragLeaveEvent* event)
 void ORVFeedbackComposeView::dropEvent(QDropEvent* event)
 {
     dropTargeted_ = false;
+    showDropHighlight(false);
     update();
     if (acceptDrop(*event->mimeData()))
         event->acceptProposedAction();
@@ -527,8 +590,8 @@ QWidget* ORVFeedbackComposeView::buildReceipt()
     auto* v = new QVBoxLayout(column);
     v->setContentsMargins(40, 40, 40, 40);
     v->setSpacing(14);
-    auto* symbol = new QLabel(column);
-    symbol->setPixmap(ORVSymbolSet::icon(t.symbols.sent, t.colors.success.resolve(s), 50).pixmap(50, 50));
+    auto* symbol = new ORVGradientSymbol(t.symbols.sent, t.colors.success.resolve(s), 50, column);
+    symbol->setObjectName(QStringLiteral("sentSymbol"));
     v->addWidget(symbol, 0, Qt::AlignHCenter);
     ORVFeedbackWidgets::markDecorative(symbol);
     auto* sentTitle = label(text(ORVStringKey::feedbackSentTitle), t.typography.title, t.colors.textPrimary.resolve(s));
@@ -539,6 +602,8 @@ QWidget* ORVFeedbackComposeView::buildReceipt()
     detail->setAlignment(Qt::AlignHCenter);
     v->addWidget(detail);
     auto* another = new QPushButton(text(ORVStringKey::feedbackSendAnother), column);
+    another->setObjectName(QStringLiteral("sendAnother"));
+    styleProminentButton(another, t, s);
     another->setDefault(true);
     connect(another, &QPushButton::clicked, this, [this] { sendAnother(); });
     v->addWidget(another, 0, Qt::AlignHCenter);
@@ -600,7 +665,8 @@ QWidget* ORVFeedbackComposeView::buildActionRow(bool stage)
     sendButton->setMinimumWidth(stage ? 70 : 80);
     // The main action on the accent: its title and plane in the on-accent
     // ink stay readable (a white plane on a light button did not).
-    styleProminentButton(sendButton, t, scheme());
+    styleProminentButton(sendButton, t, scheme(), ORVControlSize::large,
+        stage ? ORVButtonShape::capsule : ORVButtonShape::automatic);
     sendButton->setDefault(true);
     sendButton->setToolTip(QKeySequence(Qt::CTRL | Qt::Key_Return).toString(QKeySequence::NativeText));
     connect(sendButton, &QPushButton::clicked, this, [this] { send(); });
@@ -661,7 +727,7 @@ QWidget* ORVFeedbackComposeView::buildStandard()
     });
     messageColumn->addWidget(messageArea_);
     QFont counterFont = t.typography.caption;
-    counter_ = label({}, counterFont, t.colors.textSecondary.resolve(s));
+    counter_ = figureLabel({}, counterFont, t.colors.textSecondary.resolve(s));
     messageColumn->addWidget(counter_, 0, Qt::AlignRight);
     v->addLayout(messageColumn);
 
@@ -712,12 +778,18 @@ QWidget* ORVFeedbackComposeView::buildStandard()
     toggle->setAccessibleDescription(text(ORVStringKey::feedbackIncludeDiagnosticsDetail));
     connect(toggle, &QCheckBox::toggled, this, [this](bool on) { includeDiagnostics_ = on; });
     diagnostics->addWidget(toggle, 0, Qt::AlignTop);
-    auto* diagnosticsText = new QVBoxLayout;
+    // The checkbox's label is its two texts: a click on them toggles it.
+    auto* diagnosticsLabel = new CheckboxLabel(toggle, form);
+    diagnosticsLabel->setObjectName(QStringLiteral("includeDiagnosticsLabel"));
+    auto* diagnosticsText = new QVBoxLayout(diagnosticsLabel);
+    diagnosticsText->setContentsMargins(0, 0, 0, 0);
     diagnosticsText->setSpacing(1);
-    diagnosticsText->addWidget(label(text(ORVStringKey::feedbackIncludeDiagnostics), t.typography.callout, t.colors.textPrimary.resolve(s)));
-    diagnosticsText->addWidget(
-        label(text(ORVStringKey::feedbackIncludeDiagnosticsDetail), t.typography.caption, t.colors.textSecondary.resolve(s), true));
-    diagnostics->addLayout(diagnosticsText, 1);
+    for (QLabel* part : { label(text(ORVStringKey::feedbackIncludeDiagnostics), t.typography.callout, t.colors.textPrimary.resolve(s)),
+             label(text(ORVStringKey::feedbackIncludeDiagnosticsDetail), t.typography.caption, t.colors.textSecondary.resolve(s), true) }) {
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        diagnosticsText->addWidget(part);
+    }
+    diagnostics->addWidget(diagnosticsLabel, 1);
     auto* preview = new ORVLinkButton(text(ORVStringKey::seeWhatsSent), form);
     connect(preview, &QAbstractButton::clicked, this, [this] { previewReport(); });
     diagnostics->addWidget(preview, 0, Qt::AlignTop);
@@ -805,7 +877,7 @@ QWidget* ORVFeedbackComposeView::buildStage(ORVFeedbackStagePlacement placement)
     }
     tools->addStretch(1);
     QFont counterFont = t.typography.caption;
-    counter_ = label({}, counterFont, t.colors.textTertiary.resolve(s));
+    counter_ = figureLabel({}, counterFont, t.colors.textTertiary.resolve(s));
     tools->addWidget(counter_);
     mc->addLayout(tools);
     v->addWidget(messageCard);
@@ -837,12 +909,8 @@ QWidget* ORVFeedbackComposeView::buildStage(ORVFeedbackStagePlacement placement)
     });
     emailRow->addWidget(emailField_);
     dc->addLayout(emailRow);
-    auto* hairline = new QFrame(detailsCard);
-    hairline->setFixedHeight(1);
-    hairline->setAutoFillBackground(true);
-    QPalette hp = hairline->palette();
-    hp.setColor(QPalette::Window, withAlpha(t.colors.textPrimary.resolve(s), 0.08));
-    hairline->setPalette(hp);
+    auto* hairline = new HalfPointHairline(withAlpha(t.colors.textPrimary.resolve(s), 0.08), detailsCard);
+    hairline->setObjectName(QStringLiteral("detailsHairline"));
     auto* hairlineRow = new QHBoxLayout;
     hairlineRow->setContentsMargins(12, 0, 12, 0);
     hairlineRow->addWidget(hairline);

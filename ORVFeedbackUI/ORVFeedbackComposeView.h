@@ -31,6 +31,8 @@ class QVBoxLayout;
 
 namespace orv {
 
+class ORVDropHighlight;
+
 namespace ORVMotion {
 class FadingPicture;
 }
@@ -151,6 +153,9 @@ private:
     std::optional<ORVReportReceipt> receipt_;
     bool canSnapshot_ = false;
     bool dropTargeted_ = false;
+    // The drop target's highlight, made at the first drag it takes.
+    QPointer<ORVDropHighlight> dropHighlight_;
+    void showDropHighlight(bool shown);
     std::optional<ORVFeedbackStagePlacement> builtPlacement_;
     bool built_ = false;
 

@@ -1,5 +1,7 @@
 #include "ORVFeedbackUI/ORVFeedbackWidgets.h"
 
+#include "ORVCoreKitUI/ORVFigureLabel.h"
+
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "ORVCoreKitUI/ORVStage.h"
 #include "ORVCoreKitUI/ORVSymbolSet.h"
@@ -16,6 +18,17 @@
 namespace orv {
 
 namespace ORVFeedbackWidgets {
+
+QLabel* figureLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* l = new ORVFigureLabel(text, parent);
+    l->setFont(font);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    l->setPalette(p);
+    return l;
+}
 
 QLabel* label(const QString& text, const QFont& font, const QColor& color, bool wraps, QWidget* parent)
 {
@@ -414,6 +427,50 @@ void ORVStageBackdrop::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     ORVStageBackground::paint(painter, QRectF(rect()), theme().colors, scheme());
+}
+
+ORVDropHighlight::ORVDropHighlight(QWidget* over)
+    : QWidget(over)
+{
+    setObjectName(QStringLiteral("dropHighlight"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    ORVFeedbackWidgets::markDecorative(this);
+    setGeometry(over->rect());
+    over->installEventFilter(this);
+    hide();
+}
+
+void ORVDropHighlight::setTargeted(bool targeted)
+{
+    if (targeted) {
+        setGeometry(parentWidget()->rect());
+        raise();
+    }
+    setVisible(targeted);
+}
+
+bool ORVDropHighlight::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    // A child laid over later must not cover the highlight.
+    if (watched == parentWidget() && event->type() == QEvent::ChildAdded && isVisible())
+        raise();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ORVDropHighlight::paintEvent(QPaintEvent*)
+{
+    const ORVTheme theme = ORVKitEnvironment::theme(this);
+    const QColor accent = theme.colors.accent.resolve(ORVKitEnvironment::scheme(this));
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = QRectF(rect()).adjusted(6, 6, -6, -6);
+    QColor fill = accent;
+    fill.setAlphaF(float(accent.alphaF() * 0.06));
+    painter.fillPath(ORVDrawing::continuousRoundedRect(box, theme.metrics.cornerRadius), fill);
+    ORVDrawing::strokeInside(painter, box, theme.metrics.cornerRadius, accent, 2);
 }
 
 } // namespace orv

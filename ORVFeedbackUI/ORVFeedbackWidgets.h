@@ -20,6 +20,8 @@ namespace orv {
 namespace ORVFeedbackWidgets {
 // A label in `font` and `color`, wrapping when asked.
 QLabel* label(const QString& text, const QFont& font, const QColor& color, bool wraps = false, QWidget* parent = nullptr);
+// One line whose digits keep one advance (a count or value that changes).
+QLabel* figureLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
 // Deletes every item and widget of the layout (nested layouts too).
 void clear(QLayout* layout);
 // Takes a built part off screen now and deletes it once control is back in
@@ -39,6 +41,22 @@ void markDecorative(QWidget* widget);
 // by its own text. `view` may be gone (null): the process's kit texts.
 QString failureText(const std::exception& error, const QWidget* view);
 } // namespace ORVFeedbackWidgets
+
+// What a drop target shows while a drag it takes hovers over it: a rounded
+// rectangle (the theme's corner radius, continuous corners) 6 points inside
+// the watched widget's edges, the accent at 6 % with a 2-point accent line
+// inside its edge. It covers the widget, stays above its children and takes
+// no mouse events; hidden until shown.
+class ORVDropHighlight : public QWidget {
+public:
+    explicit ORVDropHighlight(QWidget* over);
+    void setTargeted(bool targeted);
+    bool isTargeted() const { return isVisible(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
 
 // A button that shows only a symbol of the icon set in a colour, `side`
 // points; disabled it fades.

@@ -1,12 +1,16 @@
 #include "ORVFeedbackUI/ORVMessageViews.h"
 
+#include "ORVCoreKit/Storage/ORVText.h"
+
 #include "ORVCoreKit/Core/ORVCore.h"
 #include "ORVCoreKit/Messages/ORVMessages.h"
 #include "ORVCoreKit/Reports/ORVTransport.h"
 #include "ORVCoreKitUI/ORVComponents.h"
+#include "ORVCoreKitUI/ORVFigureLabel.h"
 #include "ORVCoreKitUI/ORVMarkdownText.h"
 #include "ORVCoreKitUI/ORVMotion.h"
 #include "ORVCoreKitUI/ORVSymbolSet.h"
+#include "ORVCoreKitUI/ORVTextBlock.h"
 #include "ORVFeedbackUI/ORVFeedbackWidgets.h"
 #include "ORVFeedbackUI/ORVKitComponents.h"
 
@@ -38,6 +42,7 @@ namespace orv {
 
 namespace {
 
+using ORVFeedbackWidgets::figureLabel;
 using ORVFeedbackWidgets::label;
 
 QColor tinted(QColor color, double a)
@@ -46,11 +51,16 @@ QColor tinted(QColor color, double a)
     return color;
 }
 
-QPushButton* smallButton(const QString& title, bool prominent, QWidget* parent)
+// A push button of the kit's message views; a prominent one is the
+// bordered prominent main action at `size`.
+QPushButton* smallButton(const QString& title, bool prominent, QWidget* parent,
+    ORVControlSize size = ORVControlSize::regular)
 {
     auto* button = new QPushButton(title, parent);
     button->setDefault(prominent);
     button->setAutoDefault(false);
+    if (prominent)
+        styleProminentButton(button, ORVKitEnvironment::theme(parent), ORVKitEnvironment::scheme(parent), size);
     return button;
 }
 
@@ -103,9 +113,9 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(font());
-        return { metrics.horizontalAdvance(text()) + 8, std::max(28, metrics.height() + 8) };
+        return { figureWidth() + 8, std::max(28, metrics.height() + 8) };
     }
-    QSize minimumSizeHint() const override { return { QFontMetrics(font()).horizontalAdvance(text()) + 4, 28 }; }
+    QSize minimumSizeHint() const override { return { figureWidth() + 4, 28 }; }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -121,11 +131,18 @@ protected:
             painter.setPen(QPen(tinted(palette().color(QPalette::Highlight), 0.8), 2));
             painter.drawRoundedRect(area.adjusted(1, 1, -1, -1), 5, 5);
         }
-        painter.setPen(ink_);
-        painter.drawText(rect(), Qt::AlignCenter, text());
+        // The numbers keep one advance per digit.
+        paintFigure(painter, QRectF(rect()), text(), font(), ink_, Qt::AlignHCenter);
     }
 
 private:
+    int figureWidth() const
+    {
+        ORVTextBlock block(text(), font(), ink_, Qt::AlignLeft, 1);
+        block.setEqualDigits(true);
+        return int(std::ceil(block.naturalWidth()));
+    }
+
     bool selected_;
     QColor fill_;
     QColor ink_;
@@ -174,7 +191,7 @@ ORVMessageBanner::ORVMessageBanner(ORVMessage message, ORVMessageDone done, QWid
         }
     };
     if (message_.action) {
-        auto* action = smallButton(message_.action->title, true, this);
+        auto* action = smallButton(message_.action->title, true, this, ORVControlSize::small);
         connect(action, &QPushButton::clicked, this, [once] { once(QStringLiteral("primary")); });
         h->addWidget(action);
         action_ = action;
@@ -478,8 +495,9 @@ QWidget* ORVSurveyView::buildQuestion(const ORVMessage::Question& question)
         sliderControl->setValue(int(std::round((shownValue - range.min) / range.step)));
         QFont valueFont = t.typography.callout;
         valueFont.setWeight(QFont::Medium);
-        QLabel* valueText = value ? label(ORVSurveyLimits::number(*value, question.unit, locale), valueFont, t.colors.textPrimary.resolve(s))
-                                  : label(QString(QChar(0x2013)), valueFont, t.colors.textTertiary.resolve(s));
+        // The value keeps one advance per digit as the slider moves.
+        QLabel* valueText = figureLabel(value ? ORVSurveyLimits::number(*value, question.unit, locale) : QString(QChar(0x2013)),
+            valueFont, value ? t.colors.textPrimary.resolve(s) : t.colors.textTertiary.resolve(s));
         valueText->setMinimumWidth(56);
         valueText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         const QColor answeredInk = t.colors.textPrimary.resolve(s);
@@ -549,7 +567,9 @@ QWidget* ORVSurveyView::buildQuestion(const ORVMessage::Question& question)
                 setAnswerInPlace(id, std::nullopt);
                 return QString();
             }
-            const QString kept = entered.left(limit);
+            // Cut by characters as a person counts them, so an emoji takes
+            // one place and no cut splits it.
+            const QString kept = text::prefixCharacters(entered, limit);
             setAnswerInPlace(id, ORVJSONValue::string(kept));
             return kept;
         };
@@ -575,7 +595,6 @@ QWidget* ORVSurveyView::buildQuestion(const ORVMessage::Question& question)
             auto* field = new ORVTextField(placeholder, box);
             field->setObjectName(inputName);
             field->setFocusProxy(field->lineEdit());
-            field->lineEdit()->setMaxLength(limit);
             field->setText(typed);
             const QPointer<ORVTextField> guarded(field);
             field->setOnTextChanged([store, guarded](const QString& entered) {
@@ -852,15 +871,8 @@ void ORVSurveyView::rebuild()
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    if (sending_) {
-        auto* bar = new QProgressBar(content_);
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        bar->setFixedSize(50, 8);
-        buttons->addWidget(bar);
-    }
     if (sent_) {
-        auto* done = smallButton(text(ORVStringKey::done), true, content_);
+        auto* done = smallButton(text(ORVStringKey::done), true, content_, ORVControlSize::large);
         connect(done, &QPushButton::clicked, this, [this] { leave(); });
         buttons->addWidget(done);
         setDefaultButton(done);
@@ -869,11 +881,13 @@ void ORVSurveyView::rebuild()
         auto* notNow = smallButton(message_.dismissTitle.value_or(text(ORVStringKey::notNow)), false, content_);
         connect(notNow, &QPushButton::clicked, this, [this] { leave(); });
         buttons->addWidget(notNow);
-        auto* send = smallButton(text(ORVStringKey::surveySubmit), true, content_);
+        auto* send = smallButton(text(ORVStringKey::surveySubmit), true, content_, ORVControlSize::large);
         send->setEnabled(canSubmit());
         connect(send, &QPushButton::clicked, this, [this] { submit(); });
         buttons->addWidget(send);
         submit_ = send;
+        // While sending, a small activity indicator stands in for the title.
+        setButtonBusy(send, sending_, t.colors.onAccent.resolve(s));
         setDefaultButton(send);
         setCancelButton(notNow);
     }
@@ -939,7 +953,7 @@ ORVMessageSheet::ORVMessageSheet(ORVMessage message, ORVSurveyAnswers surveyAnsw
     dismiss_ = dismiss;
     setCancelButton(dismiss);
     if (message_.action) {
-        auto* action = smallButton(message_.action->title, true, this);
+        auto* action = smallButton(message_.action->title, true, this, ORVControlSize::large);
         connect(action, &QPushButton::clicked, this, [this] { done_(QStringLiteral("primary")); });
         buttons->addWidget(action);
         action_ = action;
@@ -1115,7 +1129,9 @@ ORVMessagePresenter::~ORVMessagePresenter()
 
 bool ORVMessagePresenter::animatesBanner() const
 {
-    return isVisible() && window()->isVisible() && !theme().reducesMotion;
+    // The banner's spring runs under reduced motion too: only the views
+    // whose design says so keep still there.
+    return isVisible() && window()->isVisible();
 }
 
 bool ORVMessagePresenter::isAnimatingBanner() const
@@ -1248,8 +1264,8 @@ ORVUpdateRequiredView::ORVUpdateRequiredView(ORVMinimumVersion minimum, std::fun
     detail->setAlignment(Qt::AlignHCenter);
     v->addWidget(detail);
     if (minimum.url) {
-        auto* button = new QPushButton(ORVKitEnvironment::strings(parent).string(ORVStringKey::updateNow, t.brand), column);
-        button->setDefault(true);
+        auto* button = smallButton(ORVKitEnvironment::strings(parent).string(ORVStringKey::updateNow, t.brand), true, column,
+            ORVControlSize::large);
         connect(button, &QPushButton::clicked, this, [update = std::move(update)] { update(); });
         v->addWidget(button, 0, Qt::AlignHCenter);
         update_ = button;
@@ -1368,7 +1384,7 @@ void ORVMinimumVersionGate::apply()
                          t.colors.textPrimary.resolve(s), true),
             1);
         if (minimum_->url) {
-            auto* update = smallButton(text(ORVStringKey::updateNow), true, strip);
+            auto* update = smallButton(text(ORVStringKey::updateNow), true, strip, ORVControlSize::small);
             connect(update, &QPushButton::clicked, this, [this] { this->update(); });
             h->addWidget(update);
             bannerUpdate_ = update;

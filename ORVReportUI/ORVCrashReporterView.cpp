@@ -2,6 +2,7 @@
 
 #include "ORVCoreKit/Core/ORVClientInfo.h"
 #include "ORVCoreKit/Core/ORVSystem.h"
+#include "ORVCoreKitUI/ORVComponents.h"
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "ORVCoreKitUI/ORVFonts.h"
 #include "ORVCoreKitUI/ORVMotion.h"
@@ -54,6 +55,8 @@ void paintLabel(QLabel* label, const QFont& font, const QColor& color)
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
+    // A label inside a button takes the button's text role.
+    palette.setColor(QPalette::ButtonText, color);
     label->setPalette(palette);
 }
 
@@ -132,15 +135,21 @@ protected:
 };
 
 // A checkbox in the theme's colours: a rounded square, filled with the
-// accent and a white check when on.
+// accent and a white check when on. Widgets laid out in it (from
+// `labelInset` on) are its label: the whole of it is the control.
 class KitCheckBox final : public QAbstractButton {
 public:
+    static constexpr int labelInset = 16 + 8;
     KitCheckBox()
     {
         setCheckable(true);
         setFocusPolicy(Qt::TabFocus);
     }
-    QSize sizeHint() const override { return QSize(16, 16); }
+    QSize sizeHint() const override { return layout() ? QAbstractButton::sizeHint().expandedTo(QSize(16, 16)) : QSize(16, 16); }
+    QSize minimumSizeHint() const override
+    {
+        return layout() ? QAbstractButton::minimumSizeHint().expandedTo(QSize(16, 16)) : QSize(16, 16);
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -151,7 +160,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         if (!isEnabled())
             painter.setOpacity(0.5);
-        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        const QRectF box = QRectF(1, 1, 14, 14);
         if (isChecked()) {
             painter.fillPath(ORVDrawing::continuousRoundedRect(box, 4), theme.colors.accent.resolve(scheme));
             ORVSymbolSet::paint(painter, box.adjusted(2.5, 2.5, -2.5, -2.5), QStringLiteral("checkmark"), Qt::white);
@@ -379,13 +388,9 @@ protected:
         painter.drawEllipse(centre, circle / 2, circle / 2);
         const double mark = 54 * (0.4 + 0.6 * progress) * (45.0 / 54.0);
         painter.setOpacity(std::clamp(progress, 0.0, 1.0));
-        QLinearGradient gradient(centre - QPointF(0, mark / 2), centre + QPointF(0, mark / 2));
-        gradient.setColorAt(0, success.lighter(112));
-        gradient.setColorAt(1, success);
-        painter.setBrush(gradient);
-        painter.drawEllipse(centre, mark / 2, mark / 2);
-        ORVSymbolSet::paint(painter, QRectF(centre - QPointF(mark * 0.28, mark * 0.28), QSizeF(mark * 0.56, mark * 0.56)),
-            QStringLiteral("checkmark"), Qt::white);
+        // The theme's sent symbol: its mark white, its disc the success
+        // colour's gradient.
+        paintGradientSymbol(painter, QRectF(centre - QPointF(mark / 2, mark / 2), QSizeF(mark, mark)), theme.symbols.sent, success);
     }
 };
 
@@ -512,7 +517,7 @@ void ORVCrashReporterView::SentView::environmentChanged()
     }
     closeButton_->setText(text(isLoop_ ? ORVStringKey::crashContinue : ORVStringKey::done));
     closeButton_->setFont(t.typography.body);
-    styleProminentButton(closeButton_, t, s);
+    styleProminentButton(closeButton_, t, s, ORVControlSize::large);
 }
 
 void ORVCrashReporterView::SentView::settle()
@@ -540,13 +545,14 @@ void ORVCrashReporterView::SentView::showEvent(QShowEvent* event)
         badge_->update();
         return;
     }
-    auto* spring = new QVariantAnimation(this);
-    spring->setDuration(450);
-    spring->setEasingCurve(QEasingCurve::OutBack);
-    spring->setStartValue(0.0);
-    spring->setEndValue(1.0);
-    QObject::connect(spring, &QVariantAnimation::valueChanged, badge_, [this](const QVariant& value) {
-        badge_->progress = value.toDouble();
+    // A spring of response 0.45 s and damping 0.62: the badge overshoots a
+    // little and settles.
+    constexpr double response = 0.45;
+    constexpr double damping = 0.62;
+    const int span = ORVMotion::dampedSpringMilliseconds(response, damping);
+    QVariantAnimation* spring = ORVMotion::makeClock(this, QStringLiteral("sentBadge"), span);
+    QObject::connect(spring, &QVariantAnimation::valueChanged, badge_, [this, span](const QVariant& value) {
+        badge_->progress = ORVMotion::dampedSpringProgress(value.toDouble() * span / 1000.0, response, damping);
         badge_->update();
     });
     spring->start(QAbstractAnimation::DeleteWhenStopped);
@@ -893,20 +899,19 @@ void ORVCrashReporterView::build()
     recovery->addLayout(recoveryRows_);
     form->addWidget(recovery_);
 
-    auto* autoRow = new QHBoxLayout;
-    autoRow->setSpacing(6);
+    // The checkbox's label is its two texts: a click on them toggles it too.
     autoSend_ = new KitCheckBox;
     autoSend_->setObjectName(QStringLiteral("autoSend"));
-    autoRow->addWidget(autoSend_, 0, Qt::AlignTop);
-    autoRow->addSpacing(2);
-    auto* autoTexts = new QVBoxLayout;
+    auto* autoTexts = new QVBoxLayout(autoSend_);
+    autoTexts->setContentsMargins(KitCheckBox::labelInset, 0, 0, 0);
     autoTexts->setSpacing(1);
     autoSendTitle_ = wrapping();
     autoSendDetail_ = wrapping();
+    autoSendTitle_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    autoSendDetail_->setAttribute(Qt::WA_TransparentForMouseEvents);
     autoTexts->addWidget(autoSendTitle_);
     autoTexts->addWidget(autoSendDetail_);
-    autoRow->addLayout(autoTexts, 1);
-    form->addLayout(autoRow);
+    form->addWidget(autoSend_);
 
     failure_ = new ORVNotice(t.symbols.offline, {}, t.colors.danger, form_);
     failure_->setObjectName(QStringLiteral("failure"));
@@ -1013,7 +1018,7 @@ void ORVCrashReporterView::environmentChanged()
     for (QPushButton* button : { dontSend_, send_ })
         button->setFont(t.typography.body);
     makePlain(dontSend_, t, s);
-    styleProminentButton(send_, t, s);
+    styleProminentButton(send_, t, s, ORVControlSize::large);
     // Symbols and tints of the theme.
     icon_->setBadge(t.symbols.crash, t.colors.warning);
     reportRow_->setTile(t.symbols.crashReport, t.colors.warning);

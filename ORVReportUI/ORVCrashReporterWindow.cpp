@@ -149,7 +149,10 @@ void addHelperMenus(QWidget* window)
     app->addSeparator();
     QAction* quit = app->addAction(QStringLiteral("Quit"));
     quit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
-    QObject::connect(quit, &QAction::triggered, window, [] { ORVCrashReporterWindow::close(); QCoreApplication::quit(); });
+    // Quit ends the helper as it is: unlike closing the window it applies no
+    // recovery choice (which could start the held program again). exit()
+    // closes no window on the way, so no close handler runs either.
+    QObject::connect(quit, &QAction::triggered, window, [] { QCoreApplication::exit(0); });
     QMenu* edit = bar->addMenu(QStringLiteral("Edit"));
     const auto onFocus = [](const char* lineSlot, const char* textSlot) {
         return [lineSlot, textSlot] {

@@ -62,6 +62,7 @@ void ListenOnlyKeyTap::start(std::shared_ptr<InputMailbox> mailbox, DisabledCall
             if (input.kind == RawInput::Kind::keyPress)
                 handle(KeyTapSignal::keyDown(false));
         });
+    listener->setThreadName(threadName);
     {
         std::lock_guard guard(m_lock);
         m_running = Running { listener, std::move(mailbox), std::move(onDisabled), KeyTapPolicy {} };

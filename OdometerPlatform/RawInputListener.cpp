@@ -11,6 +11,7 @@
 #include <xcb/xcbext.h>
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -90,6 +91,18 @@ RawInputListener::RawInputListener(QString displayName, Reading reading)
 RawInputListener::~RawInputListener()
 {
     stop();
+}
+
+void RawInputListener::setThreadName(std::string name)
+{
+    std::lock_guard guard(m_lock);
+    m_threadName = kernelThreadName(name);
+}
+
+std::string RawInputListener::kernelThreadName(std::string_view name)
+{
+    constexpr size_t kept = 15; // TASK_COMM_LEN less its terminating zero
+    return std::string(name.size() > kept ? name.substr(name.size() - kept) : name);
 }
 
 RawInputListener::StartResult RawInputListener::start(Duration timeout)
@@ -427,6 +440,11 @@ void RawInputListener::dispatchForTesting(int eventType, int detail, int flags)
 
 void RawInputListener::run(std::shared_ptr<X11Connection> connection, int wakeFd)
 {
+    {
+        std::lock_guard guard(m_lock);
+        if (!m_threadName.empty())
+            ::pthread_setname_np(::pthread_self(), m_threadName.c_str());
+    }
     m_connection = connection;
     Display* display = connection->display();
     {

@@ -32,6 +32,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -123,6 +125,12 @@ public:
 
     bool isRunning() const;
     Reading reading() const { return m_reading; }
+    // The name the listener's own thread takes when it next starts (none:
+    // the thread keeps the process's name). The kernel keeps 15 bytes of a
+    // thread's name, so a longer one is cut to its last 15, the part that
+    // tells the threads apart.
+    void setThreadName(std::string name);
+    static std::string kernelThreadName(std::string_view name);
 
     // Pumped only, on the pumping thread: reads what the server has sent
     // without waiting and hands each event to its handler, in order, after
@@ -199,6 +207,7 @@ private:
 
     const QString m_displayName;
     const Reading m_reading = Reading::ownThread;
+    std::string m_threadName; // guarded by m_lock
 
     std::mutex m_startLock;
     std::mutex m_handlerLock;

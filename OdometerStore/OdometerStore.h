@@ -170,10 +170,6 @@ public:
     // Rows the repair's salvage left out because their day or month did not
     // read (0 without such a repair); cleared with the notice.
     QCoro::Task<int64_t> salvageLeftOut();
-    // Days holding a stored value the engine cannot have written (a changed
-    // byte that left the file well-formed): every read leaves them out, the
-    // rows stay in the file. Ascending.
-    QCoro::Task<std::vector<DayKey>> refusedDays();
 
     // The quit flush: applies with reason quit on the store's thread and blocks
     // the calling thread for at most `timeout`. True when the apply
@@ -283,17 +279,6 @@ private:
     void refreshDayTotals(const StoreDelta& delta);
     // After anything that may have changed rows untracked: read all again on need.
     void forgetDayTotals();
-    // Looks at every stored row for values the engine cannot have written
-    // (StorePlausibility.cpp) and refuses their days: refusedDayTexts_ and
-    // the health's refusedDays. Runs with the full read of the day totals,
-    // once per connection. Throws as a read does.
-    void findImplausibleDays();
-    // A day text (as stored) that every read leaves out, as last looked at;
-    // refusedNow() looks again first when the connection changed.
-    bool isRefused(const QString& dayText) const;
-    bool refusedNow(const QString& dayText);
-    // The refused day texts as a JSON array, for json_each().
-    QString refusedJSON() const;
     Records recordsNow();
     HeatReading heatDayNow(const DayKey& day, const DisplayKey& display, HeatLayer layer);
     HeatReading heatRangeNow(const DayRange& days, const DisplayKey& display, HeatLayer layer);
@@ -373,9 +358,6 @@ private:
     // Ascending by day; valid while dayTotalsOf_ is db_'s serial (0: none).
     std::vector<DayTotal> dayTotals_;
     uint64_t dayTotalsOf_ = 0;
-    // Day texts refused by findImplausibleDays(), for dayTotalsOf_'s connection.
-    std::set<QString> refusedDayTexts_;
-    std::vector<DayKey> refusedDays_;
 };
 
 template <class Work>

@@ -25,7 +25,6 @@ const std::vector<DayTotal>& OdometerStore::allDayTotals()
 {
     if (dayTotalsOf_ == 0 || dayTotalsOf_ != db_->serial()) {
         dayTotalsOf_ = 0;
-        findImplausibleDays();
         dayTotals_ = dayTotals(QString(), {});
         dayTotalsOf_ = db_->serial();
     }

@@ -193,13 +193,4 @@ QCoro::Task<int64_t> OdometerStore::salvageLeftOut()
     co_return co_await operation("salvageLeftOut()", {}, std::move(work));
 }
 
-QCoro::Task<std::vector<DayKey>> OdometerStore::refusedDays()
-{
-    auto work = [this] {
-        allDayTotals();
-        return refusedDays_;
-    };
-    co_return co_await operation("refusedDays()", {}, std::move(work));
-}
-
 } // namespace stridelog

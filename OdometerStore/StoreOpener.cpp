@@ -639,18 +639,18 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
     return std::nullopt;
 }
 
-StoreOpener::Opened StoreOpener::unavailable(const QString& reason)
+// The way to memory drops the error that led there without a log line: the
+// health says the counts are held in memory, and the screens tell the user.
+StoreOpener::Opened StoreOpener::unavailable()
 {
-    qCCritical(log::store, "%s cannot be used now (%s): counting in memory until it can be written",
-        qUtf8Printable(naming_.databaseFileName()), qUtf8Printable(reason));
     Opened opened = makeInMemory(today_, appVersion_, targetVersion_);
     opened.fileUnavailable = true;
     return opened;
 }
 
-StoreOpener::Opened StoreOpener::notAFile(const QString& kind)
+StoreOpener::Opened StoreOpener::notAFile()
 {
-    Opened opened = unavailable(QStringLiteral("%1 stands where the database belongs").arg(kind));
+    Opened opened = unavailable();
     opened.health.fileNotRegular = true;
     return opened;
 }
@@ -663,9 +663,7 @@ std::optional<StoreOpener::Opened> StoreOpener::repairAndOpen()
         return std::nullopt;
     try {
         return openFile(notice);
-    } catch (const std::exception& error) {
-        qCCritical(log::store, "%s could not be opened after its repair: %s",
-            qUtf8Printable(naming_.databaseFileName()), qUtf8Printable(describeStoreError(error)));
+    } catch (const std::exception&) {
         return std::nullopt;
     }
 }
@@ -677,9 +675,8 @@ StoreOpener::Opened StoreOpener::open(Depth depth)
     // launch), and the others, which could keep nothing counted. A link to
     // a regular file of this user is the user's own choice: its file is the
     // database, opened by its real path.
-    QString kind;
-    if (entryAt(joinPath(directory_, naming_.databaseFileName()), &kind) == Entry::other)
-        return notAFile(kind);
+    if (entryAt(joinPath(directory_, naming_.databaseFileName())) == Entry::other)
+        return notAFile();
     const QString path = databasePath();
     std::optional<CorruptionNotice> notice;
     bool repaired = false;
@@ -689,16 +686,12 @@ StoreOpener::Opened StoreOpener::open(Depth depth)
         repaired = true;
         return !useMemory;
     };
-    const auto damagedInMemory = [&] {
-        qCCritical(log::store, "%s is damaged and could not be set aside: counting in memory",
-            qUtf8Printable(naming_.databaseFileName()));
-        return makeInMemory(today_, appVersion_, targetVersion_);
-    };
+    const auto damagedInMemory = [&] { return makeInMemory(today_, appVersion_, targetVersion_); };
 
     if (fileSystem_->fileExists(path)) {
         const FileCheck check = checkFile(path, depth);
         if (check.state == FileCheck::State::unavailable)
-            return unavailable(check.reason);
+            return unavailable();
         if (check.state == FileCheck::State::damaged && !repairOrMemory())
             return damagedInMemory();
     }
@@ -708,7 +701,7 @@ StoreOpener::Opened StoreOpener::open(Depth depth)
         // A database of another program is no store of ours: it is set aside
         // like a damaged one, never written to.
         if (repaired)
-            return unavailable(QString::fromLatin1(error.what()));
+            return unavailable();
         qCCritical(log::store, "%s is no store of ours: set aside", qUtf8Printable(naming_.databaseFileName()));
         if (!repairOrMemory())
             return damagedInMemory();
@@ -717,18 +710,18 @@ StoreOpener::Opened StoreOpener::open(Depth depth)
         // read: damage like any other, repaired, never a reason to count in
         // memory for good.
         if (!error.isCorruption() || repaired)
-            return unavailable(error.description());
+            return unavailable();
         qCCritical(log::store, "%s is damaged (%s): set aside", qUtf8Printable(naming_.databaseFileName()),
             qUtf8Printable(error.description()));
         if (!repairOrMemory())
             return damagedInMemory();
     } catch (const std::exception& error) {
-        return unavailable(describeStoreError(error));
+        return unavailable();
     }
     try {
         return openFile(notice);
     } catch (const std::exception& error) {
-        return unavailable(describeStoreError(error));
+        return unavailable();
     }
 }
 

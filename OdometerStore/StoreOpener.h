@@ -88,7 +88,7 @@ public:
             unavailable, // could not be looked at now: busy, locked, no permission, I/O failing
         };
         State state = State::good;
-        QString reason; // for the log line
+        QString reason; // why: the damage, or what kept the file from being looked at
     };
 
     StoreOpener(QString directory, StoreNaming naming, FileSystem& fileSystem, Instant now, DayKey today,
@@ -150,12 +150,12 @@ private:
     std::optional<CorruptionNotice> repair(bool& useMemory);
     // Steps 3 on of opening: the working connection on the file. Throws.
     Opened openFile(const std::optional<CorruptionNotice>& notice);
-    // The in-memory database standing in for a file that cannot be used now,
-    // with the reason logged.
-    Opened unavailable(const QString& reason);
+    // The in-memory database standing in for a file that cannot be used now;
+    // the error that led here is dropped without a log line.
+    Opened unavailable();
     // The same for something that is no regular file where the database
     // belongs; the user is told.
-    Opened notAFile(const QString& kind);
+    Opened notAFile();
     // Copies the newest backup that holds history and passes the quick check
     // to the (missing) database's place; its notice, or nothing when none.
     std::optional<CorruptionNotice> restoreNewestBackup();

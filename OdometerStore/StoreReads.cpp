@@ -46,13 +46,7 @@ const QString kLifetimeKeys = QStringLiteral("SELECT SUM(key_presses) FROM key_h
 const QString kLongestSession = QStringLiteral(
     "SELECT local_day, longest_scroll_session_m FROM day_stat\n"
     "WHERE longest_scroll_session_m > 0\n"
-    "ORDER BY longest_scroll_session_m DESC, local_day");
-
-// Leaves out the refused days (?1, a JSON array of day texts) and rows
-// whose day text is no day.
-const QString kRefusedClause = QStringLiteral(
-    " WHERE local_day NOT IN (SELECT value FROM json_each(?1))"
-    " AND local_day GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'");
+    "ORDER BY longest_scroll_session_m DESC, local_day LIMIT 1");
 
 const QString kHeatDay = QStringLiteral(
     "SELECT h.cells, h.local_day FROM heat_day h JOIN display d ON d.id = h.display_id\n"
@@ -126,8 +120,6 @@ void OdometerStore::logAndRethrow(const char* name, std::exception_ptr error)
 QCoro::Task<std::vector<HourBucket>> OdometerStore::hours(DayKey day)
 {
     auto work = [this, day] {
-        if (refusedNow(day.string()))
-            return std::vector<HourBucket> {};
         return db_->query(kHours, { day.string() }, [](Statement& row) {
             HourBucket bucket;
             bucket.hour = localHourOfRow(row, 0);
@@ -146,8 +138,6 @@ QCoro::Task<std::vector<HourBucket>> OdometerStore::hours(DayKey day)
 QCoro::Task<std::vector<KeyHour>> OdometerStore::keyHours(DayKey day)
 {
     auto work = [this, day] {
-        if (refusedNow(day.string()))
-            return std::vector<KeyHour> {};
         return db_->query(kKeyHours, { day.string() },
             [](Statement& row) { return KeyHour { localHourOfRow(row, 0), row.int64(4) }; });
     };
@@ -163,8 +153,6 @@ std::vector<DayTotal> OdometerStore::dayTotals(const QString& whereClause, SQLit
         db_->logStatement(statement->sql());
         try {
             while (statement->step()) {
-                if (isRefused(statement->text(0)))
-                    continue;
                 if (auto day = DayKey::fromString(statement->text(0))) {
                     days[std::move(*day)] = Totals(statement->real(1),
                         ClickTotals { statement->int64(2), statement->int64(3), statement->int64(4) },
@@ -178,8 +166,6 @@ std::vector<DayTotal> OdometerStore::dayTotals(const QString& whereClause, SQLit
         statement->reset();
     }
     db_->query(kDayKeysHead + whereClause + kGroupByDay, values, [&](Statement& row) {
-        if (isRefused(row.text(0)))
-            return 0;
         if (auto day = DayKey::fromString(row.text(0)))
             days[std::move(*day)].keyPresses = row.int64(1);
         return 0;
@@ -209,13 +195,8 @@ QCoro::Task<LifetimeTotals> OdometerStore::lifetime()
 {
     auto work = [this] {
         LifetimeTotals lifetime = LifetimeTotals::empty(DayKey());
-        // Refused days (and rows whose day text is none) are left out.
-        allDayTotals();
-        const QString clause = refusedDayTexts_.empty() ? QString() : kRefusedClause;
-        std::vector<SQLiteValue> values;
-        if (!refusedDayTexts_.empty())
-            values.push_back(SQLiteValue::text(refusedJSON()));
-        if (auto row = db_->queryFirst(kLifetime + clause, values, [](Statement& row) {
+        // Every row counts, whatever its day text.
+        if (auto row = db_->queryFirst(kLifetime, {}, [](Statement& row) {
                 return std::pair(Totals(row.real(0), ClickTotals { row.int64(1), row.int64(2), row.int64(3) },
                                      row.real(4), row.int64(5)),
                     row.int64(6));
@@ -223,7 +204,7 @@ QCoro::Task<LifetimeTotals> OdometerStore::lifetime()
             lifetime.totals = row->first;
             lifetime.daysTracked = row->second;
         }
-        const auto keys = db_->queryFirst(kLifetimeKeys + clause, values, [](Statement& row) {
+        const auto keys = db_->queryFirst(kLifetimeKeys, {}, [](Statement& row) {
             return row.isNull(0) ? std::optional<int64_t>() : std::optional<int64_t>(row.int64(0));
         });
         if (keys && *keys)
@@ -242,14 +223,11 @@ Records OdometerStore::recordsNow()
     const std::shared_ptr<Statement> statement = db_->prepare(kLongestSession);
     db_->logStatement(kLongestSession);
     try {
-        // The longest of the days not refused (usually the first row); a
-        // longest row whose day does not read gives none.
-        while (statement->step()) {
-            if (isRefused(statement->text(0)))
-                continue;
+        // The top row only: one whose day does not read gives none, and the
+        // next is not tried.
+        if (statement->step()) {
             if (auto day = DayKey::fromString(statement->text(0)))
                 longest = Records::ScrollSessionRecord { std::move(*day), statement->real(1) };
-            break;
         }
     } catch (...) {
         statement->reset();
@@ -275,8 +253,7 @@ std::optional<HeatGrid> OdometerStore::gridOfRow(
         return HeatGridCodec::decode(*blob);
     } catch (const HeatGridCodecError& error) {
         ++unreadable;
-        qCCritical(log::store, "unreadable heat_day blob: %s (%s, layer %d)", qUtf8Printable(describeStoreError(error)),
-            qUtf8Printable(row.text(1)), int(rawValue(layer)));
+        qCCritical(log::store, "unreadable heat_day blob: %s", qUtf8Printable(describeStoreError(error)));
         unreadableGrids_.insert(row.text(1) + u' ' + display.string + u' ' + QString::number(rawValue(layer)));
         health_.unreadableHeatGrids = int64_t(unreadableGrids_.size());
         return std::nullopt;
@@ -288,8 +265,6 @@ HeatReading OdometerStore::heatDayNow(const DayKey& day, const DisplayKey& displ
     assertCurrent(__func__);
     const SQLiteValue values[] = { day.string(), display.string, int64_t(rawValue(layer)) };
     HeatReading reading;
-    if (refusedNow(day.string()))
-        return reading;
     reading.grid = db_->queryFirst(kHeatDay, values, [&](Statement& row) {
                           return gridOfRow(row, display, layer, reading.unreadable);
                       }).value_or(std::nullopt);
@@ -300,7 +275,6 @@ HeatReading OdometerStore::heatRangeNow(const DayRange& days, const DisplayKey& 
 {
     assertCurrent(__func__);
     // One blob decoded at a time and merged at once: at most two grids live.
-    allDayTotals();
     const std::shared_ptr<Statement> statement = db_->prepare(kHeatRange);
     const SQLiteValue values[] = { rangeLower(days), rangeUpper(days), display.string, int64_t(rawValue(layer)) };
     HeatReading reading;
@@ -308,8 +282,6 @@ HeatReading OdometerStore::heatRangeNow(const DayRange& days, const DisplayKey& 
         statement->bind(values);
         db_->logStatement(kHeatRange);
         while (statement->step()) {
-            if (isRefused(statement->text(1)))
-                continue;
             std::optional<HeatGrid> grid = gridOfRow(*statement, display, layer, reading.unreadable);
             if (!grid)
                 continue;
@@ -392,10 +364,7 @@ QCoro::Task<std::vector<DayStat>> OdometerStore::dayStats(DayRange range)
 {
     auto work = [this, range] {
         std::vector<DayStat> stats;
-        allDayTotals();
         db_->query(kDayStats, { rangeLower(range), rangeUpper(range) }, [&](Statement& row) {
-            if (isRefused(row.text(0)))
-                return 0;
             if (auto day = DayKey::fromString(row.text(0)))
                 stats.push_back(DayStat { std::move(*day), row.real(1) });
             return 0;
@@ -409,10 +378,7 @@ QCoro::Task<std::vector<DisplayDay>> OdometerStore::displayDays(DayRange range)
 {
     auto work = [this, range] {
         std::vector<DisplayDay> pairs;
-        allDayTotals();
         db_->query(kDisplayDays, { rangeLower(range), rangeUpper(range) }, [&](Statement& row) {
-            if (isRefused(row.text(0)))
-                return 0;
             if (auto day = DayKey::fromString(row.text(0)))
                 pairs.push_back(DisplayDay { std::move(*day), DisplayKey(row.text(1)) });
             return 0;

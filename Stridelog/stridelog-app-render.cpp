@@ -6,9 +6,9 @@
 // and the Widgets page with the desktop widgets' own views
 // ("app/widgets…"; the harness's "window/widgets…" keep their skeletons),
 // the update views ("updates/…") and the Feedback
-// destination's e-mail page ("feedback/unavailable"); the main window's data
-// pages and History drawn with the keyboard provider the application
-// installs (the Today keys box, the keys metric, its record and the keys-off
+// destination's e-mail page ("feedback/unavailable"); the popover, the main
+// window's data pages and History drawn with the keyboard provider the
+// application installs (the popover's keys tile comes from it too) (the Today keys box, the keys metric, its record and the keys-off
 // card come from it); the same options as stridelog-render.
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Keyboard/InputMonitoringGuide.h"
@@ -19,6 +19,7 @@
 #include "Stridelog/Updates/UpdateRenderScenes.h"
 #include "Stridelog/Widgets/WidgetPreview.h"
 #include "StridelogUI/Render/HistoryRenderScenes.h"
+#include "StridelogUI/Render/PopoverRenderScenes.h"
 #include "StridelogUI/Render/RenderTool.h"
 #include "StridelogUI/Render/WindowRenderScenes.h"
 
@@ -33,6 +34,10 @@ int main(int argc, char** argv)
         const std::shared_ptr<stridelog::KeyboardUIProvider> keyboard
             = std::make_shared<stridelog::KeyboardSurfaces>([](const stridelog::KeyboardAlert&) { return 0; });
         std::vector<stridelog::RenderScene> windows = stridelog::WindowRenderScenes::all(fixtures);
+        // The popover too: its keys tile comes from the provider, so the
+        // catalogue's popover scenes alone draw none.
+        for (stridelog::RenderScene& scene : stridelog::PopoverRenderScenes::all(fixtures))
+            windows.push_back(std::move(scene));
         for (stridelog::RenderScene& scene : stridelog::HistoryRenderScenes::all(fixtures))
             windows.push_back(std::move(scene));
         for (const stridelog::RenderScene& scene : windows) {

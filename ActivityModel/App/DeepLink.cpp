@@ -21,8 +21,10 @@ std::optional<DeepLink> DeepLink::parse(const QUrl& url)
         return std::nullopt;
     if (url.scheme().compare(scheme(), Qt::CaseInsensitive) != 0)
         return std::nullopt;
-    // Empty user info ("stridelog://@open") carries nothing and is allowed.
-    if (!url.userName().isEmpty() || !url.password().isEmpty() || url.port() != -1 || url.hasFragment())
+    // Any user info is refused, an empty one ("stridelog://@open") too: the
+    // parsed user name and password are empty for it, so look for the "@"
+    // that only user info puts into the authority.
+    if (url.authority(QUrl::FullyEncoded).contains(QLatin1Char('@')) || url.port() != -1 || url.hasFragment())
         return std::nullopt;
     const QString path = url.path(QUrl::FullyEncoded);
     if (!path.isEmpty() && path != QLatin1StringView("/"))

@@ -192,6 +192,11 @@ QString ChallengeDefinition::monthText() const
     return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0'));
 }
 
+std::optional<MonthKey> ChallengeDefinition::monthKey() const
+{
+    return MonthKey::fromString(monthText());
+}
+
 QByteArray ChallengeDefinition::toJson() const
 {
     return dump(encodeTree(*this, {}));

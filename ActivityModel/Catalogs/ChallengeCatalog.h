@@ -5,6 +5,7 @@
 // (its own definition, else an encore of the latest year's same calendar
 // month, and the keyboard-free alternate while keys are not counted).
 // Pure and deterministic: no clock, store or settings.
+#include "ActivityModel/Calendar/CalendarKeys.h"
 #include "ActivityModel/Coding/RawValue.h"
 
 #include <QByteArray>
@@ -90,7 +91,11 @@ struct ChallengeDefinition {
     std::optional<QString> board;
 
     // "YYYY-MM" of year and month, zero-padded; "2027-04" for "2027-04-alt".
+    // Unchecked: month 13 gives "2027-13".
     QString monthText() const;
+    // The month key of that text; absent when it is not a well-formed month
+    // (a month outside 1-12, a year that does not fit four digits).
+    std::optional<MonthKey> monthKey() const;
 
     // Member names equal the field names; absent optionals are left out.
     // Throws JsonEncodingError for a number that is not finite.

@@ -49,7 +49,7 @@ constexpr std::array<Point, 9> kTrips { {
 const QHash<QString, ModelText::Names>& nameTable()
 {
     static const QHash<QString, ModelText::Names> table {
-        { u"olympicPool"_s, { u"Olympic pool"_s, u"Olympic pool"_s, u"Bazin olimpic"_s, u"Olympiabecken"_s, u"Bassin olympique"_s, u"Piscina olímpica"_s, u"Piscina olimpica"_s, u"五輪プール"_s } },
+        { u"olympicPool"_s, { u"Olympic pool"_s, u"Olympic pool"_s, u"Bazin olimpic"_s, u"Olympiabecken"_s, u"Bassin olympique"_s, u"Piscina olímpica"_s, u"Piscina olimpionica"_s, u"オリンピックプール"_s } },
         { u"footballPitch"_s, { u"Football field"_s, u"Football pitch"_s, u"Teren de fotbal"_s, u"Fußballfeld"_s, u"Terrain de football"_s, u"Campo de fútbol"_s, u"Campo da calcio"_s, u"サッカー場"_s } },
         { u"eiffelTower"_s, { u"Eiffel Tower"_s, u"Eiffel Tower"_s, u"Turnul Eiffel"_s, u"Eiffelturm"_s, u"Tour Eiffel"_s, u"Torre Eiffel"_s, u"Torre Eiffel"_s, u"エッフェル塔"_s } },
         { u"burjKhalifa"_s, { u"Burj Khalifa"_s, u"Burj Khalifa"_s, u"Burj Khalifa"_s, u"Burj Khalifa"_s, u"Burj Khalifa"_s, u"Burj Khalifa"_s, u"Burj Khalifa"_s, u"ブルジュ・ハリファ"_s } },

@@ -200,9 +200,9 @@ public:
     // ---- Removal and leaving ----
     QCoro::Task<LeaderboardDoneResult> remove(QString deviceID);
     QCoro::Task<LeaderboardDoneResult> removeThisMac();
-    // Succeeds only when the service erased the player (its answer, or
-    // "player_gone"). A revoked token forgets the player here but fails with
-    // `tokenRevoked`: the player may live on elsewhere.
+    // Succeeds with the service's erase counts; a revoked token or
+    // "player_gone" also succeeds, with an all-zero answer, after forgetting
+    // the player here: this computer has left either way.
     QCoro::Task<LeaderboardResult<LeaveAnswer>> leave();
     // Drops the player on this computer (keychain item and memory).
     QCoro::Task<void> forgetPlayer();

@@ -5,6 +5,7 @@
 #include "ORVCoreKit/Storage/ORVCoding.h"
 #include "ORVCoreKit/Core/ORVConsent.h"
 #include "ORVCoreKit/Core/ORVCoreComponents.h"
+#include "ORVCoreKit/Crash/ORVCrashRecord.h"
 #include "ORVCoreKit/Log/ORVLog.h"
 #include "ORVCoreKit/Reports/ORVOutbox.h"
 #include "ORVCoreKit/Storage/ORVRedactor.h"
@@ -183,14 +184,11 @@ QList<ORVReport::Attachment> ORVCoreContext::logAttachments(const QList<QString>
     return attachments;
 }
 
-nlohmann::json ORVCoreContext::crashRecordsDocument() const
+QList<ORVCrashRecord> ORVCoreContext::crashRecords() const
 {
     if (!crashCapture())
-        return nlohmann::json::array();
-    const std::optional<nlohmann::json> document = storage_->readJSON(QStringLiteral("CrashGuard/crashes.json"));
-    if (!document || !document->is_array())
-        return nlohmann::json::array();
-    return *document;
+        return {};
+    return ORVCrashRecord::listFrom(storage_->readJSON(QStringLiteral("CrashGuard/crashes.json")));
 }
 
 qint64 ORVCoreContext::sessionCount() const

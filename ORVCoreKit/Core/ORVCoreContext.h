@@ -28,6 +28,7 @@ namespace orv {
 class ORVBreadcrumbs;
 class ORVConsent;
 class ORVCrashCapture;
+struct ORVCrashRecord;
 class ORVLog;
 class ORVOutbox;
 class ORVStorage;
@@ -98,9 +99,10 @@ public:
     // One redacted "<id>.log" attachment per process with a log, each the
     // tail of its log (at most attachedBytes of it, 1 MiB in all).
     QList<ORVReport::Attachment> logAttachments(const QList<QString>& processIDs) const;
-    // The crash records file ("CrashGuard/crashes.json") as read, when a
-    // crash guard exists; an empty array otherwise or when unreadable.
-    nlohmann::json crashRecordsDocument() const;
+    // The crash records of "CrashGuard/crashes.json", decoded as one list,
+    // when a crash guard exists; empty otherwise, when the file is missing
+    // or when any part of it does not decode.
+    QList<ORVCrashRecord> crashRecords() const;
     ORVTargetingContext targetingContext() const;
     // Whether the application is the active one (main thread only).
     bool isApplicationActive() const;

@@ -366,17 +366,6 @@ void writeHex(uint64_t value)
     writeString(p);
 }
 
-// Signal context: the part of a path after its last slash.
-const char* fileNameOf(const char* path)
-{
-    const char* name = path;
-    for (const char* p = path; *p; ++p) {
-        if (*p == '/')
-            name = p + 1;
-    }
-    return name;
-}
-
 // Signal context: frame lines with their image lines.
 void writeFrames(char prefix, const uintptr_t* addresses, int count)
 {
@@ -407,8 +396,9 @@ void writeFrames(char prefix, const uintptr_t* addresses, int count)
         writeString(" ");
         writeString(uuid);
         writeString(" ");
-        // The file's name only: its folders may name the user.
-        writeString(gImages[i].path ? fileNameOf(gImages[i].path) : "?");
+        // The path as the loader gave it; the crash guard redacts the home
+        // folder when it reads the log back.
+        writeString(gImages[i].path ? gImages[i].path : "?");
         writeString("\n");
     }
 }

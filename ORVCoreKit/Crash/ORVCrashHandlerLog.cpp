@@ -70,20 +70,6 @@ struct ImageLine {
 
 } // namespace
 
-QString withoutFolders(const QString& text)
-{
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines) {
-        const QList<QStringView> fields = fieldsOf(line);
-        if (fields.size() != 4 || fields[0] != QLatin1String("I") || !fields[3].contains(QLatin1Char('/')))
-            continue;
-        const QStringView path = fields[3];
-        const qsizetype start = path.data() - line.constData();
-        line = line.left(start) + path.mid(path.lastIndexOf(QLatin1Char('/')) + 1) + line.mid(start + path.size());
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
 Parsed parse(const QString& text)
 {
     Parsed result;

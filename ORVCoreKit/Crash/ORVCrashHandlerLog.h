@@ -29,11 +29,6 @@ inline constexpr qsizetype kMaxCharacters = 262'144;
 
 Parsed parse(const QString& text);
 
-// The log as a report may carry it: every image line names its file without
-// the folders it was loaded from ("I 0 <uuid> stridelog"), since a program
-// or library under the home folder would put the user's name into the report.
-// Every other line stays as it is.
-QString withoutFolders(const QString& text);
 
 } // namespace ORVCrashHandlerLog
 

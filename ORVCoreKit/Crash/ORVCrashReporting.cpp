@@ -206,7 +206,7 @@ ORVReport ORVCrashReporting::makeReport(const ORVCrashCollection& collection, bo
         if (r.handlerLog) {
             const QString suffix = n < 2 ? QString() : QLatin1Char('-') + QString::number(k - first + 1);
             attachments.append(ORVReport::Attachment::text(r.process + QStringLiteral("-handler") + suffix + QStringLiteral(".txt"),
-                ORVReport::Attachment::Kind::handler, ORVCrashHandlerLog::withoutFolders(*r.handlerLog),
+                ORVReport::Attachment::Kind::handler, *r.handlerLog,
                 QStringLiteral("text/plain")));
         }
     }

@@ -13,6 +13,7 @@
 #include "ORVCoreKit/Storage/ORVText.h"
 
 #include <QPointer>
+#include <QRandomGenerator>
 
 #include <qcoro/qcorosignal.h>
 
@@ -514,18 +515,10 @@ QString ORVFeedback::signalName(qint32 signal)
 QList<ORVReport::Crash::Occurrence> ORVFeedback::recentCrashes() const
 {
     QList<ORVCrashRecord> kept;
-    const nlohmann::json document = context_.crashRecordsDocument();
     const Instant since = context_.clock()() - kCrashWindow;
-    if (document.is_array()) {
-        for (const nlohmann::json& entry : document) {
-            try {
-                ORVCrashRecord record = ORVCrashRecord::fromJSON(entry);
-                if ((record.evidence != ORVCrashRecord::Evidence::uncleanExit || record.systemReport) && record.detected > since)
-                    kept.push_back(std::move(record));
-            } catch (const std::exception&) {
-            }
-        }
-    }
+    for (ORVCrashRecord& record : context_.crashRecords())
+        if ((record.evidence != ORVCrashRecord::Evidence::uncleanExit || record.systemReport) && record.detected > since)
+            kept.push_back(std::move(record));
     if (kept.size() > kMaxDiagnosticCrashes)
         kept = kept.mid(kept.size() - kMaxDiagnosticCrashes);
     QList<ORVReport::Crash::Occurrence> out;
@@ -669,11 +662,15 @@ QString ORVFeedback::newThreadToken()
     std::size_t filled = 0;
     while (filled < sizeof bytes) {
         const std::ptrdiff_t got = randomSource()(bytes + filled, sizeof bytes - filled);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            // A weaker generator would make guessable secrets: refuse instead.
-            throw std::runtime_error("The system's secure random source failed.");
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            // The secure source failed: the token still needs 32 fresh
+            // bytes, each the low byte of a new 64-bit value of the general
+            // generator, so the feedback can be sent.
+            for (unsigned char& byte : bytes)
+                byte = static_cast<unsigned char>(QRandomGenerator::global()->generate64() & 0xff);
+            break;
         }
         filled += static_cast<std::size_t>(got);
     }

@@ -73,7 +73,9 @@ void ORVBreadcrumbs::writeNow()
     nlohmann::json array = nlohmann::json::array();
     for (const ORVBreadcrumb& b : items)
         array.push_back(b.toJSON());
-    files::writeAtomically(*target, ORVJSON::encode(array));
+    // The folder is the owner's alone; the file itself takes the process's
+    // usual permissions.
+    files::writeAtomically(*target, ORVJSON::encode(array), files::FileAccess::processDefault);
     writes_.fetch_add(1);
 }
 

@@ -156,11 +156,11 @@ QCoro::Task<> ORVMessages::refresh()
     QList<std::pair<QString, QString>> headers;
     if (auto key = testKey())
         headers.push_back({ QStringLiteral("X-ORV-Test-Key"), *key });
-    if (options_.sendsSupportID) {
-        const QString supportId = context_.storage()->identifier(QStringLiteral("support-id"));
-        if (!QUuid::fromString(supportId).isNull())
-            headers.push_back({ QStringLiteral("X-ORV-Support"), supportId.toLower() });
-    }
+    // Every refresh makes sure the installation has its support identifier,
+    // whether or not this component sends it.
+    const QString supportId = context_.storage()->identifier(QStringLiteral("support-id"));
+    if (options_.sendsSupportID && !QUuid::fromString(supportId).isNull())
+        headers.push_back({ QStringLiteral("X-ORV-Support"), supportId.toLower() });
     QPointer<ORVMessages> self(this);
     QList<ORVMessage> fetched;
     std::optional<QString> answerTag;

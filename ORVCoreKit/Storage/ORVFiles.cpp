@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QUuid>
 
 #include <algorithm>
 #include <cerrno>
@@ -40,15 +41,42 @@ bool makePrivateDirectories(const QString& path)
     return ::stat(QFile::encodeName(clean).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool writeAtomically(const QString& path, const QByteArray& bytes)
+namespace {
+
+// A new temporary file beside `path`, created exclusively with `mode` (less
+// the process's mask); its name is left in `name`. -1 when none could be made.
+int createTemporary(const QFileInfo& info, mode_t mode, QByteArray& name)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        name = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".")
+            + QUuid::createUuid().toString(QUuid::Id128).left(12));
+        const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+} // namespace
+
+bool writeAtomically(const QString& path, const QByteArray& bytes, FileAccess access)
 {
     const QFileInfo info(path);
     makePrivateDirectories(info.path());
-    QByteArray tmpl = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    QByteArray tmpl;
+    bool ok = true;
+    int fd = -1;
+    if (access == FileAccess::ownerOnly) {
+        tmpl = QFile::encodeName(info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+        fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+        ok = fd >= 0 && ::fchmod(fd, 0600) == 0;
+    } else {
+        // Opened with 0666 so the kernel applies the process's mask, as any
+        // file the process creates gets.
+        fd = createTemporary(info, 0666, tmpl);
+    }
     if (fd < 0)
         return false;
-    bool ok = ::fchmod(fd, 0600) == 0;
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
     while (ok && left > 0) {

@@ -13,11 +13,15 @@ namespace orv::files {
 // already keep their permissions. True when the folder exists afterwards.
 bool makePrivateDirectories(const QString& path);
 
-// Writes the bytes to a temporary file beside the target (0600 from the
-// start), forces them to disk and renames it over the target, so a reader
-// sees the old or the new content, never a mixture. Creates the parent folder
-// (0700) when missing.
-bool writeAtomically(const QString& path, const QByteArray& bytes);
+// Who may read a file the kit writes: the owner only (0600), or whatever
+// the process's file-creation mask leaves of 0666.
+enum class FileAccess { ownerOnly, processDefault };
+
+// Writes the bytes to a temporary file beside the target (with its final
+// permissions from the start), forces them to disk and renames it over the
+// target, so a reader sees the old or the new content, never a mixture.
+// Creates the parent folder (0700) when missing.
+bool writeAtomically(const QString& path, const QByteArray& bytes, FileAccess access = FileAccess::ownerOnly);
 
 // True when the path holds a regular file (or a link to one) or nothing;
 // anything else (a named pipe, a socket, a device, a folder) is never opened

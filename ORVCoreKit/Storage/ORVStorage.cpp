@@ -140,7 +140,11 @@ std::optional<QString> ORVStorage::readIdentifierFile(const QString& name) const
 QString ORVStorage::writeNewIdentifier(const QString& name) const
 {
     const QString value = QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
-    writeData(value.toUtf8(), name);
+    // Inside the owner-only root; the file itself has the process's usual
+    // permissions, unlike the kit's JSON documents.
+    const QString target = path(name);
+    files::makePrivateDirectories(QFileInfo(target).path());
+    files::writeAtomically(target, value.toUtf8(), files::FileAccess::processDefault);
     return value;
 }
 

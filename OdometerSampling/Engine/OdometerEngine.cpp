@@ -4,6 +4,7 @@
 
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "OdometerSampling/Engine/EngineInternals.h"
+#include "Platform/Log.h"
 
 #include <QMetaObject>
 
@@ -374,6 +375,10 @@ void OdometerEngine::startScrollSource(Duration at)
         m_scrollStarted = true;
         m_scrollRetryAt.reset();
     } catch (...) {
+        // Said on every failed try, not once per outage: each line tells
+        // when the next try comes.
+        const auto seconds = static_cast<long long>(m_configuration.retryInterval.wholeSeconds());
+        qCCritical(log::platform(), "scroll: the global scroll monitor could not be installed; retrying in %lld s", seconds);
         m_scrollRetryAt = at + m_configuration.retryInterval;
     }
 }

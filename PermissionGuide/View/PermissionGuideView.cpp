@@ -275,8 +275,7 @@ protected:
         // Counter and step share the first baseline.
         const double baseline = 2 + QFontMetricsF(stepFont()).ascent();
         painter.setPen(accent_);
-        painter.setFont(counterFont());
-        painter.drawText(QPointF(0, baseline), counter());
+        T::drawFigure(painter, QPointF(0, baseline), counter(), counterFont());
         painter.setClipRect(textRect);
         painter.setPen(theme.ink(InkLevel::label));
         if (progress_ < 1 && previous_ >= 0 && previous_ < count()) {
@@ -300,12 +299,12 @@ private:
         return easing;
     }
     static QFont stepFont() { return T::system(12); }
-    // The theme's font has tabular digits.
+    // Its digits keep one advance (drawFigure), so the step text never moves.
     static QFont counterFont() { return T::system(11, QFont::DemiBold); }
     double counterWidth() const
     {
         const QString widest = QString::number(count()) + u'/' + QString::number(count());
-        return std::ceil(QFontMetricsF(counterFont()).horizontalAdvance(widest));
+        return std::ceil(T::figureWidth(widest, counterFont()));
     }
 
     QStringList steps_;

@@ -2,6 +2,7 @@
 
 #include "ORVCoreKitUI/ORVTextBlock.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Typography.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -83,10 +84,22 @@ void ColoredText::setShrinksTo(double scale)
     update();
 }
 
+void ColoredText::setEqualDigits(bool equal)
+{
+    equalDigits_ = equal;
+    updateGeometry();
+    update();
+}
+
+double ColoredText::widthOf(const QString& text, const QFont& font) const
+{
+    return equalDigits_ ? StridelogTypography::figureWidth(text, font) : QFontMetricsF(font).horizontalAdvance(text);
+}
+
 QSize ColoredText::sizeHint() const
 {
     const QFontMetricsF fm(font_);
-    return QSize(int(std::ceil(fm.horizontalAdvance(text_))) + 1, int(std::ceil(fm.ascent() + fm.descent())));
+    return QSize(int(std::ceil(widthOf(text_, font_))) + 1, int(std::ceil(fm.ascent() + fm.descent())));
 }
 
 QSize ColoredText::minimumSizeHint() const
@@ -103,17 +116,27 @@ void ColoredText::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::TextAntialiasing);
     QFont font = font_;
     QString shown = text_;
-    const double natural = QFontMetricsF(font_).horizontalAdvance(text_);
+    const double natural = widthOf(text_, font_);
     if (shrinksTo_ < 1 && natural > width()) {
         font.setPointSizeF(font_.pointSizeF() * std::max(shrinksTo_, double(width()) / natural));
-        shown = QFontMetricsF(font).elidedText(text_, Qt::ElideRight, width());
+        if (!equalDigits_) {
+            shown = QFontMetricsF(font).elidedText(text_, Qt::ElideRight, width());
+        } else if (widthOf(shown, font) > width()) {
+            const QString ellipsis = QStringLiteral("\u2026");
+            while (!shown.isEmpty() && widthOf(shown + ellipsis, font) > width())
+                shown.chop(1);
+            shown += ellipsis;
+        }
     }
     painter.setFont(font);
     painter.setPen(color_(environment()));
     // On the full-size line's baseline, so a shrunk text sits with its row.
     const QFontMetricsF fm(font_);
     const double baseline = (height() - fm.ascent() - fm.descent()) / 2 + fm.ascent();
-    painter.drawText(QPointF(0, baseline), shown);
+    if (equalDigits_)
+        StridelogTypography::drawFigure(painter, QPointF(0, baseline), shown, font);
+    else
+        painter.drawText(QPointF(0, baseline), shown);
 }
 
 namespace {
@@ -159,22 +182,23 @@ BlockText::BlockText(QString text, QFont font, Color color, Qt::Alignment alignm
 
 namespace {
 orv::ORVTextBlock blockOf(const QString& text, const QFont& font, const QColor& color, Qt::Alignment alignment,
-    int maxLines, double spacing)
+    int maxLines, double spacing, bool equalDigits)
 {
     orv::ORVTextBlock block(text, font, color, alignment, maxLines);
     block.setLetterSpacing(spacing);
+    block.setEqualDigits(equalDigits);
     return block;
 }
 } // namespace
 
 int BlockText::heightForWidth(int width) const
 {
-    return int(std::ceil(blockOf(text_, font_, Qt::black, alignment_, maxLines_, letterSpacing_).height(std::max(1, width))));
+    return int(std::ceil(blockOf(text_, font_, Qt::black, alignment_, maxLines_, letterSpacing_, equalDigits_).height(std::max(1, width))));
 }
 
 QSize BlockText::sizeHint() const
 {
-    const int w = int(std::ceil(blockOf(text_, font_, Qt::black, alignment_, maxLines_, letterSpacing_).naturalWidth())) + 1;
+    const int w = int(std::ceil(blockOf(text_, font_, Qt::black, alignment_, maxLines_, letterSpacing_, equalDigits_).naturalWidth())) + 1;
     return QSize(w, heightForWidth(w));
 }
 
@@ -188,7 +212,7 @@ void BlockText::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    blockOf(text_, font_, color_(environment()), alignment_, maxLines_, letterSpacing_).paint(painter, QRectF(rect()));
+    blockOf(text_, font_, color_(environment()), alignment_, maxLines_, letterSpacing_, equalDigits_).paint(painter, QRectF(rect()));
 }
 
 QColor ink(const ViewEnvironment& environment, InkLevel level)

@@ -69,6 +69,8 @@ public:
     // that, instead of running past the box; 1 (the default) keeps the size
     // and asks the layout for the whole width.
     void setShrinksTo(double scale);
+    // Every digit on one advance: a figure that must not jump.
+    void setEqualDigits(bool equal);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -76,10 +78,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    double widthOf(const QString& text, const QFont& font) const;
+
     QString text_;
     QFont font_;
     Color color_;
     double shrinksTo_ = 1;
+    bool equalDigits_ = false;
 };
 
 // Wrapping text in any font and a colour from the environment (a serif
@@ -91,6 +96,8 @@ public:
         QWidget* parent = nullptr);
     const QString& text() const { return text_; }
     void setLetterSpacing(double points) { letterSpacing_ = points; updateGeometry(); }
+    // Every digit on one advance: a figure that must not jump.
+    void setEqualDigits(bool equal) { equalDigits_ = equal; updateGeometry(); }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -106,6 +113,7 @@ private:
     Qt::Alignment alignment_;
     int maxLines_;
     double letterSpacing_ = 0;
+    bool equalDigits_ = false;
 };
 
 // Black or white at the opacity of an ink level, for the environment's

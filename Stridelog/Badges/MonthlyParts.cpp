@@ -359,6 +359,7 @@ void YearGrid::rebuild()
         captionText->setObjectName(QStringLiteral("yearCellCaption"));
         // Twelve cells share the row: a long word shrinks in a narrow window.
         captionText->setShrinksTo(0.75);
+        captionText->setEqualDigits(true);
         column->addWidget(captionText, 0, Qt::AlignHCenter);
         holder->setToolTip(YearGridRules::tooltip(cell, format));
         holder->setAccessibleName(YearGridRules::spokenLabel(cell, format));

@@ -485,7 +485,9 @@ public:
         figure->setSpacing(2);
         const bool accent = item_.accent;
         auto color = [accent](const ViewEnvironment& env) { return accent ? accentInk(env) : primary(env); };
-        figure->addWidget(new ColoredText(item_.value, T::system(22, QFont::DemiBold), color), 0, Qt::AlignBaseline);
+        auto* value = new ColoredText(item_.value, T::system(22, QFont::DemiBold), color);
+        value->setEqualDigits(true);
+        figure->addWidget(value, 0, Qt::AlignBaseline);
         if (!item_.unit.isEmpty() && item_.unit != QStringLiteral("%"))
             figure->addWidget(new ColoredText(item_.unit, T::system(13), secondary), 0, Qt::AlignBaseline);
         figure->addStretch(1);
@@ -553,6 +555,7 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
     titleText->setObjectName(QStringLiteral("medalTitle"));
     auto* detailText = new BlockText(detail, T::system(12.5), secondary, Qt::AlignHCenter);
     detailText->setObjectName(QStringLiteral("medalDetail"));
+    detailText->setEqualDigits(true);
     medalColumn->addWidget(titleText);
     medalColumn->addSpacing(2 - 10);
     medalColumn->addWidget(detailText);
@@ -621,8 +624,11 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
         auto* labels = new QHBoxLayout;
         const auto [first, last] = MonthCardRules::roadEnds(page_.month, env.calendar);
         const QFont labelFont = T::system(11.5);
-        labels->addWidget(new ColoredText(format.dayText(first, ChallengeFormat::MonthStyle::abbreviated), labelFont,
-            secondary));
+        // The labels' figures keep one advance per digit.
+        auto* firstLabel = new ColoredText(format.dayText(first, ChallengeFormat::MonthStyle::abbreviated), labelFont,
+            secondary);
+        firstLabel->setEqualDigits(true);
+        labels->addWidget(firstLabel);
         labels->addStretch(1);
         if (page_.facts && !page_.facts->doneOn) {
             auto* even = new ColoredText(t(S::evenSplit) + QLatin1Char(' ')
@@ -630,11 +636,14 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
                 labelFont, secondary);
             even->setObjectName(QStringLiteral("evenSplitLabel"));
             even->setShrinksTo(0.85);
+            even->setEqualDigits(true);
             labels->addWidget(even);
             labels->addStretch(1);
         }
-        labels->addWidget(
-            new ColoredText(format.dayText(last, ChallengeFormat::MonthStyle::abbreviated), labelFont, secondary));
+        auto* lastLabel
+            = new ColoredText(format.dayText(last, ChallengeFormat::MonthStyle::abbreviated), labelFont, secondary);
+        lastLabel->setEqualDigits(true);
+        labels->addWidget(lastLabel);
         roadColumn->addLayout(labels);
         // Left out as a whole: the facts below say the same in words.
         for (QWidget* child : road->findChildren<QWidget*>())
@@ -686,6 +695,7 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
                                                  definition.metric)),
                     T::system(13.5, QFont::DemiBold), primary);
                 goal->setObjectName(QStringLiteral("goalTarget"));
+                goal->setEqualDigits(true);
                 row->addWidget(goal);
                 auto* change = new StageButton(t(S::goalChange), false, [self] {
                     if (self)

@@ -440,7 +440,8 @@ PopoverChallengeBand::SecondLine PopoverChallengeBand::secondLine(
 {
     constexpr double gap = 10;
     constexpr double between = 3;
-    const double natural = textWidth(stripAmountFont(1), amount) + between + textWidth(stripTargetFont(1), target);
+    // The amount counts up: its digits keep one advance.
+    const double natural = T::figureWidth(amount, stripAmountFont(1)) + between + textWidth(stripTargetFont(1), target);
     const double figures = std::max(figuresWidth, natural);
     const double roadWidth = std::clamp(width - indent - gap - figures, 120.0, 190.0);
     const double y = bandPadding + lineHeight + lineGap;
@@ -451,7 +452,7 @@ PopoverChallengeBand::SecondLine PopoverChallengeBand::secondLine(
         line.scale = std::max(0.8, room / natural);
     const QFont amountFont = stripAmountFont(line.scale);
     const QFont targetFont = stripTargetFont(line.scale);
-    const double aw = textWidth(amountFont, amount);
+    const double aw = T::figureWidth(amount, amountFont);
     // Still too wide at 80 %: the goal's text gives way, never the amount.
     line.targetText = target;
     double tw = textWidth(targetFont, target);
@@ -550,9 +551,8 @@ void PopoverChallengeBand::paintEvent(QPaintEvent*)
     painter.setFont(targetFont);
     painter.setPen(inkOf(env, InkLevel::label2));
     painter.drawText(QPointF(line.target.left(), baseline), line.targetText);
-    painter.setFont(amountFont);
     painter.setPen(m.isPaused ? inkOf(env, InkLevel::label2) : inkOf(env, InkLevel::label));
-    painter.drawText(QPointF(line.amount.left(), baseline), ChallengeStripText::amount(m, units_, env));
+    T::drawFigure(painter, QPointF(line.amount.left(), baseline), ChallengeStripText::amount(m, units_, env), amountFont);
 }
 
 // --- Strip -----------------------------------------------------------------------------------------

@@ -1,22 +1,40 @@
 #include "Stridelog/Keyboard/ConsentView.h"
 
+#include "Stridelog/Welcome/WelcomeKeyboardStrings.h"
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StageKit.h"
 #include "StridelogUI/Render/RenderCanvases.h"
 
+#include "ORVCoreKitUI/ORVFonts.h"
+
 #include <QCloseEvent>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace stridelog {
 
 namespace {
 
 namespace K = UIStrings::Keyboard;
+
+// `view` centred vertically in a box at least `minimumHeight` high.
+QWidget* atLeast(QWidget* view, int minimumHeight, Qt::Alignment horizontal)
+{
+    auto* box = new QWidget;
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view, 0, horizontal | Qt::AlignVCenter);
+    box->setMinimumHeight(minimumHeight);
+    return box;
+}
 
 } // namespace
 
@@ -77,14 +95,17 @@ void ConsentView::build(QVBoxLayout* layout)
     column->addWidget(KeyboardKit::symbol(QStringLiteral("keyboard"), theme.keys(), 30, QSizeF(40, 40)), 0,
         Qt::AlignHCenter);
     column->addSpacing(10);
-    auto* title = KeyboardKit::text(t(K::consentTitle), 26, QFont::Bold, InkLevel::label, Qt::AlignHCenter);
+    TextView::Style titleStyle { 26, QFont::Bold, InkLevel::label, Qt::AlignHCenter, 0 };
+    titleStyle.kerning = -0.3;
+    auto* title = new TextView(t(K::consentTitle), titleStyle);
     title->setObjectName(QStringLiteral("consentTitle"));
     Accessibility::setRole(title, QAccessible::Heading);
-    column->addWidget(title);
+    column->addWidget(atLeast(title, 32, {}));
     column->addSpacing(6);
     auto* lede = KeyboardKit::text(this->lede(), 15, QFont::Normal, InkLevel::label2, Qt::AlignHCenter);
+    lede->setObjectName(QStringLiteral("consentLede"));
     lede->setMaximumWidth(500);
-    column->addWidget(lede, 0, Qt::AlignHCenter);
+    column->addWidget(atLeast(lede, 20, Qt::AlignHCenter), 0, Qt::AlignHCenter);
     column->addSpacing(16);
 
     struct Row {
@@ -105,16 +126,27 @@ void ConsentView::build(QVBoxLayout* layout)
     auto* rowsLayout = new QVBoxLayout(rowsBox);
     rowsLayout->setContentsMargins(0, 0, 0, 0);
     rowsLayout->setSpacing(9);
+    // The symbols sit on the first line of their texts as glyphs of their
+    // size do: centred half a cap height of that size above the baseline.
+    const double baseline = rowTextPadding + QFontMetricsF(orv::ORVFonts::system(13)).ascent();
+    const double symbolTop = baseline - QFontMetricsF(orv::ORVFonts::system(14)).capHeight() / 2 - 18 / 2.0;
     for (const Row& row : rows) {
         auto* line = new QHBoxLayout;
         line->setSpacing(10);
-        line->addWidget(KeyboardKit::symbol(QString::fromLatin1(row.symbol), row.color, 14, QSizeF(18, 18)), 0,
-            Qt::AlignTop);
+        QWidget* symbol = KeyboardKit::symbol(QString::fromLatin1(row.symbol), row.color, 14, QSizeF(18, 18));
+        symbol->setObjectName(QStringLiteral("consentRowSymbol"));
+        auto* symbolColumn = new QVBoxLayout;
+        symbolColumn->setContentsMargins(0, 0, 0, 0);
+        symbolColumn->addSpacing(int(std::lround(std::max(0.0, symbolTop))));
+        symbolColumn->addWidget(symbol);
+        symbolColumn->addStretch(1);
+        line->addLayout(symbolColumn);
         QLabel* label = KeyboardKit::markdownLabel(row.text, 13, theme);
         label->setObjectName(QStringLiteral("consentRow"));
+        label->setContentsMargins(0, rowTextPadding, 0, rowTextPadding);
         // A wrapped label asks for its height by its own width: fix it.
         label->setFixedWidth(520 - 18 - 10);
-        line->addWidget(label, 1);
+        line->addWidget(label, 1, Qt::AlignTop);
         rowsLayout->addLayout(line);
     }
     column->addWidget(rowsBox, 0, Qt::AlignHCenter);
@@ -170,7 +202,8 @@ void ConsentView::build(QVBoxLayout* layout)
     layout->addWidget(frame, 0, Qt::AlignHCenter);
 }
 
-std::vector<RenderScene> ConsentView::renderScenes()
+std::vector<RenderScene> ConsentView::renderScenes(const UIFixtures& fixtures,
+    std::shared_ptr<KeyboardUIProvider> provider)
 {
     std::vector<RenderScene> scenes;
     for (const bool again : { false, true }) {
@@ -180,6 +213,8 @@ std::vector<RenderScene> ConsentView::renderScenes()
                 return new SheetCanvas(600, std::nullopt, new ConsentView(context));
             });
     }
+    for (RenderScene& scene : WelcomeKeyboardStrings::scenes(fixtures, std::move(provider)))
+        scenes.push_back(std::move(scene));
     return scenes;
 }
 

@@ -14,13 +14,16 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <vector>
 
 class QShortcut;
 
 namespace stridelog {
 
+class KeyboardUIProvider;
 class PushButton;
+struct UIFixtures;
 
 class ConsentView final : public KeyboardView {
 public:
@@ -34,8 +37,13 @@ public:
     QStringList rowTexts() const;
     QString lede() const;
 
-    // "keyboard/consent" and "keyboard/consent-again".
-    static std::vector<RenderScene> renderScenes();
+    // The texts' padding above and below each row, inside its line.
+    static constexpr int rowTextPadding = 1;
+
+    // "keyboard/consent" and "keyboard/consent-again", then the welcome
+    // tour's keyboard pages drawn with `provider` (the fixtures feed those).
+    static std::vector<RenderScene> renderScenes(const UIFixtures& fixtures,
+        std::shared_ptr<KeyboardUIProvider> provider);
 
 protected:
     void build(QVBoxLayout* layout) override;

@@ -70,8 +70,9 @@ PermissionStatus InputMonitoringGuide::guideStatus(KeyInputStatus status)
     case KeyInputStatus::readable:
     case KeyInputStatus::secureInput:
         return PermissionStatus::granted;
+    // A request still open is not granted yet: the guide's chip reads the
+    // answer, granted or not, and never "Checking".
     case KeyInputStatus::checking:
-        return PermissionStatus::unknown;
     case KeyInputStatus::notReadable:
     case KeyInputStatus::notRequested:
         break;
@@ -88,7 +89,7 @@ GuidedPermission InputMonitoringGuide::permission(const std::optional<QUrl>& set
         },
         t(K::guideDragCaption), t(K::guideDragA11y), t(K::guideDragHint), t(K::guidePlus), t(K::guideShowInFinder),
         // The button opens Settings › Keyboard and says so.
-        t(UIStrings::Common::buttonOpenSystemSettings), t(K::statusOff), t(K::statusAllowed), t(K::guideChecking),
+        t(K::guideOpenPane), t(K::statusOff), t(K::statusAllowed), t(K::guideChecking),
         t(K::guideDoneTitle), t(K::guideDoneBody), t(K::deniedHint), t(K::guideClose), t(K::guideA11y));
     // Key input is turned on in Settings › Keyboard, never dragged into a
     // list: no drag row and no file button. The state Settings › Keyboard

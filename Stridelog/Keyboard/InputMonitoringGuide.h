@@ -51,8 +51,8 @@ public:
     InputMonitoringGuide(std::function<KeyboardPermissionState()> keyboardState, MakeController makeController);
 
     // What the guide's status chip says for a key-input status: readable
-    // (secure input included) is the grant, a pending request is still being
-    // checked, anything else is not readable.
+    // (secure input included) is the grant, anything else (a pending request
+    // too) is not granted; the guide's third answer is never given.
     static PermissionStatus guideStatus(KeyInputStatus status);
 
     // Where the guide's addresses lead: the Keyboard pane and the general

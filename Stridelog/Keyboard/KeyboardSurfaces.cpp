@@ -5,8 +5,7 @@
 #include "Stridelog/Keyboard/KeyboardTab.h"
 #include "Stridelog/Keyboard/KeysTileView.h"
 #include "Stridelog/Keyboard/TodayKeysBox.h"
-#include "Stridelog/Welcome/WelcomeKeyboardStrings.h"
-#include "StridelogUI/Render/PopoverRenderScenes.h"
+#include "StridelogUI/Render/UIFixtures.h"
 
 namespace stridelog {
 
@@ -40,11 +39,6 @@ std::unique_ptr<QWidget> KeyboardSurfaces::todayKeysBox(const TodayModel& model)
     return std::make_unique<TodayKeysBox>(model);
 }
 
-std::vector<RenderScene> KeyboardSurfaces::renderScenes() const
-{
-    return renderScenes(UIFixtures::standard());
-}
-
 QWidget* KeyboardSurfaces::withProvider(QWidget* view, std::shared_ptr<KeyboardUIProvider> provider)
 {
     return new EnvironmentFrame(view, [provider = std::move(provider)](ViewEnvironment& env) { env.keyboardUI = provider; });
@@ -52,22 +46,12 @@ QWidget* KeyboardSurfaces::withProvider(QWidget* view, std::shared_ptr<KeyboardU
 
 std::vector<RenderScene> KeyboardSurfaces::renderScenes(const UIFixtures& fixtures) const
 {
-    std::vector<RenderScene> scenes = ConsentView::renderScenes();
     // The window scenes draw the page as the window gets it: from a provider
-    // in its environment.
+    // in its environment; so do the welcome tour's keyboard pages.
     const std::shared_ptr<KeyboardUIProvider> provider
         = std::make_shared<KeyboardSurfaces>([](const KeyboardAlert&) { return 0; });
-    // The welcome tour's keys and consent pages follow the consent scenes.
-    for (RenderScene& scene : WelcomeKeyboardStrings::scenes(fixtures, provider))
-        scenes.push_back(std::move(scene));
+    std::vector<RenderScene> scenes = ConsentView::renderScenes(fixtures, provider);
     for (const RenderScene& scene : KeyboardTab::renderScenes(fixtures)) {
-        scenes.emplace_back(scene.id(), scene.size(), scene.flags(), [scene, provider](const RenderContext& context) {
-            return withProvider(scene.make(context), provider);
-        });
-    }
-    // The popover as the application shows it: its keys tile comes from
-    // this provider, so the catalogue's popover scenes alone draw none.
-    for (const RenderScene& scene : PopoverRenderScenes::all(fixtures)) {
         scenes.emplace_back(scene.id(), scene.size(), scene.flags(), [scene, provider](const RenderContext& context) {
             return withProvider(scene.make(context), provider);
         });

@@ -25,9 +25,10 @@ public:
     std::unique_ptr<QWidget> settingsPane(const KeyboardSettingsModel& model) override;
     std::unique_ptr<QWidget> keysTile(const KeysTile& tile) override;
     std::unique_ptr<QWidget> todayKeysBox(const TodayModel& model) override;
-    std::vector<RenderScene> renderScenes() const override;
-
-    std::vector<RenderScene> renderScenes(const UIFixtures& fixtures) const;
+    // The consent scenes (the welcome tour's keyboard pages with them), the
+    // Keyboard page's, the settings pane's, the keys tile's variants and the
+    // Today keys box's, in that order.
+    std::vector<RenderScene> renderScenes(const UIFixtures& fixtures) const override;
 
     // `view` inside a frame that gives it its surroundings' environment with
     // `provider` installed (render scenes drawn as the application shows them).

@@ -297,8 +297,9 @@ QWidget* KeyboardTab::figureRow()
         texts.push_back(status);
     }
     row->addWidget(column(texts, 2), 1);
-    // Revoked reads on, as in the settings pane: flipping it turns counting off.
-    const bool isOn = KeyboardKit::countingSwitchReadsOn(model_.state);
+    // On only while counting: revoked it reads off, and turning it on asks
+    // for counting again.
+    const bool isOn = model_.state.kind() == KeyboardViewState::Case::counting;
     QPointer<KeyboardTab> self(this);
     switch_ = new StageSwitch(t(K::switchA11y), Binding<bool>([isOn] { return isOn; }, [self](const bool& value) {
         if (self)

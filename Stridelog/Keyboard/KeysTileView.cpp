@@ -118,9 +118,7 @@ void KeysTileView::build(QVBoxLayout* layout)
         auto* button = new TileButton([this, off] { off ? openKeyboardSettings() : openSystemSettings(); });
         button->setToolTip(off ? t(K::tileOffHelp) : t(UIStrings::Common::buttonOpenSystemSettings));
         button->setAccessibleName(content.a11yLabel);
-        // The link shares the row with the name and the value: a short title
-        // there, the whole one in the tooltip.
-        const QString link = off ? t(K::tileOffSub) : t(K::tileDeniedSub);
+        const QString link = off ? t(K::tileOffSub) : t(UIStrings::Common::buttonOpenSystemSettings);
         button->layout()->addWidget(new PopoverInputRow(content, [link]() -> QWidget* {
             return new PopoverRowLink(link, 11);
         }));

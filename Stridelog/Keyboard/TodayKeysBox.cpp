@@ -3,6 +3,7 @@
 #include "StridelogUI/Foundation/Accessibility.h"
 
 #include "StridelogUI/Charts/StageBarChart.h"
+#include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/PageKit/StageButtons.h"
@@ -101,35 +102,28 @@ void TodayKeysBox::build(QVBoxLayout* layout)
         value_ = t(UIStrings::Common::valueOff);
         meta_ = t(K::boxOffBody);
         std::shared_ptr<Router> router = env.router;
-        footer = new StageButton(t(K::boxOffButton), false, [router] {
+        auto* button = new StageButton(t(K::boxOffButton), false, [router] {
             if (router)
                 router->route(Route::openSettings(SettingsPane::keyboard));
         });
+        // At its own size, not the tile's width.
+        footer = new QWidget;
+        auto* row = new QHBoxLayout(footer);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(button, 0, Qt::AlignLeft);
+        row->addStretch(1);
         setAccessibleName(QString());
         break;
     }
     }
 
-    auto* card = new StageCard;
-    QBoxLayout* inner = card->contentLayout();
-    inner->setContentsMargins(14, 12, 14, 12);
-    inner->setSpacing(4);
-    auto* head = new QHBoxLayout;
-    head->setSpacing(6);
-    head->addWidget(KeyboardKit::symbol(QStringLiteral("keyboard"), theme.keys(), 14, QSizeF(18, 16)));
-    // The name heads the box, as the other tiles' names do.
-    QWidget* name = KeyboardKit::text(t(K::inputKeys), 12, QFont::Medium, InkLevel::label2);
-    Accessibility::setRole(name, QAccessible::Heading);
-    head->addWidget(name, 1);
-    inner->addLayout(head);
-    inner->addWidget(KeyboardKit::text(value_, 26, QFont::DemiBold, dims ? InkLevel::label3 : InkLevel::label));
+    // The same tile as the clicks and scroll tiles beside it.
+    std::optional<StyledText> meta;
     if (meta_)
-        inner->addWidget(KeyboardKit::text(*meta_, 11.5, QFont::Normal, InkLevel::label2));
-    if (footer) {
-        inner->addSpacing(6);
-        inner->addWidget(footer, 0, chart_ ? Qt::Alignment() : Qt::AlignLeft);
-    }
-    layout->addWidget(card);
+        meta = StyledText::plain(*meta_);
+    auto* tile = new InputTile(QStringLiteral("keyboard"), ThemeToken::keys, t(K::inputKeys), value_, std::nullopt,
+        dims, std::move(meta), footer);
+    layout->addWidget(tile);
 }
 
 std::vector<RenderScene> TodayKeysBox::renderScenes(const UIFixtures& fixtures)

@@ -217,7 +217,7 @@ void AccountSheets::buildJoin(LeaderboardSheetHost& host, QVBoxLayout* layout)
         row->addSpacing(8);
         row->addStretch(1);
     } else {
-        TextView* name = sheetText(d.name, 18, QFont::DemiBold, InkLevel::label, 1);
+        auto* name = new TextView(d.name, { 18, QFont::DemiBold, InkLevel::label, Qt::AlignLeft, 1, std::nullopt, -0.1 });
         name->setObjectName(QStringLiteral("joinNameText"));
         row->addWidget(name, 1);
         row->addSpacing(8);

@@ -177,7 +177,7 @@ BoardRowLook BoardRowLook::make(const LeaderboardScreenState& state, const Board
 double PlayerNameText::width(const QString& name, const QString& tag, double size, int weight)
 {
     return QFontMetricsF(nameFont(size, weight)).horizontalAdvance(name)
-        + QFontMetricsF(tagFont(size)).horizontalAdvance(QStringLiteral("  #") + tag);
+        + StridelogTypography::figureWidth(QStringLiteral("  #") + tag, tagFont(size));
 }
 
 double PlayerNameText::paint(QPainter& p, const QRectF& rect, const QString& name, const QString& tag, double size,
@@ -186,7 +186,8 @@ double PlayerNameText::paint(QPainter& p, const QRectF& rect, const QString& nam
     const QFont nf = nameFont(size, weight);
     const QFont tf = tagFont(size);
     const QString tagRun = QStringLiteral("  #") + tag;
-    const double tagWidth = QFontMetricsF(tf).horizontalAdvance(tagRun);
+    // The tag's digits keep one advance, so tags line up down the board.
+    const double tagWidth = StridelogTypography::figureWidth(tagRun, tf);
     const double available = std::max(0.0, rect.width());
     QString shownName = name;
     QString shownTag = tagRun;
@@ -209,11 +210,11 @@ double PlayerNameText::paint(QPainter& p, const QRectF& rect, const QString& nam
     p.setPen(nameInk);
     p.drawText(QRectF(rect.left(), rect.top(), nameWidth + 1, rect.height()),
         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownName);
-    const double tagShownWidth = QFontMetricsF(tf).horizontalAdvance(shownTag);
-    p.setFont(tf);
+    const double tagShownWidth = StridelogTypography::figureWidth(shownTag, tf);
     p.setPen(tagInk);
-    p.drawText(QRectF(rect.left() + nameWidth, rect.top(), tagShownWidth + 1, rect.height()),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownTag);
+    const QFontMetricsF tm(tf);
+    StridelogTypography::drawFigure(p,
+        QPointF(rect.left() + nameWidth, rect.top() + (rect.height() + tm.ascent() - tm.descent()) / 2), shownTag, tf);
     p.restore();
     return nameWidth + tagShownWidth;
 }

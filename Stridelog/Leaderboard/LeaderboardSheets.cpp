@@ -1276,16 +1276,21 @@ void LeaderboardSettingsPane::setPosting(bool on)
 {
     if (on || !state_)
         return;
-    // Turning posting off removes this Mac: it always asks first, whether
-    // or not this Mac is listed yet.
-    LinkedDevice thisMac;
-    thisMac.isThisMac = true;
-    thisMac.modelFamily = state_->thisMacFamily();
+    // Turning posting off removes this Mac. With this Mac in the list of
+    // linked computers the user confirms its removal; before that list is
+    // known, or when it does not mark this Mac, the removal starts at once.
     if (state_->me())
         for (const LinkedDevice& device : state_->me()->devices)
-            if (device.isThisMac)
-                thisMac = device;
-    confirmRemove(thisMac);
+            if (device.isThisMac) {
+                confirmRemove(device);
+                rebuildLater(); // the switch reads on again until the removal went through
+                return;
+            }
+    if (state_->intents()) {
+        state_->setSettingsError(std::nullopt);
+        QCoro::Task<void> removing = state_->removeThisMac();
+        Q_UNUSED(removing);
+    }
     rebuildLater(); // the switch reads on again until the removal went through
 }
 

@@ -1,5 +1,6 @@
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 #include "Stridelog/Leaderboard/LeaderboardPieces.h"
+#include "Stridelog/Leaderboard/LeaderboardServices.h"
 
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
 
@@ -136,6 +137,48 @@ constexpr double ownValue = 59600;
 
 } // namespace
 
+const std::vector<Sample>& allSamples()
+{
+    static const std::vector<Sample> samples { Sample::notJoined, Sample::board, Sample::expanded, Sample::under100,
+        Sample::hiddenName, Sample::migrated, Sample::reported, Sample::underReview, Sample::offline, Sample::staleKey };
+    return samples;
+}
+
+QString rawValue(Sample sample)
+{
+    switch (sample) {
+    case Sample::notJoined:
+        return QStringLiteral("notJoined");
+    case Sample::board:
+        return QStringLiteral("board");
+    case Sample::expanded:
+        return QStringLiteral("expanded");
+    case Sample::under100:
+        return QStringLiteral("under100");
+    case Sample::hiddenName:
+        return QStringLiteral("hiddenName");
+    case Sample::migrated:
+        return QStringLiteral("migrated");
+    case Sample::reported:
+        return QStringLiteral("reported");
+    case Sample::underReview:
+        return QStringLiteral("underReview");
+    case Sample::offline:
+        return QStringLiteral("offline");
+    case Sample::staleKey:
+        return QStringLiteral("staleKey");
+    }
+    return {};
+}
+
+std::optional<Sample> sampleFromRawValue(const QString& raw)
+{
+    for (Sample sample : allSamples())
+        if (rawValue(sample) == raw)
+            return sample;
+    return std::nullopt;
+}
+
 Instant fixtureNow(const UIFixtures& fixtures)
 {
     return FixtureCalendar::date(2027, 11, 26, 16, 42, fixtures.calendar);
@@ -235,8 +278,9 @@ MeAnswer meAnswer(const Calendar& calendar)
 
 LeaderboardScreenState* screenState(Sample sample, const UIFixtures& fixtures, QObject* owner)
 {
-    auto* model = new LeaderboardState(memorySettings(), LeaderboardSettingKeys { QStringLiteral("a"), QStringLiteral("b"),
-                                                                     QStringLiteral("c"), QStringLiteral("d") });
+    // The application's own setting names, so a sample reads and writes what
+    // the live state would.
+    auto* model = new LeaderboardState(memorySettings(), leaderboardSettingKeys());
     // The samples' own moment, the day the window scenes show, so the board's
     // month is the window's.
     const Instant now = fixtureNow(fixtures);
@@ -417,19 +461,9 @@ public:
             out.append(BoardRowLook::make(*state_, page_, shown[i], reference, f, i > 0));
         return out;
     }
-    // The row whose menu is open: the second (in the fixture the player
-    // just above a hidden one); should a page's second row offer no report
-    // (the player's own or a hidden name), the first that does, so the
-    // picture never shows an action the row lacks; -1 when none does.
-    static qsizetype menuRow(const QList<BoardRowLook>& looks)
-    {
-        if (looks.size() > 1 && looks[1].reportable)
-            return 1;
-        for (qsizetype i = 0; i < looks.size(); ++i)
-            if (looks[i].reportable)
-                return i;
-        return -1;
-    }
+    // The row whose menu is open: always the second (in the fixture the
+    // player just above a hidden one); with a single row there is no menu.
+    static qsizetype menuRow(const QList<BoardRowLook>& looks) { return looks.size() > 1 ? 1 : -1; }
     QSize sizeHint() const override
     {
         return { cardWidth + 60, headerHeight + int(rows(page_).size() * BoardRowPainter::height) + 8 + 40 };
@@ -665,7 +699,7 @@ std::vector<RenderScene> LeaderboardSurfaces::renderScenes(const UIFixtures& fix
     using LeaderboardFixtures::Sample;
     std::vector<RenderScene> scenes;
     // What a window scene changes on its sample before drawing.
-    enum class Tweak { none, scrollBoard, closed };
+    enum class Tweak { none, closed };
     struct WindowScene {
         const char* name;
         int height;
@@ -676,7 +710,7 @@ std::vector<RenderScene> LeaderboardSurfaces::renderScenes(const UIFixtures& fix
     const WindowScene windows[] = {
         { "segment-join", 800, true, Sample::notJoined, Tweak::none },
         { "segment-board-pointer", 800, true, Sample::board, Tweak::none },
-        { "segment-board-scroll", 1300, false, Sample::board, Tweak::scrollBoard },
+        { "segment-board-scroll", 1300, false, Sample::board, Tweak::none },
         { "segment-board-expanded", 2700, false, Sample::expanded, Tweak::none },
         { "segment-under100", 800, false, Sample::under100, Tweak::none },
         { "segment-hidden-name", 1300, false, Sample::hiddenName, Tweak::none },
@@ -693,14 +727,6 @@ std::vector<RenderScene> LeaderboardSurfaces::renderScenes(const UIFixtures& fix
             scene.screenshot ? std::set<RenderFlag> { RenderFlag::screenshot } : std::set<RenderFlag> {},
             [fixtures, s, tweak](const RenderContext& context) -> QWidget* {
                 LeaderboardScreenState* state = LeaderboardFixtures::screenState(s, fixtures, nullptr);
-                if (tweak == Tweak::scrollBoard) {
-                    // The scroll board picked and its page loaded.
-                    state->select(LeaderboardBoard::scroll());
-                    if (std::optional<BoardPage> page = state->page()) {
-                        page->board = LeaderboardBoard::scroll();
-                        state->setPage(*page);
-                    }
-                }
                 if (tweak == Tweak::closed) {
                     // The service says the leaderboard is closed, and nothing
                     // else: someone who has not joined then has no leaderboard.

@@ -14,6 +14,9 @@
 
 #include <QPointer>
 
+#include <optional>
+#include <vector>
+
 namespace stridelog {
 
 class LeaderboardSurfaces final : public LeaderboardUIProvider {
@@ -41,6 +44,12 @@ private:
 
 namespace LeaderboardFixtures {
 enum class Sample { notJoined, board, expanded, under100, hiddenName, migrated, reported, underReview, offline, staleKey };
+// Every sample, in the order above.
+const std::vector<Sample>& allSamples();
+// A sample's raw value: its case name ("notJoined", "under100", …).
+QString rawValue(Sample sample);
+// The sample whose raw value is `raw` exactly; none for any other string.
+std::optional<Sample> sampleFromRawValue(const QString& raw);
 // The samples' moment, 2027-11-26 16:42 in the fixtures' calendar, and
 // their month.
 Instant fixtureNow(const UIFixtures& fixtures);

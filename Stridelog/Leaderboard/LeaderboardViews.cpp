@@ -1393,10 +1393,14 @@ WaitCard::WaitCard(const BoardPage& page, const LeaderboardFormat& f, QWidget* p
     auto* line = new QHBoxLayout(joined);
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(8);
-    auto* joinedText = leaderboardText(f.localizer(T::waitJoined, {}, page.players), 11, QFont::Normal, InkLevel::label2);
+    // Both counts keep one advance per digit.
+    TextView::Style countStyle { 11, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 0 };
+    countStyle.equalDigits = true;
+    auto* joinedText = new TextView(f.localizer(T::waitJoined, {}, page.players), countStyle);
     joinedText->setObjectName(QStringLiteral("waitJoined"));
     line->addWidget(joinedText, 1);
-    line->addWidget(leaderboardText(of, 11, QFont::Normal, InkLevel::label2, Qt::AlignRight), 0, Qt::AlignTop);
+    countStyle.alignment = Qt::AlignRight;
+    line->addWidget(new TextView(of, countStyle), 0, Qt::AlignTop);
     meterColumn->addWidget(joined);
     // Centred by equal stretches on both sides: the meter takes the width
     // first, up to its 320, and the sides what is left.

@@ -50,9 +50,6 @@ namespace {
 using Reason = WidgetReloadPolicy::Reason;
 
 inline constexpr const char* whatsNewLastSeenKey = "WhatsNewLastSeenVersion";
-// The refused days the user was last told of, so that each new set is told
-// once and not at every start.
-inline constexpr const char* refusedDaysShownKey = "RefusedDaysShown";
 
 QCoro::Task<void> updateWidget(std::shared_ptr<OdometerEngine> engine, Reason reason)
 {
@@ -307,14 +304,6 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
         if (!running)
             co_return;
     }
-    std::vector<DayKey> refusedDays;
-    try {
-        QCoro::Task<std::vector<DayKey>> reading = store->refusedDays();
-        refusedDays = co_await std::move(reading);
-    } catch (...) {
-    }
-    if (!running)
-        co_return;
     if (const std::optional<CorruptionNotice> notice = health.corruptionNotice) {
         // The flag stands for the notice the store holds now: once shown it
         // is not shown again while the store still holds it (its removal
@@ -382,21 +371,6 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
     }
     // Room for the next quit's note, should the disk be full by then.
     UnsavedAtQuit::reserve(m_supportDirectory);
-    {
-        QStringList days;
-        for (const DayKey& day : refusedDays)
-            days.append(day.string());
-        const QString shown = days.join(QStringLiteral(", "));
-        if (m_settings->storedText(QLatin1String(refusedDaysShownKey)).value_or(QString()) != shown) {
-            if (!days.isEmpty()) {
-                presentAlert(AlertRequest { AlertRequest::Style::informational,
-                    m_localizer(UIStrings::Errors::storeRefusedTitle),
-                    m_localizer(UIStrings::Errors::storeRefusedMessage, { shown }),
-                    QStringList { m_localizer(UIStrings::Common::buttonOk) } });
-            }
-            m_settings->setStoredValue(SettingsValue::string(shown), QLatin1String(refusedDaysShownKey));
-        }
-    }
     // Every opening that ends in memory is told, whatever led there: counts
     // the file never takes are lost at quit.
     if (health.fileNotRegular) {

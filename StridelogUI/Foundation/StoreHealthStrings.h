@@ -1,6 +1,6 @@
 #pragma once
 // The texts of the store's health that the launch and the popover show:
-// what a repair left out or which backup it restored, days refused, counts not saved at quit, a data
+// what a repair left out or which backup it restored, counts not saved at quit, a data
 // folder the user may not write to, a data file that can't be written now,
 // and what stands in the data file's place. Part of the catalogue (listed in UIStrings.cpp); kept apart so that
 // the many views over UIStrings.h do not depend on them.
@@ -14,8 +14,6 @@ inline constexpr UIString notFile { u"popover.notFile", u"Something other than a
 
 namespace Errors {
 inline constexpr UIString storeSalvagedLeftOutMessage { u"error.store.salvagedLeftOut.message", u"Stridelog found a damaged data file and kept everything it could still read from it. %lld damaged entries were left out. The damaged file is kept in Stridelog’s data folder.", UIString::Singular { u"Stridelog found a damaged data file and kept everything it could still read from it. %lld damaged entry was left out. The damaged file is kept in Stridelog’s data folder." } };
-inline constexpr UIString storeRefusedTitle { u"error.store.refused.title", u"Some days can’t be shown" };
-inline constexpr UIString storeRefusedMessage { u"error.store.refused.message", u"Stridelog’s data file holds counts for %@ that Stridelog can’t have made, most likely a damaged spot on the disk. Those days are left out of your history and records; the file itself is kept as it is." };
 inline constexpr UIString storeUnsavedTitle { u"error.store.unsaved.title", u"Some counts weren’t saved" };
 inline constexpr UIString storeUnsavedMessage { u"error.store.unsaved.message", u"When Stridelog last quit, it couldn’t write to its data file (the disk may have been full). %1$@ of pointer travel and %2$@ clicks from the end of that session were lost." };
 inline constexpr UIString storeUnsavedInMemoryMessage { u"error.store.unsavedInMemory.message", u"When Stridelog last quit, it still couldn’t write to its data file (it may have been write-protected). %1$@ of pointer travel and %2$@ clicks counted while it waited were lost." };

@@ -811,7 +811,7 @@ inline constexpr UIString guideDragA11y { u"keyboard.guide.drag.a11y", u"Stridel
 inline constexpr UIString guideDragHint { u"keyboard.guide.drag.hint", u"Stridelog reads key presses only in an X11 session." };
 inline constexpr UIString guidePlus { u"keyboard.guide.plus", u"Or choose an X11 session from the login screen’s session menu." };
 inline constexpr UIString guideShowInFinder { u"keyboard.guide.showInFinder", u"Show in Files" };
-inline constexpr UIString guideOpenPane { u"keyboard.guide.openPane", u"Open Help" };
+inline constexpr UIString guideOpenPane { u"keyboard.guide.openPane", u"Open Keyboard Settings" };
 inline constexpr UIString guideChecking { u"keyboard.guide.status.checking", u"Checking" };
 inline constexpr UIString guideDoneTitle { u"keyboard.guide.done.title", u"You’re all set" };
 inline constexpr UIString guideDoneBody { u"keyboard.guide.done.body", u"Stridelog is counting key presses now." };
@@ -871,7 +871,6 @@ inline constexpr UIString tileOffA11y { u"popover.tile.keys.off.a11y", u"Keys, o
 inline constexpr UIString tileOffSub { u"popover.tile.keys.off.sub", u"Open Settings" };
 inline constexpr UIString tileOffHelp { u"popover.tile.keys.off.help", u"Open Settings › Keyboard" };
 inline constexpr UIString tileDeniedA11y { u"popover.tile.keys.denied.a11y", u"Keys, off. Key input can’t be read." };
-inline constexpr UIString tileDeniedSub { u"popover.tile.keys.denied.sub", u"Keyboard Settings" };
 inline constexpr UIString boxPaused { u"today.keys.paused.title", u"Paused" };
 inline constexpr UIString boxOffBody { u"today.keys.off.body", u"Count how many keys you press per hour. Never which keys." };
 inline constexpr UIString boxOffButton { u"today.keys.off.button", u"Turn On…" };

@@ -268,12 +268,13 @@ protected:
         const double right = width() - trailing;
         double titleRight = right;
         if (const std::optional<SidebarValue> value = value_()) {
-            const QFontMetricsF metrics(entryValueFont());
-            const double valueWidth = metrics.horizontalAdvance(value->text);
-            painter.setFont(entryValueFont());
+            // A live figure: its digits keep one advance as it counts.
+            const QFont font = entryValueFont();
+            const QFontMetricsF metrics(font);
+            const double valueWidth = StridelogTypography::figureWidth(value->text, font);
             painter.setPen(theme.ink(InkLevel::label2));
-            painter.drawText(QRectF(right - valueWidth - 1, 0, valueWidth + 1, h),
-                Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, value->text);
+            StridelogTypography::drawFigure(painter,
+                QPointF(right - valueWidth, (h + metrics.ascent() - metrics.descent()) / 2), value->text, font);
             titleRight = right - valueWidth - 1 - 4;
         }
         const QFontMetricsF metrics(entryTitleFont());
@@ -344,14 +345,17 @@ protected:
         if (badge_) {
             const QFont font = StridelogTypography::system(11, QFont::Bold);
             const QFontMetricsF metrics(font);
-            const double w = std::max(18.0, metrics.horizontalAdvance(*badge_) + 10);
+            const double textWidth = StridelogTypography::figureWidth(*badge_, font);
+            const double w = std::max(18.0, textWidth + 10);
             const QRectF capsule(right - w, (bounds.height() - 16) / 2, w, 16);
             painter.setPen(Qt::NoPen);
             painter.setBrush(env.tint());
             painter.drawRoundedRect(capsule, 8, 8);
-            painter.setFont(font);
             painter.setPen(Qt::white);
-            painter.drawText(capsule, Qt::AlignCenter | Qt::TextSingleLine, *badge_);
+            StridelogTypography::drawFigure(painter,
+                QPointF(capsule.center().x() - textWidth / 2,
+                    capsule.center().y() + (metrics.ascent() - metrics.descent()) / 2),
+                *badge_, font);
             right = capsule.left();
         }
         const double titleX = left + SidebarIcon::side + 8;

@@ -6,6 +6,7 @@
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 
 #include <QBoxLayout>
+#include <QLabel>
 #include <QPainter>
 
 #include <algorithm>
@@ -49,8 +50,11 @@ void TextView::setText(const QString& text)
 
 orv::ORVTextBlock TextView::block() const
 {
-    return orv::ORVTextBlock(text_, orv::ORVFonts::system(style_.points, style_.weight),
+    orv::ORVTextBlock block(text_, orv::ORVFonts::system(style_.points, style_.weight),
         style_.color.value_or(environment().theme().ink(style_.ink)), style_.alignment, style_.maxLines);
+    block.setLetterSpacing(style_.kerning);
+    block.setEqualDigits(style_.equalDigits);
+    return block;
 }
 
 int TextView::heightForWidth(int width) const
@@ -138,8 +142,57 @@ void StageRowText::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::TextAntialiasing);
     const double w = width();
     titleBlock().paint(painter, QRectF(0, 0, w, height()));
+    if (selectableDetail_) {
+        // The label draws the detail; keep its colour the environment's.
+        const QColor ink = detailColor_.value_or(environment().theme().ink(InkLevel::label2));
+        if (selectableDetail_->palette().color(QPalette::WindowText) != ink) {
+            QPalette palette = selectableDetail_->palette();
+            palette.setColor(QPalette::WindowText, ink);
+            palette.setColor(QPalette::Text, ink);
+            selectableDetail_->setPalette(palette);
+        }
+        return;
+    }
     if (detail_)
         detailBlock().paint(painter, QRectF(0, detailTop(w), w, height() - detailTop(w)));
+}
+
+void StageRowText::setDetailSelectable(bool selectable)
+{
+    if (selectable == (selectableDetail_ != nullptr) || !detail_)
+        return;
+    if (!selectable) {
+        delete selectableDetail_;
+        selectableDetail_ = nullptr;
+        update();
+        return;
+    }
+    selectableDetail_ = new QLabel(*detail_, this);
+    selectableDetail_->setObjectName(QStringLiteral("selectableDetail"));
+    selectableDetail_->setFont(orv::ORVFonts::system(11.5));
+    selectableDetail_->setWordWrap(true);
+    selectableDetail_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    selectableDetail_->setContentsMargins(0, 0, 0, 0);
+    selectableDetail_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    selectableDetail_->setCursor(Qt::IBeamCursor);
+    // The row's own name already carries the detail.
+    Accessibility::setHidden(selectableDetail_);
+    placeSelectableDetail();
+    update();
+}
+
+void StageRowText::placeSelectableDetail()
+{
+    if (!selectableDetail_)
+        return;
+    const int top = int(std::floor(detailTop(std::max(1, width()))));
+    selectableDetail_->setGeometry(0, top, width(), std::max(0, height() - top));
+}
+
+void StageRowText::resizeEvent(QResizeEvent* event)
+{
+    EnvironmentWidget::resizeEvent(event);
+    placeSelectableDetail();
 }
 
 // --- StageRow

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+class QLabel;
+
 namespace stridelog {
 
 class StageSwitch;
@@ -29,6 +31,10 @@ public:
         int maxLines = 0;
         // Drawn in this colour instead of the ink level.
         std::optional<QColor> color = std::nullopt;
+        // Points added after each character (negative: tighter).
+        double kerning = 0;
+        // Every digit on one advance: a figure that must not jump.
+        bool equalDigits = false;
     };
 
     TextView(QString text, Style style, QWidget* parent = nullptr);
@@ -64,6 +70,10 @@ public:
     const std::optional<QString>& detail() const { return detail_; }
     // Where the detail starts below the title's top, at `width`.
     double detailTop(double width) const;
+    // Lets the user select (and copy) the detail with the mouse: it is then
+    // shown by a selectable label in the detail's place, font and colour.
+    void setDetailSelectable(bool selectable);
+    QLabel* selectableDetail() const { return selectableDetail_; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -72,14 +82,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     orv::ORVTextBlock titleBlock() const;
     orv::ORVTextBlock detailBlock() const;
+    void placeSelectableDetail();
 
     QString title_;
     std::optional<QString> detail_;
     std::optional<QColor> detailColor_;
+    QLabel* selectableDetail_ = nullptr;
 };
 
 // A row: the text block taking the free width, then the trailing view, 12

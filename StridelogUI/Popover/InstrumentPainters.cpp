@@ -152,14 +152,18 @@ void LandmarkTapePainter::paint(QPainter& painter, const Input& input, const Str
     const auto widthOf = [](const QFont& font, const QString& text) {
         return std::min(QFontMetricsF(font).horizontalAdvance(text), 400.0);
     };
+    // The to-go sentence counts down: its digits keep one advance.
+    const auto figureWidthOf = [](const QFont& font, const QString& text) {
+        return std::min(StridelogTypography::figureWidth(text, font), 400.0);
+    };
     const bool hasPrevious = layout.previousX && input.previousName;
     const QString sentence = input.toGo ? input.toGo->sentence : QString();
     const QString bold = input.toGo ? input.toGo->bold : QString();
     const qsizetype boldAt = bold.isEmpty() ? -1 : sentence.indexOf(bold);
     const double toGoWidth = boldAt < 0
-        ? widthOf(nameFont, sentence)
-        : widthOf(nameFont, sentence.left(boldAt)) + widthOf(boldFont, bold)
-            + widthOf(nameFont, sentence.mid(boldAt + bold.size()));
+        ? figureWidthOf(nameFont, sentence)
+        : figureWidthOf(nameFont, sentence.left(boldAt)) + figureWidthOf(boldFont, bold)
+            + figureWidthOf(nameFont, sentence.mid(boldAt + bold.size()));
     const TapeLayout::Labels labels = layout.labels(widthOf(nextFont, input.nextName),
         hasPrevious ? std::optional<double>(widthOf(nameFont, *input.previousName)) : std::nullopt, toGoWidth, width);
 
@@ -169,17 +173,22 @@ void LandmarkTapePainter::paint(QPainter& painter, const Input& input, const Str
         painter.drawText(QPointF(x, top + QFontMetricsF(font).ascent()), text);
         return QFontMetricsF(font).horizontalAdvance(text);
     };
+    const auto drawFigureTop = [&painter](const QFont& font, const QColor& ink, double x, double top,
+                                   const QString& text) {
+        painter.setPen(ink);
+        return StridelogTypography::drawFigure(painter, QPointF(x, top + QFontMetricsF(font).ascent()), text, font);
+    };
     drawTop(nextFont, label, labels.next, 0, input.nextName);
     if (hasPrevious && labels.previous)
         drawTop(nameFont, label2, *labels.previous, 0, *input.previousName);
     if (input.toGo) {
         if (boldAt < 0) {
-            drawTop(nameFont, label2, labels.toGo, 49, sentence);
+            drawFigureTop(nameFont, label2, labels.toGo, 49, sentence);
         } else {
             double x = labels.toGo;
-            x += drawTop(nameFont, label2, x, 49, sentence.left(boldAt));
-            x += drawTop(boldFont, label, x, 49, bold);
-            drawTop(nameFont, label2, x, 49, sentence.mid(boldAt + bold.size()));
+            x += drawFigureTop(nameFont, label2, x, 49, sentence.left(boldAt));
+            x += drawFigureTop(boldFont, label, x, 49, bold);
+            drawFigureTop(nameFont, label2, x, 49, sentence.mid(boldAt + bold.size()));
         }
     }
 

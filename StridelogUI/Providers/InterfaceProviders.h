@@ -31,6 +31,7 @@
 namespace stridelog {
 
 class RenderScene;
+struct UIFixtures;
 struct KeyboardTabModel;
 struct ShareCardContext;
 struct TodayModel;
@@ -182,7 +183,8 @@ public:
     virtual std::unique_ptr<QWidget> todayKeysBox(const TodayModel& model) = 0;
     virtual CopyText text(const KeyboardString& which) const { return which.copyText(); }
     virtual QString sidebarSymbol() const { return QStringLiteral("keyboard"); }
-    virtual std::vector<RenderScene> renderScenes() const = 0;
+    // The keyboard scenes of the render harness, drawn from `fixtures`.
+    virtual std::vector<RenderScene> renderScenes(const UIFixtures& fixtures) const = 0;
 };
 
 enum class LeaderboardString { settingsTab, settingsHeadline, settingsSubline };

@@ -152,13 +152,15 @@ std::map<HeatLayer, HeatGrid> FixtureHeat::layers(int column, int row, double pe
 
 QString UIFixtures::builtInDisplayName(const Locale& locale)
 {
-    // The name the application gives a laptop's panel without a name of its
-    // own, in the shipped language of `locale`.
-    static const QStringList translated { QStringLiteral("de"), QStringLiteral("fr"), QStringLiteral("es"),
-        QStringLiteral("it"), QStringLiteral("ja"), QStringLiteral("ro") };
-    if (!translated.contains(locale.languageCode()))
-        return Localizer::defaults()(UIStrings::Settings::displaysBuiltIn);
-    return Localizer::application(locale)(UIStrings::Settings::displaysBuiltIn);
+    // The name a laptop's panel carries in the sample data, by language.
+    static const std::pair<const char*, const char16_t*> names[] = { { "de", u"Integriertes Display" },
+        { "fr", u"Écran intégré" }, { "es", u"Pantalla integrada" }, { "it", u"Display integrato" },
+        { "ja", u"内蔵ディスプレイ" }, { "ro", u"Ecran încorporat" } };
+    const QString language = locale.languageCode();
+    for (const auto& [code, name] : names)
+        if (language == QLatin1String(code))
+            return QString::fromUtf16(name);
+    return QStringLiteral("Built-in Display");
 }
 
 LiveFixtures UIFixtures::make(Instant now, const Calendar& calendar, const Locale& locale)

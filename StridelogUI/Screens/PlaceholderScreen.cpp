@@ -58,6 +58,24 @@ QFont PlaceholderScreen::detailFont()
     return StridelogTypography::system(detailSize, QFont::Medium);
 }
 
+QStringList PlaceholderScreen::detailLines(const QString& detail, double width)
+{
+    const QFont font = detailFont();
+    QStringList lines;
+    QString current;
+    for (const QString& word : detail.split(QLatin1Char(' '))) {
+        const QString joined = current.isEmpty() ? word : current + QLatin1Char(' ') + word;
+        if (!current.isEmpty() && StridelogTypography::figureWidth(joined, font) > width) {
+            lines.append(current);
+            current = word;
+        } else {
+            current = joined;
+        }
+    }
+    lines.append(current);
+    return lines;
+}
+
 PlaceholderScreen::Layout PlaceholderScreen::layout(
     double width, const QString& title, const std::optional<QString>& detail)
 {
@@ -67,7 +85,8 @@ PlaceholderScreen::Layout PlaceholderScreen::layout(
     result.title = wrapped(titleFont(), title, padding, y, inner);
     y = result.title.bottom() + spacing;
     if (detail) {
-        result.detail = wrapped(detailFont(), *detail, padding, y, inner);
+        const double lines = double(detailLines(*detail, inner).size());
+        result.detail = QRectF(padding, y, inner, std::ceil(lines * QFontMetricsF(detailFont()).lineSpacing()));
         y = result.detail->bottom() + spacing;
     }
     for (std::size_t i = 0; i < result.swatches.size(); ++i)
@@ -89,9 +108,15 @@ void PlaceholderScreen::paint(QPainter& painter, const Layout& layout, const Str
     painter.setPen(theme.ink(InkLevel::label));
     painter.drawText(layout.title, wrapFlags, title);
     if (detail && layout.detail) {
-        painter.setFont(detailFont());
+        // A live figure: its digits keep one advance as it counts.
+        const QFont font = detailFont();
+        const QFontMetricsF metrics(font);
         painter.setPen(theme.pointer());
-        painter.drawText(*layout.detail, wrapFlags, *detail);
+        double baseline = layout.detail->top() + metrics.ascent();
+        for (const QString& line : detailLines(*detail, layout.detail->width())) {
+            StridelogTypography::drawFigure(painter, QPointF(layout.detail->left(), baseline), line, font);
+            baseline += metrics.lineSpacing();
+        }
     }
     painter.setPen(Qt::NoPen);
     for (std::size_t i = 0; i < tokenOrder.size(); ++i) {

@@ -12,6 +12,8 @@
 #include <QFont>
 #include <QRectF>
 
+#include <QStringList>
+
 #include <array>
 #include <optional>
 
@@ -43,6 +45,10 @@ public:
 
     static QFont titleFont();
     static QFont detailFont();
+    // The detail's lines at `width`: wrapped between words, measured with
+    // every digit on one advance, as it is drawn (a word wider than the
+    // width stands on a line of its own).
+    static QStringList detailLines(const QString& detail, double width);
     // Where everything goes at `width`; the detail wraps, never shrinks.
     static Layout layout(double width, const QString& title, const std::optional<QString>& detail);
     static void paint(QPainter& painter, const Layout& layout, const StridelogTheme& theme, const QString& title,

@@ -7,6 +7,7 @@
 #include "StridelogFeatures/LiveState/WindowLiveFeed.h"
 #include "StridelogFeatures/Texts/MenuBarText.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/MenuBar/MenuBarGlyph.h"
 #include "StridelogUI/Navigation/Router.h"
@@ -122,10 +123,11 @@ void MenuBarPreview::paintEvent(QPaintEvent*)
         if (!text_.isEmpty()) {
             const QFont font = orv::ORVFonts::system(13, QFont::Medium);
             const QFontMetricsF metrics(font);
-            const double w = metrics.horizontalAdvance(text_);
-            painter.setFont(font);
+            // The live figure as the panel shows it: digits on one advance.
+            const double w = StridelogTypography::figureWidth(text_, font);
             painter.setPen(ink);
-            painter.drawText(QPointF(x - w, mid + (metrics.ascent() - metrics.descent()) / 2), text_);
+            StridelogTypography::drawFigure(painter, QPointF(x - w, mid + (metrics.ascent() - metrics.descent()) / 2),
+                text_, font);
             x -= w + 4;
         }
         const QImage glyph = MenuBarGlyph::image(painter.device()->devicePixelRatioF(), ink);

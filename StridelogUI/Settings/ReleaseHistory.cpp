@@ -2,12 +2,14 @@
 
 #include "ORVCoreKitUI/ORVFonts.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/Settings/SettingsPaneKit.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
@@ -229,9 +231,13 @@ protected:
         if (const std::optional<Instant> date = entry_.releaseDate()) {
             const QString text = releaseDateText(*date, DateStyle::mediumForm, env.locale);
             const QFont dateFont = orv::ORVFonts::system(11.5);
-            painter.setFont(dateFont);
+            const QFontMetricsF metrics(dateFont);
             painter.setPen(releaseInk(env, InkLevel::label2));
-            painter.drawText(QRectF(0, 0, width() - 12, height()), Qt::AlignRight | Qt::AlignVCenter, text);
+            // The dates of the rows line up digit by digit.
+            StridelogTypography::drawFigure(painter,
+                QPointF(width() - 12 - StridelogTypography::figureWidth(text, dateFont),
+                    (height() + metrics.ascent() - metrics.descent()) / 2),
+                text, dateFont);
         }
     }
 

@@ -66,6 +66,8 @@ UpdatesStatusRow::UpdatesStatusRow(
     // which would otherwise be read a second time as a child of its own.
     Accessibility::setRole(this, QAccessible::StaticText);
     Accessibility::setHidden(text());
+    // The failure's detail (with its error code) can be selected and copied.
+    text()->setDetailSelectable(true);
     QString spoken = text()->title();
     if (const std::optional<QString> more = text()->detail())
         spoken += QLatin1Char(' ') + *more;

@@ -132,6 +132,47 @@ double line(QPainter& p, const QRectF& box, const QString& text, const QFont& fo
     return width;
 }
 
+double figureTextWidth(const QString& text, const QFont& font)
+{
+    return StridelogTypography::figureWidth(text, font);
+}
+
+double figureLine(QPainter& p, const QRectF& box, const QString& text, const QFont& font, const QColor& colour,
+    Qt::Alignment align, double minScale)
+{
+    QFont f = font;
+    double drawn = figureTextWidth(text, f);
+    if (drawn > box.width() && drawn > 0) {
+        const double full = drawn;
+        for (double factor = std::max(minScale, box.width() / full);; factor = std::max(minScale, factor - 0.005)) {
+            f = scaled(font, factor);
+            drawn = figureTextWidth(text, f);
+            if (drawn <= box.width() + 0.01 || factor <= minScale)
+                break;
+        }
+    }
+    QString shown = text;
+    if (drawn > box.width() + 0.01) {
+        const QString ellipsis = QStringLiteral("…");
+        while (!shown.isEmpty() && figureTextWidth(shown + ellipsis, f) > box.width() + 0.01)
+            shown.chop(1);
+        shown += ellipsis;
+        drawn = figureTextWidth(shown, f);
+    }
+    double x = box.left();
+    if (align & Qt::AlignRight)
+        x = box.right() - drawn;
+    else if (align & Qt::AlignHCenter)
+        x = box.center().x() - drawn / 2;
+    const QFontMetricsF metrics(f);
+    const double baseline = box.top() + (box.height() + metrics.ascent() - metrics.descent()) / 2;
+    p.save();
+    p.setPen(colour);
+    StridelogTypography::drawFigure(p, QPointF(x, baseline), shown, f);
+    p.restore();
+    return drawn;
+}
+
 double paragraphHeight(const QString& text, const QFont& font, double width, double lineHeight, int maxLines)
 {
     qsizetype n = wrap(text, font, width).size();

@@ -56,6 +56,11 @@ double paragraph(QPainter& p, const QRectF& box, const QString& text, const QFon
     double lineHeight, int maxLines = 0);
 double paragraphHeight(const QString& text, const QFont& font, double width, double lineHeight, int maxLines = 0);
 double textWidth(const QString& text, const QFont& font);
+// As line(), with every digit on one advance (figures that must not jump as
+// they count); figureTextWidth() measures the same way.
+double figureLine(QPainter& p, const QRectF& box, const QString& text, const QFont& font, const QColor& colour,
+    Qt::Alignment align = Qt::AlignLeft, double minScale = 1);
+double figureTextWidth(const QString& text, const QFont& font);
 
 void roundedRect(QPainter& p, const QRectF& rect, double radius, const QColor& colour);
 void symbol(QPainter& p, const QRectF& box, const QString& name, const QColor& colour);

@@ -210,9 +210,9 @@ void challengeContent(QPainter& p, const QRectF& r, const WidgetFaceModel& model
         const bool goalBold = t.status != ChallengeFaces::Status::done;
         const QFont goalFont = WidgetCanvas::font(11, goalBold ? QFont::DemiBold : QFont::Normal);
         if (showGoal) {
-            goalWidth = WidgetCanvas::textWidth(*t.goal, goalFont);
-            WidgetCanvas::line(p, QRectF(status.right() - goalWidth, status.top(), goalWidth, 13), *t.goal, goalFont,
-                goalBold ? primary : secondaryColour(env));
+            goalWidth = WidgetCanvas::figureTextWidth(*t.goal, goalFont);
+            WidgetCanvas::figureLine(p, QRectF(status.right() - goalWidth, status.top(), goalWidth, 13), *t.goal,
+                goalFont, goalBold ? primary : secondaryColour(env));
         }
         const double room = std::max(0.0, status.width() - (showGoal ? goalWidth + 8 : 0));
         if (t.status == ChallengeFaces::Status::done) {
@@ -220,8 +220,8 @@ void challengeContent(QPainter& p, const QRectF& r, const WidgetFaceModel& model
                 ? WidgetTheme::color(WidgetTheme::tokenHex(WidgetTheme::Token::pointer, env.scheme))
                 : primary;
             WidgetCanvas::symbol(p, QRectF(status.left(), status.center().y() - 4.5, 9.5, 9.5), QStringLiteral("checkmark"), tick);
-            WidgetCanvas::line(p, QRectF(status.left() + 13.5, status.top(), std::max(0.0, room - 13.5), 13), t.statusText,
-                WidgetCanvas::font(11, QFont::DemiBold), primary, Qt::AlignLeft, 0.8);
+            WidgetCanvas::figureLine(p, QRectF(status.left() + 13.5, status.top(), std::max(0.0, room - 13.5), 13),
+                t.statusText, WidgetCanvas::font(11, QFont::DemiBold), primary, Qt::AlignLeft, 0.8);
         } else {
             WidgetCanvas::line(p, QRectF(status.left(), status.top(), room, 13), t.statusText, WidgetCanvas::font(11),
                 secondaryColour(env), Qt::AlignLeft, 0.75);
@@ -236,11 +236,11 @@ void challengeContent(QPainter& p, const QRectF& r, const WidgetFaceModel& model
         return;
     const QRectF year(r.right() - WidgetMetrics::mediumChartWidth, r.top(), WidgetMetrics::mediumChartWidth, r.height());
     const QFont semibold = WidgetCanvas::font(11, QFont::DemiBold);
-    const double doneWidth = std::min(year.width() / 2, WidgetCanvas::textWidth(t.yearDone, semibold));
-    WidgetCanvas::line(p, QRectF(year.right() - doneWidth, year.top(), doneWidth, 13), t.yearDone, semibold,
+    const double doneWidth = std::min(year.width() / 2, WidgetCanvas::figureTextWidth(t.yearDone, semibold));
+    WidgetCanvas::figureLine(p, QRectF(year.right() - doneWidth, year.top(), doneWidth, 13), t.yearDone, semibold,
         WidgetInk::primary().color(env.scheme), Qt::AlignRight, 0.8);
-    WidgetCanvas::line(p, QRectF(year.left(), year.top(), year.width() - doneWidth - 8, 13), t.yearText, semibold,
-        secondaryColour(env));
+    WidgetCanvas::figureLine(p, QRectF(year.left(), year.top(), year.width() - doneWidth - 8, 13), t.yearText,
+        semibold, secondaryColour(env));
     const int64_t month = ch.month.month();
     WidgetCanvas::yearGrid(p, QRectF(year.left(), year.top() + 13 + ChallengeWidgetMetrics::gridTopGap, year.width(), 80),
         ChallengeWidgetLayout::cells(ch), ChallengeWidgetFormat::monthLetters(env.locale),
@@ -277,10 +277,9 @@ void challengePlaceholder(QPainter& p, const QRectF& r, const WidgetFaceModel& m
 
 double timeOfDay(Instant date, const Calendar& calendar)
 {
-    const Instant start = calendar.startOfDay(date);
-    const std::optional<Instant> next = calendar.adding(CalendarUnit::day, 1, start);
-    const double length = next ? *next - start : 86400.0;
-    return length > 0 ? (date - start) / length : 0;
+    // Seconds since the day began over a day of 86,400: on the night the
+    // clocks go back the last hour reads past 1, which the tick counts as 1.
+    return (date - calendar.startOfDay(date)) / 86400.0;
 }
 
 QSizeF size(const WidgetFaceModel& model)

@@ -37,8 +37,8 @@ std::optional<QRectF> heatLinkRect(const WidgetFaceModel& model, const WidgetEnv
 QUrl linkAt(const WidgetFaceModel& model, const WidgetEnvironment& env, QPointF point);
 void paint(QPainter& painter, const WidgetFaceModel& model, const WidgetEnvironment& env);
 QImage render(const WidgetFaceModel& model, const WidgetEnvironment& env, double scale);
-// The share of the shown day already past, measured on that day's real
-// length (23 or 25 hours on a clock change).
+// The seconds of the shown day already past over 86,400 (so a 25-hour day's
+// last hour reads past 1; the tick takes that as 1).
 double timeOfDay(Instant date, const Calendar& calendar);
 
 } // namespace WidgetFacePainter

@@ -132,6 +132,39 @@ TEST(ORVComponentsTest, TextAreaKeepsItsHeightAndHidesThePlaceholderForASpace)
     EXPECT_TRUE(reported.isEmpty()) << "a model's own value is not echoed back";
 }
 
+// The prompt sits where typing begins: the first ink of a prompt "M" and
+// of a typed "M" start in the same column and row.
+TEST(ORVComponentsTest, TextAreaPlaceholderStartsWhereTheTextStarts)
+{
+    // Leftmost and topmost dark-enough pixel of the area, drawn offscreen.
+    const auto ink = [](QWidget& w) {
+        const QImage image = w.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        int left = image.width();
+        int top = image.height();
+        const int background = qGray(image.pixel(image.width() - 12, image.height() / 2));
+        // Skip the chrome's own ring at the edges.
+        for (int y = 4; y < image.height() - 4; ++y)
+            for (int x = 4; x < image.width() - 4; ++x)
+                if (std::abs(qGray(image.pixel(x, y)) - background) > 30) {
+                    left = std::min(left, x);
+                    top = std::min(top, y);
+                }
+        return QPoint(left, top);
+    };
+    ORVTextArea area(QStringLiteral("M"), 70);
+    area.resize(300, 70);
+    area.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(area.showsPlaceholder());
+    const QPoint prompt = ink(area);
+    area.setText(QStringLiteral("M"));
+    QCoreApplication::processEvents();
+    const QPoint typed = ink(area);
+    ASSERT_LT(typed.x(), 300) << "the typed text was drawn";
+    EXPECT_LE(std::abs(prompt.x() - typed.x()), 1) << prompt.x() << " vs " << typed.x();
+    EXPECT_LE(std::abs(prompt.y() - typed.y()), 1) << prompt.y() << " vs " << typed.y();
+}
+
 TEST(ORVComponentsTest, LinkPushesOneCursorAndPopsOnlyWhatItPushed)
 {
     ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);

@@ -34,6 +34,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <QDragEnterEvent>
+#include <QPointer>
+#include <QTest>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -354,6 +359,33 @@ TEST_F(ComposeSend, AReceiptThatOpenedAConversationSelectsItAndKeepsLaterAttachm
     EXPECT_EQ(view.conversationView()->conversationID(), QStringLiteral("conv-1"));
 }
 
+// Choosing a conversation and coming back to New Message gives a new, empty
+// form: no draft, no attachments, the first phase.
+TEST_F(ComposeSend, ANewMessageAfterAConversationStartsEmpty)
+{
+    service.enqueue(Answer::json(200, R"({"id":"conv-3","conversation":true})"));
+    orv::test::wait(feedback->sendFeedback(QStringLiteral("problem"), QStringLiteral("Stops after wake."), std::nullopt, false, {}));
+    ORVFeedbackView view(feedback.get(), std::nullopt, ORVFeedbackView::Layout::stage);
+    view.resize(900, 700);
+    view.show();
+    QPointer<ORVFeedbackComposeView> first = view.composeView();
+    ASSERT_TRUE(first);
+    first->setMessage(QStringLiteral("Half a draft"));
+    view.select(ORVFeedbackView::Selection::compose());
+    EXPECT_EQ(view.composeView(), first.data()) << "staying on New Message keeps the draft";
+    view.select(ORVFeedbackView::Selection::of(QStringLiteral("conv-3")));
+    view.select(ORVFeedbackView::Selection::compose());
+    ORVFeedbackComposeView* second = view.composeView();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first.data());
+    EXPECT_TRUE(second->message().isEmpty());
+    EXPECT_TRUE(second->attachments().isEmpty());
+    EXPECT_EQ(second->phase(), ORVFeedbackComposeView::Phase::editing);
+    EXPECT_TRUE(second->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "the old form goes";
+}
+
 TEST_F(ComposeSend, AFailureKeepsEveryInputAndShowsTheTransportsText)
 {
     ORVFeedbackComposeView compose(feedback.get(), std::nullopt, {});
@@ -566,6 +598,46 @@ TEST_F(ComposeSend, RepliesShowPendingAndReadMarksFollowTheThread)
     EXPECT_TRUE(feedback->conversation(QStringLiteral("conv-9"))->pending.isEmpty());
 }
 
+// Opening a long thread shows its last message's row at the bottom edge,
+// the pending replies under it out of view.
+TEST_F(ComposeSend, OpeningAThreadShowsTheLastMessageAtTheBottomEdge)
+{
+    ORVConversation c;
+    c.id = QStringLiteral("conv-l");
+    c.category = QStringLiteral("problem");
+    c.createdAt = *Instant::fromIso8601(u"2026-12-20T10:00:00Z");
+    for (qint64 seq = 1; seq <= 12; ++seq) {
+        ORVConversationMessage m;
+        m.seq = seq;
+        m.author = seq % 2 ? ORVConversationMessage::Author::user : ORVConversationMessage::Author::team;
+        m.body = QStringLiteral("Message %1, long enough to take a line of its own in the thread.").arg(seq);
+        m.createdAt = c.createdAt + 60.0 * double(seq);
+        c.messages.append(m);
+    }
+    for (int i = 0; i < 4; ++i)
+        c.pending.append(ORVPendingReply { QUuid::createUuid(), QStringLiteral("Pending %1").arg(i), c.createdAt + 3600.0 });
+    c.latestSeq = c.latestTeamSeq = 12;
+    c.lastActivityAt = c.messages.last().createdAt;
+    feedback->showFixtures({ c });
+    QWidget window;
+    window.resize(600, 400);
+    auto* thread = new ORVConversationView(feedback.get(), QStringLiteral("conv-l"), &window);
+    thread->resize(600, 400);
+    window.show();
+    QScrollArea* scroll = thread->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    QWidget* last = nullptr;
+    ASSERT_TRUE(eventually([&] {
+        for (QWidget* row : scroll->widget()->findChildren<QWidget*>(QStringLiteral("messageRow")))
+            if (row->property("seq").toLongLong() == 12)
+                last = row;
+        return last && scroll->verticalScrollBar()->value() > 0;
+    }));
+    const int bottom = last->mapTo(scroll->widget(), QPoint(0, last->height())).y();
+    EXPECT_EQ(scroll->verticalScrollBar()->value() + scroll->viewport()->height(), bottom);
+    EXPECT_LT(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum()) << "the pending rows stay below";
+}
+
 // How many bubbles a thread draws in each arrangement for a message with a
 // body, one with nothing at all and one with only an attachment: the window
 // keeps a (padded, empty) bubble for every message; the stage draws one for
@@ -695,6 +767,49 @@ TEST_F(ComposeSend, TheStageThreadsTitleAndDayHeadingsAreHeadings)
 // (the snapshot button stays, its snapshot refused with the alert), the
 // window's menu is named by its action, and while a reply with attachments
 // is on its way no chip can be removed.
+// A file dragged over the form or the thread shows the accent overlay until
+// it leaves; the overlay takes no clicks.
+TEST_F(ComposeSend, DraggingAFileShowsTheDropHighlightUntilItLeaves)
+{
+    service.enqueue(Answer::json(200, R"({"id":"conv-7","conversation":true})"));
+    orv::test::wait(feedback->sendFeedback(QStringLiteral("problem"), QStringLiteral("Stops after wake."), std::nullopt, false, {}));
+    TempDir files;
+    const QString path = files.file(QStringLiteral("log.txt"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("wake\n");
+    }
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(path) });
+    QWidget host;
+    host.resize(700, 600);
+    auto* compose = new ORVFeedbackComposeView(feedback.get(), std::nullopt, {}, &host);
+    compose->resize(700, 600);
+    auto* thread = new ORVConversationView(feedback.get(), QStringLiteral("conv-7"), &host);
+    thread->resize(700, 600);
+    host.show();
+    for (QWidget* view : { static_cast<QWidget*>(compose), static_cast<QWidget*>(thread) }) {
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        auto* highlight = view->findChild<QWidget*>(QStringLiteral("dropHighlight"));
+        ASSERT_TRUE(highlight);
+        EXPECT_TRUE(highlight->isVisible());
+        EXPECT_EQ(highlight->geometry(), view->rect());
+        EXPECT_TRUE(highlight->testAttribute(Qt::WA_TransparentForMouseEvents));
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(view, &leave);
+        EXPECT_FALSE(highlight->isVisible());
+    }
+    // The standard form's "Include diagnostics" texts are its checkbox's label.
+    QWidget* diagnosticsLabel = compose->findChild<QWidget*>(QStringLiteral("includeDiagnosticsLabel"));
+    ASSERT_TRUE(diagnosticsLabel);
+    const bool included = compose->includeDiagnostics();
+    QTest::mouseClick(diagnosticsLabel, Qt::LeftButton, {}, QPoint(10, diagnosticsLabel->height() - 4));
+    EXPECT_NE(compose->includeDiagnostics(), included);
+}
+
 TEST_F(ComposeSend, AttachControlsCloseAtTheLimitAndChipsHoldWhileSending)
 {
     service.enqueue(Answer::json(200, R"({"id":"conv-9","conversation":true})"));
@@ -917,8 +1032,8 @@ protected:
 
     static QPushButton* sendButton(QWidget& view)
     {
-        for (QPushButton* button : view.findChildren<QPushButton*>())
-            if (button->text() == QStringLiteral("Send Diagnostics") && button->isVisibleTo(&view))
+        for (QPushButton* button : view.findChildren<QPushButton*>(QStringLiteral("sendDiagnostics")))
+            if (button->isVisibleTo(&view))
                 return button;
         return nullptr;
     }
@@ -938,6 +1053,7 @@ TEST_F(DiagnosticsCard, AFailureStaysUnderTheCardUntilASendSucceeds)
     thread.resize(700, 600);
     thread.show();
     ASSERT_NE(sendButton(thread), nullptr);
+    EXPECT_EQ(sendButton(thread)->text(), QStringLiteral("Send Diagnostics"));
 
     service.enqueue(Answer::json(500, R"({})"));
     sendButton(thread)->click();
@@ -955,6 +1071,8 @@ TEST_F(DiagnosticsCard, AFailureStaysUnderTheCardUntilASendSucceeds)
     EXPECT_TRUE(thread.isSendingDiagnostics());
     ASSERT_TRUE(eventually([&] { return sendButton(thread) != nullptr; })) << "the card shows while sending";
     EXPECT_FALSE(sendButton(thread)->isEnabled()) << "no second send while one is on its way";
+    EXPECT_TRUE(sendButton(thread)->text().isEmpty()) << "an activity indicator stands in for the title";
+    EXPECT_TRUE(buttonActivity(sendButton(thread)));
     EXPECT_TRUE(eventually([&] { return shows(thread, earlier); })) << "a new send keeps the earlier error";
     EXPECT_TRUE(thread.isSendingDiagnostics());
     ASSERT_TRUE(eventually([&] { return !thread.isSendingDiagnostics(); }));

@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -302,6 +303,33 @@ TEST(SurveyView, TheKeyboardAnswersASliderAndTypingAText)
     ASSERT_NE(view->submitButton(), nullptr);
     EXPECT_TRUE(view->submitButton()->isEnabled()) << "enabled while the user is still in the field";
     EXPECT_EQ(QApplication::focusWidget(), area->editor());
+}
+
+// A typed answer is cut to its first maxLength characters as a person
+// counts them: three emoji fit a limit of 3, and no cut leaves half a pair.
+TEST(SurveyView, TypedAnswersAreCutByCharacters)
+{
+    const ORVMessage message = surveyMessage(R"([
+        {"id":"t","type":"text","prompt":"Why?","required":true,"max_length":3},
+        {"id":"u","type":"text","prompt":"Name?","required":false,"multiline":false,"max_length":3}])");
+    QWidget window;
+    auto* v = new QVBoxLayout(&window);
+    auto* view = new ORVSurveyView(message, {}, [](const QString&) {});
+    v->addWidget(view);
+    window.resize(480, 600);
+    window.show();
+    QCoreApplication::processEvents();
+    const QString four = QString::fromUtf16(u"\U0001F600\U0001F601\U0001F602\U0001F603");
+    const QString three = QString::fromUtf16(u"\U0001F600\U0001F601\U0001F602");
+    auto* area = surveyInput<ORVTextArea>(*view, "t");
+    ASSERT_NE(area, nullptr);
+    area->editor()->setPlainText(four);
+    EXPECT_EQ(view->answers().value(QStringLiteral("t")).stringValue(), std::optional<QString>(three));
+    auto* field = surveyInput<ORVTextField>(*view, "u");
+    ASSERT_NE(field, nullptr);
+    field->lineEdit()->setFocus();
+    field->lineEdit()->insert(four); // as a paste would
+    EXPECT_EQ(view->answers().value(QStringLiteral("u")).stringValue(), std::optional<QString>(three));
 }
 
 // Without the kit's messages component Submit does nothing at all.
@@ -605,8 +633,8 @@ TEST_F(KitFixture, PresenterShowsBannerAndSurveySheetAndReportsTheirActions)
 }
 
 // A banner comes down from the window's top edge as it fades in, the
-// content moving down with it, and goes back up the same way when closed;
-// under reduced motion it is there, and gone, at once. Closing the window
+// content moving down with it, and goes back up the same way when closed,
+// under reduced motion too. Closing the window
 // while one moves is safe.
 TEST_F(KitFixture, ABannerSlidesInFromTheTopEdgeWithTheContentAndLeavesTheSameWay)
 {
@@ -688,20 +716,24 @@ TEST_F(KitFixture, ABannerSlidesInFromTheTopEdgeWithTheContentAndLeavesTheSameWa
     EXPECT_EQ(content->y(), 0);
     EXPECT_EQ(telemetry->events.count(QStringLiteral("orv_message_action action=dismiss message=a")), 1);
 
-    // Under reduced motion the next banner is in place at once, and gone at once.
+    // Under reduced motion the banner still moves on its spring.
     ORVTheme still;
     still.reducesMotion = true;
     ORVKitEnvironment::setTheme(&window, still);
     presenter->presentNext();
     ASSERT_NE(presenter->banner(), nullptr);
-    EXPECT_FALSE(presenter->isAnimatingBanner());
+    EXPECT_TRUE(presenter->isAnimatingBanner());
+    clock = heldClock(*presenter, "bannerAnimation");
+    clock->setCurrentTime(clock->duration());
     QCoreApplication::processEvents();
     EXPECT_EQ(presenter->banner()->geometry(), QRect(0, 0, presenter->width(), height));
     EXPECT_EQ(content->y(), height);
     presenter->banner()->closeButton()->click();
-    EXPECT_FALSE(presenter->isAnimatingBanner());
-    EXPECT_EQ(presenter->shownBanner(), nullptr);
+    EXPECT_TRUE(presenter->isAnimatingBanner());
+    clock = heldClock(*presenter, "bannerAnimation");
+    clock->setCurrentTime(clock->duration());
     QCoreApplication::processEvents();
+    EXPECT_EQ(presenter->shownBanner(), nullptr);
     EXPECT_EQ(content->y(), 0);
 
     // The next one placed while one leaves: the one leaving is gone at once

@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <QPushButton>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -376,6 +378,14 @@ TEST(ORVCrashReporterViewTest, ScreenReadersHearEveryControlByItsLabel)
     EXPECT_EQ(name(autoSend), QStringLiteral("Send crash reports automatically"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(autoSend)->text(QAccessible::Description),
         QStringLiteral("Next time, the report is sent without this window."));
+    // Its two texts are its label: a click on the detail line toggles it.
+    const QList<QLabel*> autoTexts = autoSend->findChildren<QLabel*>();
+    ASSERT_EQ(autoTexts.size(), 2);
+    const bool wasOn = autoSend->isChecked();
+    QTest::mouseClick(autoSend, Qt::LeftButton, {}, autoTexts[1]->geometry().center());
+    EXPECT_NE(autoSend->isChecked(), wasOn);
+    QTest::mouseClick(autoSend, Qt::LeftButton, {}, autoTexts[0]->geometry().center());
+    EXPECT_EQ(autoSend->isChecked(), wasOn);
     auto* note = dynamic_cast<ORVTextArea*>(view->findChild<QWidget*>(QStringLiteral("note")));
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(name(note->editor()), QStringLiteral("What were you doing when it happened?"));

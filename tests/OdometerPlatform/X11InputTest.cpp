@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include <atomic>
 #include <cmath>
 
@@ -279,6 +282,37 @@ TEST_F(X11Fixture, KeyPressesAreCountedOncePerPressWhileEnabled)
     input.tapKey('e');
     tap.setEnabled(true); // stopped: nothing happens
     EXPECT_FALSE(tap.isRunning());
+}
+
+namespace {
+
+// The names the kernel shows for this process's threads.
+QStringList threadNames()
+{
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly))
+            names << QString::fromUtf8(comm.readAll()).trimmed();
+    }
+    return names;
+}
+
+} // namespace
+
+TEST_F(X11Fixture, TheTapThreadCarriesTheTailOfItsNameThatTheKernelKeeps)
+{
+    EXPECT_EQ(RawInputListener::kernelThreadName(ListenOnlyKeyTap::threadName), "tridelog.keytap");
+    EXPECT_EQ(RawInputListener::kernelThreadName("ORV.short"), "ORV.short");
+
+    ListenOnlyKeyTap tap(time);
+    auto mailbox = std::make_shared<InputMailbox>();
+    tap.start(mailbox, nullptr);
+    ASSERT_TRUE(tap.isRunning());
+    EXPECT_TRUE(threadNames().contains(QStringLiteral("tridelog.keytap")));
+    tap.stop();
+    EXPECT_TRUE(test::eventually([] { return !threadNames().contains(QStringLiteral("tridelog.keytap")); }));
 }
 
 TEST(X11ConnectionLoss, SourcesSurviveTheServerGoingAway)

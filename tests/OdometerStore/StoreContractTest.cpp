@@ -1,7 +1,8 @@
 // One set of cases run against the SQLite store (a real file in a temporary
-// folder) and the in-memory store, so that the two cannot drift apart: the
-// same writes must read back the same way, with the same merge, grouping,
-// ordering and record rules.
+// folder) and the in-memory store, so that the two cannot drift apart where
+// they share their rules: the same writes must read back the same way, with
+// the same merge, grouping, ordering and record rules. The database's own
+// write rules are checked against the database alone.
 #include "StoreTestSupport.h"
 
 #include "TestFakes/Sampling/InMemoryStore.h"
@@ -80,6 +81,11 @@ protected:
     }
 };
 
+// The database's own write rules (refused values read back as 0, sizes
+// rounded, displays made for counts, sightings merged first), which the
+// in-memory store does not share: it adds and stores values as they come.
+class DatabaseStoreRules : public StoreContract { };
+
 // Unix seconds of an hour on a day of March 2026 (UTC).
 double march(int day, int hour)
 {
@@ -125,7 +131,7 @@ TEST_P(StoreContract, HoursSumPerHourAndDisplayInHourThenKeyOrder)
     EXPECT_EQ(await(store.hours(dayKey("2026-03-15"))), expected);
 }
 
-TEST_P(StoreContract, ValuesTheDatabaseRefusesReadBackAsZero)
+TEST_P(DatabaseStoreRules, ValuesTheDatabaseRefusesReadBackAsZero)
 {
     apply({ storedBucket(hourAt(march(15, 10)), kA, 5, 3), storedBucket(hourAt(march(15, 10)), kA, -2, 0, 4),
         storedBucket(hourAt(march(15, 10)), kA, kNaN, -1) });
@@ -253,7 +259,7 @@ TEST_P(StoreContract, HeatGridsReplacePerLayerAndMergeOverARangeSaturating)
     EXPECT_EQ(await(store.heat(days("2026-03-17", "2026-03-20"), DisplayKey(kA), HeatLayer::movement)), std::nullopt);
 }
 
-TEST_P(StoreContract, DisplaysComeLatestFirstThenByName)
+TEST_P(DatabaseStoreRules, DisplaysComeLatestFirstThenByName)
 {
     DisplaySighting zed = sighting(kA, dayKey("2026-03-12"));
     zed.name = QStringLiteral("Zed");
@@ -280,7 +286,7 @@ TEST_P(StoreContract, DisplaysComeLatestFirstThenByName)
     EXPECT_TRUE(await(store.displays(dayKey("2026-03-15"))).empty());
 }
 
-TEST_P(StoreContract, SightingsKeepFirstSeenAndRoundSizesAsStored)
+TEST_P(DatabaseStoreRules, SightingsKeepFirstSeenAndRoundSizesAsStored)
 {
     StoreDelta first;
     first.displays = { sighting(kA, dayKey("2026-03-10")) };
@@ -300,7 +306,7 @@ TEST_P(StoreContract, SightingsKeepFirstSeenAndRoundSizesAsStored)
     EXPECT_EQ(displays[0].manualDiagonalMM, std::nullopt);
 }
 
-TEST_P(StoreContract, DisplayDaysListEachActiveDisplayOncePerDay)
+TEST_P(DatabaseStoreRules, DisplayDaysListEachActiveDisplayOncePerDay)
 {
     apply({ storedBucket(hourAt(march(15, 8)), kA, 1), storedBucket(hourAt(march(15, 9)), kA, 2), storedBucket(hourAt(march(15, 9)), kDisplayB, 0, 0, 0, 0, 0, 0),
         storedBucket(hourAt(march(14, 9)), kDisplayB, 0, 0, 0, 1), storedBucket(hourAt(march(16, 9)), kDisplayB, kNaN),
@@ -430,6 +436,10 @@ TEST_P(StoreContract, SinceMarksAreWrittenOnce)
     EXPECT_EQ(await(harness->challenges().markChallengesSince(dayKey("2026-03-01"))), dayKey("2026-03-04"));
     EXPECT_EQ(await(harness->challenges().challengesSince()), dayKey("2026-03-04"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Database, DatabaseStoreRules,
+    ::testing::Values(StoreKind { "SQLite", [] { return std::unique_ptr<Harness>(new SQLiteHarness); } }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreContract,
     ::testing::Values(StoreKind { "InMemory", [] { return std::unique_ptr<Harness>(new MemoryHarness); } },

@@ -307,8 +307,8 @@ TEST_P(FileFaults, OpeningNeverCostsTheHistory)
         EXPECT_TRUE(opened.health.inMemory);
         EXPECT_TRUE(opened.fileUnavailable);
         EXPECT_FALSE(opened.health.corruptionNotice);
-        EXPECT_EQ(log.count(QStringLiteral("store.sqlite cannot be used now (")), 1) << lines.join(u'\n').toStdString();
-        EXPECT_EQ(log.count(QStringLiteral("quick_check failed")), 0) << lines.join(u'\n').toStdString();
+        // The way to memory drops its error without a log line.
+        EXPECT_TRUE(lines.isEmpty()) << lines.join(u'\n').toStdString();
         EXPECT_TRUE(quarantined().isEmpty());
         EXPECT_TRUE(readBytes(dbPath()) == faultyBytes) << "the file was changed";
         EXPECT_TRUE(readBytes(backupPath()) == backupBytes) << "the backup was changed";
@@ -341,6 +341,7 @@ TEST_P(FileFaults, OpeningNeverCostsTheHistory)
         EXPECT_TRUE(opened.health.fileNotRegular);
         EXPECT_TRUE(opened.fileUnavailable);
         EXPECT_FALSE(opened.health.corruptionNotice);
+        EXPECT_TRUE(lines.isEmpty()) << lines.join(u'\n').toStdString();
         EXPECT_TRUE(quarantined().isEmpty());
         EXPECT_EQ(StoreOpener::entryAt(dbPath()), StoreOpener::Entry::other);
         EXPECT_EQ(outsideEntries(), outsideBefore) << "a file was made where a link led";
@@ -803,8 +804,7 @@ TEST_F(StoreFileComesBack, CountsHeldInMemoryAreAddedToTheFileOnceItCanBeWritten
     StoreLogCapture log;
     store = makeStore();
     EXPECT_TRUE(health().inMemory);
-    EXPECT_EQ(log.count(QStringLiteral("store.sqlite cannot be used now (SQLite error 5")), 1)
-        << log.lines().join(u'\n').toStdString();
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(u'\n').toStdString();
 
     // Still held: the counts stay in memory, the file is not tried again
     // within the minute.

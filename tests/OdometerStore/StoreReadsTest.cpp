@@ -6,6 +6,8 @@
 
 #include "TestSupport/QtPrinters.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 using namespace stridelog;
@@ -43,33 +45,44 @@ TEST_F(StoreReadsTest, RangeReadsDropRowsWhoseDayIsNoDay)
     EXPECT_EQ(await(store->lifetime()).daysTracked, 1) << "lifetime counts every stored day text";
 }
 
-// One changed bit in a stored count leaves the file passing every page
-// check. Read as it is, the day would hand four billion clicks to the
-// records, to badges and challenge levels that are kept for good and to the
-// month's leaderboard totals; the day is left out instead, said, and kept.
-TEST_F(StoreReadsTest, ACountNoHourCanHoldRefusesItsDayAndStaysInTheFile)
+// The engine counts every raw press, synthetic ones included: an
+// autoclicker at 150 clicks a second for an hour, with keys pressed as fast,
+// makes a real day. Every read has it like any other day.
+TEST_F(StoreReadsTest, AnHourOfAnAutoclickerIsReadLikeAnyOther)
 {
-    const LocalHour damaged = hourAt(kBaseUnix - 86400), sound = hourAt(kBaseUnix);
+    const LocalHour busy = hourAt(kBaseUnix - 86400), calm = hourAt(kBaseUnix);
     StoreDelta delta;
-    delta.buckets = { storedBucket(damaged, kA, 40, 120), storedBucket(sound, kA, 30, 90) };
-    delta.displays = { sighting(kA, sound.day) };
+    delta.buckets = { storedBucket(busy, kA, 40, 540'000), storedBucket(calm, kA, 30, 90) };
+    delta.keyHours = { KeyHour { busy, 720'000 } };
+    delta.displays = { sighting(kA, calm.day) };
+    HeatGrid clicks;
+    clicks.add(3, 60'000);
+    delta.heat[busy.day][DisplayKey(kA)][HeatLayer::clicks] = clicks;
     apply(delta);
     await(store->close());
     store.reset();
-    plant(QStringLiteral("UPDATE hour_bucket SET clicks_left = clicks_left + 4294967296 WHERE local_day = '%1'")
-              .arg(damaged.day.string()));
     store = makeStore();
 
     const std::vector<DayTotal> days = await(store->days(allDays()));
-    ASSERT_EQ(days.size(), 1u);
-    EXPECT_EQ(days[0].day, sound.day);
-    EXPECT_EQ(await(store->lifetime()).totals.clicks.left, 90);
+    ASSERT_EQ(days.size(), 2u);
+    EXPECT_EQ(days[0].day, busy.day);
+    EXPECT_EQ(days[0].totals.clicks.left, 540'000);
+    EXPECT_EQ(days[0].totals.keyPresses, std::optional<int64_t>(720'000));
+    const LifetimeTotals lifetime = await(store->lifetime());
+    EXPECT_EQ(lifetime.totals.clicks.left, 540'090);
+    EXPECT_EQ(lifetime.daysTracked, 2);
     const Records records = await(store->records());
     ASSERT_TRUE(records.mostClicks.has_value());
-    EXPECT_EQ(records.mostClicks->day, sound.day);
-    EXPECT_TRUE(await(store->hours(damaged.day)).empty());
-    EXPECT_EQ(await(store->refusedDays()), std::vector<DayKey> { damaged.day }) << "the user is told";
-    EXPECT_EQ(count("SELECT SUM(clicks_left) FROM hour_bucket"), 4294967296 + 120 + 90) << "the rows stay";
+    EXPECT_EQ(records.mostClicks->day, busy.day);
+    ASSERT_TRUE(records.mostKeys.has_value());
+    EXPECT_EQ(records.mostKeys->day, busy.day);
+    const std::vector<HourBucket> hours = await(store->hours(busy.day));
+    ASSERT_EQ(hours.size(), 1u);
+    EXPECT_EQ(hours[0].clicks.left, 540'000);
+    EXPECT_EQ(await(store->keyHours(busy.day)).size(), 1u);
+    EXPECT_EQ(await(store->heat(busy.day, DisplayKey(kA), HeatLayer::clicks)), clicks);
+    EXPECT_EQ(await(store->displayDays(allDays())).size(), 2u);
+    EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(u'\n').toStdString();
 }
 
 TEST_F(StoreReadsTest, MalformedHourDayFallsBackToTheHourStartInUTC)
@@ -104,6 +117,13 @@ TEST_F(StoreReadsTest, AnUnreadableHeatBlobIsLoggedAndSkipped)
     both.add(2, 10);
     EXPECT_EQ(await(store->heat(allDays(), DisplayKey(kA), HeatLayer::movement)), both);
     EXPECT_EQ(log.count(QStringLiteral("unreadable heat_day blob: HeatGridCodec.Error.")), 3);
+    // The codec's error alone: no day, display or layer is added to the line.
+    const QRegularExpression line(QStringLiteral("^unreadable heat_day blob: HeatGridCodec\\.Error\\.[A-Za-z]+$"));
+    for (const QString& text : log.lines()) {
+        if (text.startsWith(QLatin1String("unreadable heat_day blob"))) {
+            EXPECT_TRUE(line.match(text).hasMatch()) << text.toStdString();
+        }
+    }
 
     // Told apart from a grid that is not stored, and counted once per blob
     // in the health however often it is read.

@@ -84,7 +84,7 @@ public:
     std::unique_ptr<QWidget> settingsPane(const KeyboardSettingsModel&) override { return nullptr; }
     std::unique_ptr<QWidget> keysTile(const KeysTile&) override { return nullptr; }
     std::unique_ptr<QWidget> todayKeysBox(const TodayModel&) override { return nullptr; }
-    std::vector<RenderScene> renderScenes() const override { return {}; }
+    std::vector<RenderScene> renderScenes(const UIFixtures&) const override { return {}; }
 };
 
 } // namespace stridelog::uitest

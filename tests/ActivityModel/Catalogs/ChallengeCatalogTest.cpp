@@ -49,6 +49,42 @@ TEST(ChallengeCatalog, TableInvariants)
     }
 }
 
+TEST(ChallengeCatalog, MonthKeyIsAbsentWhereTheTextIsNoMonth)
+{
+    const auto alternate = ChallengeCatalog::definition(u"2027-04-alt", ChallengeCatalog::bundled());
+    ASSERT_TRUE(alternate.has_value());
+    EXPECT_EQ(alternate->monthKey(), MonthKey::fromString(u"2027-04"));
+
+    struct Case {
+        int64_t year;
+        int64_t month;
+        const char* key; // nullptr: absent
+    };
+    const Case cases[] = {
+        { 2027, 12, "2027-12" },
+        { 7, 1, "0007-01" },
+        { 0, 1, "0000-01" },
+        { 2027, 13, nullptr },
+        { 2027, 0, nullptr },
+        { 2027, -1, nullptr },
+        { 12345, 1, nullptr },
+        { -1, 1, nullptr },
+    };
+    for (const auto& c : cases) {
+        ChallengeDefinition d;
+        d.id = QStringLiteral("x");
+        d.year = c.year;
+        d.month = c.month;
+        const auto key = d.monthKey();
+        if (c.key) {
+            ASSERT_TRUE(key.has_value()) << c.year << "-" << c.month;
+            EXPECT_EQ(key->string(), QString::fromLatin1(c.key));
+        } else {
+            EXPECT_FALSE(key.has_value()) << c.year << "-" << c.month << " gave " << key->string().toStdString();
+        }
+    }
+}
+
 TEST(ChallengeCatalog, SampledRows)
 {
     const auto& table = ChallengeCatalog::bundled();

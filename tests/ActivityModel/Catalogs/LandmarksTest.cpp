@@ -63,6 +63,9 @@ TEST(ModelText, NamesPerLanguage)
     EXPECT_EQ(ModelText::name(u"moon", Language::de), QStringLiteral("der Mond"));
     EXPECT_EQ(ModelText::name(u"aroundTheEarth", Language::ro), utf8("o dată în jurul Pământului"));
     EXPECT_EQ(ModelText::name(u"londonTokyo", Language::ja), utf8("ロンドン → 東京"));
+    // The pool's full names; a face too narrow for one has its own fit rule.
+    EXPECT_EQ(ModelText::name(u"olympicPool", Language::it), QStringLiteral("Piscina olimpionica"));
+    EXPECT_EQ(ModelText::name(u"olympicPool", Language::ja), utf8("オリンピックプール"));
     EXPECT_EQ(ModelText::name(u"atlantis", Language::fr), QStringLiteral("atlantis"));
 }
 

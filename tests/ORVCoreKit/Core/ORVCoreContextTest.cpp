@@ -1,6 +1,9 @@
 #include "ORVCoreKit/Core/ORVCoreContext.h"
 
+#include "ORVCoreKit/Core/ORVCoreComponents.h"
+#include "ORVCoreKit/Crash/ORVCrashRecord.h"
 #include "ORVCoreKit/Log/ORVLog.h"
+#include "ORVCoreKit/Storage/ORVJSON.h"
 #include "ORVCoreKit/Storage/ORVStorage.h"
 
 #include "KitTestSupport.h"
@@ -145,10 +148,62 @@ TEST_F(ORVCoreContextTest, TargetingValues)
     EXPECT_EQ(c->targetingContext().sessions, 0);
 }
 
+struct NoCrashCapture : ORVCrashCapture {
+    void prepareLaunch() override { }
+    bool hasReportingFront() const override { return false; }
+    ORVLaunchCheck checkLaunch(ORVBreadcrumbs&) override { return {}; }
+    void setLaunchHeld(bool) override { }
+    bool isLaunchHeld() const override { return false; }
+    void markPendingCrashesCounted(const QString&, const std::function<void(Instant)>&) override { }
+    void sendPendingSilently() override { }
+    QObject* reportingFront() override { return nullptr; }
+    bool claimReporterOpening() override { return false; }
+    void openReporterHelper(const QString&, bool) override { }
+    void startHangDetector(double, std::function<void(const ORVHang&)>, std::function<void(ORVHangDiscardReason, double)>) override { }
+    std::optional<ORVCapturedStack> captureCurrentStack(int) override { return std::nullopt; }
+    ORVCapturedStack makeStack(const QList<ORVStackThreadAddresses>&) override { return {}; }
+    void clearCrashRecords() override { }
+};
+
+ORVCrashRecord crashRecord(const char* id)
+{
+    ORVCrashRecord r;
+    r.id = QString::fromLatin1(id);
+    r.process = QStringLiteral("app");
+    r.pid = 42;
+    r.started = Instant::fromUnix(1700000000);
+    r.detected = Instant::fromUnix(1700000100);
+    r.version = QStringLiteral("1.0");
+    r.build = QStringLiteral("100");
+    r.evidence = ORVCrashRecord::Evidence::systemReport;
+    return r;
+}
+
 TEST_F(ORVCoreContextTest, CrashRecordsNeedACrashGuard)
 {
-    writeFile(QStringLiteral("CrashGuard/crashes.json"), "[{\"x\":1}]");
-    EXPECT_TRUE(make()->crashRecordsDocument().empty());
+    writeFile(QStringLiteral("CrashGuard/crashes.json"), ORVJSON::encode(ORVCrashRecord::listJSON({ crashRecord("a") })));
+    EXPECT_TRUE(make()->crashRecords().isEmpty());
+}
+
+// The file is one list: a record that does not decode spoils the whole of
+// it, as any other reader of the file sees it.
+TEST_F(ORVCoreContextTest, CrashRecordsAreDecodedAsAWholeList)
+{
+    NoCrashCapture capture;
+    auto c = make();
+    c->setCrashCapture(&capture);
+    EXPECT_TRUE(c->crashRecords().isEmpty()) << "no file";
+    nlohmann::json list = ORVCrashRecord::listJSON({ crashRecord("a"), crashRecord("b") });
+    writeFile(QStringLiteral("CrashGuard/crashes.json"), ORVJSON::encode(list));
+    const QList<ORVCrashRecord> both = c->crashRecords();
+    ASSERT_EQ(both.size(), 2);
+    EXPECT_EQ(both[1].id, QStringLiteral("b"));
+    list.push_back(nlohmann::json { { "x", 1 } });
+    writeFile(QStringLiteral("CrashGuard/crashes.json"), ORVJSON::encode(list));
+    EXPECT_TRUE(c->crashRecords().isEmpty());
+    writeFile(QStringLiteral("CrashGuard/crashes.json"), "{}");
+    EXPECT_TRUE(c->crashRecords().isEmpty());
+    c->setCrashCapture(nullptr);
 }
 
 TEST_F(ORVCoreContextTest, ApplicationActivityComesFromTheHost)

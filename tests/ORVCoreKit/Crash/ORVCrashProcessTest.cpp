@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -257,11 +258,11 @@ TEST_F(ORVCrashProcessTest, TwoStartupCrashesInARowHoldTheThirdLaunch)
         EXPECT_EQ(r.build, QStringLiteral("100"));
         EXPECT_TRUE(r.crashedAt.has_value());
         EXPECT_TRUE(r.handlerLog && r.handlerLog->contains(QLatin1String("ORVCRASH 1")));
-        // Image lines name files, never the folders (a home folder names its user).
-        EXPECT_FALSE(r.handlerLog && r.handlerLog->contains(QCoreApplication::applicationDirPath() + QLatin1Char('/')))
-            << r.handlerLog->toStdString();
+        // Image lines carry the program's path as the loader names it.
         EXPECT_TRUE(r.handlerLog
-            && r.handlerLog->contains(QLatin1Char(' ') + QFileInfo(QCoreApplication::applicationFilePath()).fileName() + QLatin1Char('\n')));
+            && r.handlerLog->contains(QRegularExpression(QStringLiteral("\\nI \\d+ \\S+ /\\S.*/")
+                + QRegularExpression::escape(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) + QStringLiteral("\\n"))))
+            << (r.handlerLog ? r.handlerLog->toStdString() : std::string());
         expectFrameInThisProgram(r);
     }
     // The segmentation fault's first frame is the faulting write itself.
@@ -342,7 +343,7 @@ TEST_F(ORVCrashProcessTest, AFrameInALibraryOpenedLateKeepsItsImage)
     const QString libraryName = QFileInfo(QStringLiteral(ORV_LATE_LIBRARY)).fileName();
     bool named = false;
     for (const QString& line : lines)
-        named = named || (line.startsWith(QStringLiteral("I ") + index + QLatin1Char(' ')) && line.endsWith(QLatin1Char(' ') + libraryName));
+        named = named || (line.startsWith(QStringLiteral("I ") + index + QLatin1Char(' ')) && line.endsWith(QLatin1Char('/') + libraryName));
     EXPECT_TRUE(named) << "no image line for " << libraryName.toStdString() << " as " << index.toStdString() << ":\n"
                        << lastSignalLog.toStdString();
 }

@@ -205,20 +205,17 @@ TEST_F(ORVCrashReportingTest, ReportKeepsTheNewestFiveAttachmentsTwentyOccurrenc
     EXPECT_EQ(report.crash->occurrences.last().time, *records.last().crashedAt);
 }
 
-// A log written before image lines lost their folders still reaches the
-// service with file names only; the other lines stay as written.
-TEST_F(ORVCrashReportingTest, HandlerAttachmentNamesImageFilesWithoutTheirFolders)
+// The handler log goes out as the record keeps it (already redacted when
+// the guard read it), image paths and all.
+TEST_F(ORVCrashReportingTest, HandlerAttachmentIsTheLogAsStored)
 {
     ORVCrashRecord r = record(QStringLiteral("paths"), 100);
-    r.handlerLog = QStringLiteral("ORVCRASH 1\nsignal 11\nF 0 1f\nI 0 0a1b2c3d-0000-1111-2222-333344445555 /home/ada/Apps/Strid elog/stridelog\n"
+    r.handlerLog = QStringLiteral("ORVCRASH 1\nsignal 11\nF 0 1f\nI 0 0a1b2c3d-0000-1111-2222-333344445555 /home/USER/Apps/Strid elog/stridelog\n"
                                   "I 1 0a1b2c3d-0000-1111-2222-333344445556 /usr/lib/x86_64-linux-gnu/libc.so.6\n"
-                                  "I 2 0a1b2c3d-0000-1111-2222-333344445557 libplain.so\nREASON at /home/ada\nEND\n");
+                                  "I 2 0a1b2c3d-0000-1111-2222-333344445557 libplain.so\nREASON at ~\nEND\n");
     const ORVReport report = front->makeReport(ORVCrashCollection { { r }, std::nullopt, {} }, false);
     ASSERT_EQ(report.attachments.size(), 1);
-    EXPECT_EQ(report.attachments[0].content,
-        QStringLiteral("ORVCRASH 1\nsignal 11\nF 0 1f\nI 0 0a1b2c3d-0000-1111-2222-333344445555 stridelog\n"
-                       "I 1 0a1b2c3d-0000-1111-2222-333344445556 libc.so.6\n"
-                       "I 2 0a1b2c3d-0000-1111-2222-333344445557 libplain.so\nREASON at /home/ada\nEND\n"));
+    EXPECT_EQ(report.attachments[0].content, *r.handlerLog);
 }
 
 TEST_F(ORVCrashReportingTest, DirectSendMarksRecordsSentOnlyWithAReceipt)

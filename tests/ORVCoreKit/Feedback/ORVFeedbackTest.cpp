@@ -364,10 +364,9 @@ TEST_F(ORVFeedbackTest, FeedbackOpensAConversationWithAFreshToken)
     EXPECT_EQ(ORVJSON::encode(ORVConversation::listToJSON(state->conversations)).indexOf(QByteArray::fromStdString(token)), -1);
 }
 
-// A token from anything weaker than the secure source could be guessed,
-// and with it the conversation read: when that source fails, the feedback
-// is not sent at all, and no conversation is opened.
-TEST_F(ORVFeedbackTest, FeedbackIsNotSentWhenTheSecureRandomSourceFails)
+// When the secure source fails the token still comes: 32 bytes of the
+// general generator, in the same form, and the feedback is sent with it.
+TEST_F(ORVFeedbackTest, ATokenStillComesWhenTheSecureRandomSourceFails)
 {
     make();
     const ORVFeedback::RandomSource working = ORVFeedback::randomSource();
@@ -375,14 +374,21 @@ TEST_F(ORVFeedbackTest, FeedbackIsNotSentWhenTheSecureRandomSourceFails)
         errno = ENOSYS;
         return -1;
     };
+    const QString first = ORVFeedback::newThreadToken();
+    const QString second = ORVFeedback::newThreadToken();
     service.enqueue(Answer::json(200, R"({"id":"r1","conversation":true})"));
-    EXPECT_THROW(orv::test::wait(feedback->sendFeedback(QStringLiteral("bug"), QStringLiteral("It broke"), std::nullopt, false, {})),
-        std::runtime_error);
+    const ORVReportReceipt receipt
+        = orv::test::wait(feedback->sendFeedback(QStringLiteral("bug"), QStringLiteral("It broke"), std::nullopt, false, {}));
     ORVFeedback::randomSource() = working;
-    EXPECT_TRUE(service.requests().empty());
-    EXPECT_TRUE(feedback->conversations().isEmpty());
+    EXPECT_EQ(first.size(), 43);
+    EXPECT_EQ(QByteArray::fromBase64(first.toLatin1(), QByteArray::Base64UrlEncoding).size(), 32);
+    EXPECT_NE(first, second) << "fresh bytes each time";
+    EXPECT_EQ(receipt.id, QStringLiteral("r1"));
+    const std::string token = body(0)["thread_token"].get<std::string>();
+    EXPECT_EQ(token.size(), 43u);
+    ASSERT_TRUE(feedback->conversation(QStringLiteral("r1")).has_value());
     settle();
-    EXPECT_TRUE(state->tokens.isEmpty());
+    EXPECT_EQ(state->tokens.value(QStringLiteral("r1")), QString::fromStdString(token));
 }
 
 struct NoConversationCase {

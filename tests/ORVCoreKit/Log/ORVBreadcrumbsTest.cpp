@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace orv;
@@ -48,6 +49,9 @@ protected:
 
 TEST_F(ORVBreadcrumbsTest, KeepsTheNewestHundredInOrderAndWritesThem)
 {
+    // The file takes the process's permissions (here the mask 027 leaves
+    // 0640 of 0666).
+    const mode_t before = ::umask(027);
     auto r = ring();
     attach(*r);
     for (int i = 0; i < 150; ++i)
@@ -63,7 +67,8 @@ TEST_F(ORVBreadcrumbsTest, KeepsTheNewestHundredInOrderAndWritesThem)
     const nlohmann::json doc = *fileContent();
     EXPECT_EQ(doc.front()["m"], "50");
     EXPECT_EQ(ORVBreadcrumb::fromJSON(doc.back()), items.last());
-    EXPECT_EQ(test::permissions(path()), 0600);
+    ::umask(before);
+    EXPECT_EQ(test::permissions(path()), 0640);
 }
 
 TEST_F(ORVBreadcrumbsTest, ABurstOfAdditionsGivesOneWrite)

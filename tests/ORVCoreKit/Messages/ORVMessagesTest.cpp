@@ -208,6 +208,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ORVMessagesTestKey,
 TEST_F(ORVMessagesTest, SupportHeaderOnlyWhenWantedAndAUUID)
 {
     ORVMessagesOptions options;
+    options.sendsSupportID = false;
+    make(options);
+    fetch();
+    EXPECT_TRUE(service.requests().back().header("X-ORV-Support").isEmpty());
+    // The refresh made the identifier even though it did not send it.
+    EXPECT_TRUE(context->storage()->existingIdentifier(QStringLiteral("support-id")).has_value());
+    options.sendsSupportID = true;
     make(options);
     fetch();
     EXPECT_EQ(service.requests().back().header("X-ORV-Support"), context->storage()->identifier(QStringLiteral("support-id")).toUtf8());

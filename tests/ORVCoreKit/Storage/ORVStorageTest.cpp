@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace orv;
 using stridelog::test::TempDir;
 
@@ -96,13 +98,25 @@ TEST_F(ORVStorageTest, DirectoryCreatesPrivateFolder)
     EXPECT_EQ(test::permissions(logs), 0700);
 }
 
-TEST_F(ORVStorageTest, IdentifierIsCreatedOnceAsPrivateLowerCaseUuid)
+TEST_F(ORVStorageTest, IdentifierIsCreatedOnceAsLowerCaseUuidWithTheProcessPermissions)
 {
+    const mode_t before = ::umask(022);
     const QString id = storage.identifier(QStringLiteral("support-id"));
+    const QString reset = storage.resetIdentifier(QStringLiteral("install-id"));
+    ::umask(077);
+    const QString narrow = storage.resetIdentifier(QStringLiteral("other-id"));
+    ::umask(before);
     EXPECT_TRUE(ORVStorage::parseIdentifier(id.toUtf8()).has_value());
     EXPECT_EQ(id, id.toLower());
     EXPECT_EQ(readRaw(QStringLiteral("support-id")), id.toUtf8());
-    EXPECT_EQ(test::permissions(storage.path(QStringLiteral("support-id"))), 0600);
+    // The file takes the process's mask; the root around it stays the
+    // owner's alone.
+    EXPECT_EQ(test::permissions(storage.path(QStringLiteral("support-id"))), 0644);
+    EXPECT_EQ(test::permissions(storage.path(QStringLiteral("install-id"))), 0644);
+    EXPECT_EQ(test::permissions(storage.path(QStringLiteral("other-id"))), 0600);
+    EXPECT_EQ(test::permissions(rootPath), 0700);
+    EXPECT_EQ(readRaw(QStringLiteral("install-id")), reset.toUtf8());
+    EXPECT_EQ(readRaw(QStringLiteral("other-id")), narrow.toUtf8());
     // The second call answers from the cache without touching the disk.
     QFile::remove(storage.path(QStringLiteral("support-id")));
     EXPECT_EQ(storage.identifier(QStringLiteral("support-id")), id);

@@ -2,6 +2,12 @@
 // and the keyboard side of the engine.
 #include "EngineHarness.h"
 
+#include <QByteArrayView>
+#include <QDebug>
+#include <QStringList>
+
+#include <mutex>
+
 namespace stridelog::test {
 namespace {
 
@@ -146,6 +152,69 @@ TEST_F(EngineTest, ScrollSourceThatFailsIsRetriedAfterTheInterval)
     EXPECT_FALSE(scroll->isStarted());
     step(Duration::seconds(1));
     EXPECT_TRUE(scroll->isStarted());
+}
+
+namespace {
+
+// The platform category's lines while it lives.
+class PlatformLines {
+public:
+    PlatformLines()
+    {
+        current() = this;
+        m_previous = qInstallMessageHandler(&PlatformLines::handle);
+    }
+    ~PlatformLines()
+    {
+        qInstallMessageHandler(m_previous);
+        current() = nullptr;
+    }
+    QStringList lines() const
+    {
+        std::lock_guard guard(m_mutex);
+        return m_lines;
+    }
+
+private:
+    static PlatformLines*& current()
+    {
+        static PlatformLines* lines = nullptr;
+        return lines;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        PlatformLines* self = current();
+        if (!self || type != QtCriticalMsg || !context.category
+            || QByteArrayView(context.category) != "com.orvoworks.stridelog.platform")
+            return;
+        std::lock_guard guard(self->m_mutex);
+        self->m_lines.append(message);
+    }
+    QtMessageHandler m_previous = nullptr;
+    mutable std::mutex m_mutex;
+    QStringList m_lines;
+};
+
+} // namespace
+
+// Every failed try says so, with the time to the next one; a start that
+// succeeds says nothing.
+TEST_F(EngineTest, EveryFailedScrollStartIsLoggedWithTheTimeToTheNextTry)
+{
+    const PlatformLines log;
+    const QString line = QStringLiteral("scroll: the global scroll monitor could not be installed; retrying in 60 s");
+    scroll->failNextStart();
+    start();
+    EXPECT_EQ(log.lines(), QStringList { line });
+    scroll->failNextStart();
+    pointer->set(QPointF(100, 100));
+    fire();
+    step(Duration::seconds(60));
+    EXPECT_FALSE(scroll->isStarted());
+    EXPECT_EQ(log.lines(), (QStringList { line, line }));
+    step(Duration::seconds(60));
+    EXPECT_TRUE(scroll->isStarted());
+    EXPECT_EQ(log.lines(), (QStringList { line, line }));
 }
 
 TEST_F(EngineTest, DisplaysChangedBeforeStartIsIgnored)

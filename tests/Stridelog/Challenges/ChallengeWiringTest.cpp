@@ -14,6 +14,7 @@
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "TestFakes/Sampling/InMemoryStore.h"
+#include "TestFakes/Sampling/RecordingResultStore.h"
 #include "TestFakes/Sampling/RecordingStore.h"
 #include "TestSupport/AwaitTask.h"
 #include "TestSupport/DayKeys.h"
@@ -74,7 +75,7 @@ protected:
         host.hasLeaderboardServices = [this] { return leaderboardServices; };
         host.refreshLeaderboardProgress = [this] { progressRefreshes.push_back(time->uptime()); };
         auto tracker = std::make_unique<ChallengeTracker>(
-            ChallengeTracker::Store::of(store), settings, time, utc, true);
+            ChallengeTracker::Store { store, std::make_shared<RecordingResultStore>(memory) }, settings, time, utc, true);
         state = std::make_shared<ChallengesScreenState>(Locale(QStringLiteral("en_US")), utc, Localizer::defaults());
         wiring = std::make_unique<ChallengeWiring>(std::move(host), std::move(tracker), nullptr, state, nullptr);
         wiring->start();

@@ -84,7 +84,7 @@ TEST(InputMonitoringGuide, DescribesThePermissionInTheLanguageItWasOpenedWith)
     // Turned on in Settings › Keyboard: no drag row, no file button.
     EXPECT_EQ(described.grantKind, PermissionGrantKind::toggle);
     // The button names what it opens.
-    EXPECT_EQ(described.copy.openPane, QStringLiteral("«common.button.openSystemSettings»"));
+    EXPECT_EQ(described.copy.openPane, QStringLiteral("«keyboard.guide.openPane»"));
     EXPECT_TRUE(described.requiresRestart);
     EXPECT_EQ(described.fallbackURL, InputMonitoringGuide::fallbackPane());
 
@@ -93,8 +93,9 @@ TEST(InputMonitoringGuide, DescribesThePermissionInTheLanguageItWasOpenedWith)
         QStringLiteral("Step 2 of 3: Open Stridelog again."));
     // Its status is the keyboard state it is handed, read at each check.
     EXPECT_EQ(english.probe(), PermissionStatus::granted);
+    // Granted or not, never unknown: a request still open is not granted.
     f.state = KeyboardPermissionState::requesting();
-    EXPECT_EQ(english.probe(), PermissionStatus::unknown);
+    EXPECT_EQ(english.probe(), PermissionStatus::notGranted);
     f.state = KeyboardPermissionState::denied();
     EXPECT_EQ(english.probe(), PermissionStatus::notGranted);
 }

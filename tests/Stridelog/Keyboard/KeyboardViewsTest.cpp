@@ -262,18 +262,21 @@ TEST(KeyboardSettingsPane, KeepOrDeleteRaisesTheRemoveHintAndFailureIsShown)
     EXPECT_TRUE(pane.content()->showsCountsSection()) << "the stored count stays shown";
 }
 
-// --- the two switches read alike ---------------------------------------------
+// --- the two switches ----------------------------------------------------------
 
+// The pane's switch reads on whenever counting is wanted; the page's (shown
+// while counting and when revoked) only while keys are counted.
 struct SwitchRow {
     const char* name;
     KeyboardPermissionState state;
     bool readsOn;
+    bool pageReadsOn;
 };
 void PrintTo(const SwitchRow& row, std::ostream* os) { *os << row.name; }
 
 class CountingSwitches : public testing::TestWithParam<SwitchRow> { };
 
-TEST_P(CountingSwitches, PageAndPaneReadAlike)
+TEST_P(CountingSwitches, PageAndPaneRead)
 {
     const SwitchRow& row = GetParam();
     KeyboardSettingsContent pane(
@@ -285,19 +288,19 @@ TEST_P(CountingSwitches, PageAndPaneReadAlike)
                         Calendar()),
         nullptr);
     if (StageSwitch* pageSwitch = tab.countingSwitch()) {
-        EXPECT_EQ(pageSwitch->isOn(), row.readsOn);
+        EXPECT_EQ(pageSwitch->isOn(), row.pageReadsOn);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keyboard, CountingSwitches,
-    testing::Values(SwitchRow { "On", KeyboardPermissionState::on(false), true },
-        SwitchRow { "SecureInput", KeyboardPermissionState::on(true), true },
-        SwitchRow { "Revoked", KeyboardPermissionState::revoked(), true },
-        SwitchRow { "Consenting", KeyboardPermissionState::consenting(), true },
-        SwitchRow { "Requesting", KeyboardPermissionState::requesting(), true },
-        SwitchRow { "Denied", KeyboardPermissionState::denied(), true },
-        SwitchRow { "Off", KeyboardPermissionState::off(), false },
-        SwitchRow { "Unavailable", KeyboardPermissionState::unavailable(), false }),
+    testing::Values(SwitchRow { "On", KeyboardPermissionState::on(false), true, true },
+        SwitchRow { "SecureInput", KeyboardPermissionState::on(true), true, true },
+        SwitchRow { "Revoked", KeyboardPermissionState::revoked(), true, false },
+        SwitchRow { "Consenting", KeyboardPermissionState::consenting(), true, false },
+        SwitchRow { "Requesting", KeyboardPermissionState::requesting(), true, false },
+        SwitchRow { "Denied", KeyboardPermissionState::denied(), true, false },
+        SwitchRow { "Off", KeyboardPermissionState::off(), false, false },
+        SwitchRow { "Unavailable", KeyboardPermissionState::unavailable(), false, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Where the pane offers "Open System Settings": in the refused and revoked
@@ -345,7 +348,7 @@ INSTANTIATE_TEST_SUITE_P(KeyboardSettingsPane, OpenSettingsButtons,
         OpenSettingsRow { "SecureInput", KeyboardPermissionState::on(true), false, 0 }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(KeyboardTab, RevokedSwitchTurnsCountingOff)
+TEST(KeyboardTab, RevokedSwitchReadsOffAndAsksForCountingAgain)
 {
     ActionsRecorder recorder;
     KeyboardTab tab(KeyboardTabModel(KeyboardViewState::revoked(), {}, fixtureDay(), {},
@@ -353,8 +356,9 @@ TEST(KeyboardTab, RevokedSwitchTurnsCountingOff)
         AlertRecorder().presenter());
     ViewEnvironment::modify(&tab, [&](ViewEnvironment& env) { env.keyboardActions = recorder.actions(); });
     ASSERT_NE(tab.countingSwitch(), nullptr);
+    EXPECT_FALSE(tab.countingSwitch()->isOn());
     tab.countingSwitch()->accessibleToggle();
-    EXPECT_EQ(recorder.settled(1), std::vector<KeyboardEvent> { KeyboardEvent::userTurnsOff() });
+    EXPECT_EQ(recorder.settled(1), std::vector<KeyboardEvent> { KeyboardEvent::userTurnsOn(false) });
 }
 
 // --- the chart names a real day ----------------------------------------------
@@ -415,6 +419,11 @@ TEST_P(TodayBox, ShowsTheStateItIsIn)
     EXPECT_EQ(box.form(), row.form);
     EXPECT_EQ(box.metaText(), row.meta);
     EXPECT_EQ(box.chart() != nullptr, row.form == TodayKeysBox::Form::on) << "the chart shows only while counting";
+    // In every state the same tile as the clicks and scroll tiles beside it.
+    const InputTile* tile = box.findChild<InputTile*>();
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->value(), box.valueText());
+    EXPECT_EQ(tile->meta()->isVisibleTo(tile), row.meta.has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Keyboard, TodayBox,
@@ -589,6 +598,28 @@ TEST(KeyboardSurfaces, ListsConsentFirstAndTheTodayBoxLast)
     ASSERT_FALSE(scenes.empty());
     EXPECT_EQ(scenes.front().id(), QStringLiteral("keyboard/consent"));
     EXPECT_EQ(scenes.back().id(), QStringLiteral("keyboard/today-keys-box-secure-input"));
+    // Five groups in order, and nothing else: consent (with the welcome
+    // tour's keyboard pages), the page, the settings pane, the tile's
+    // variants, the Today box.
+    const auto group = [](const QString& id) {
+        if (id.startsWith(QStringLiteral("keyboard/consent")) || id.startsWith(QStringLiteral("welcome/")))
+            return 0;
+        if (id.startsWith(QStringLiteral("keyboard/tab-")))
+            return 1;
+        if (id.startsWith(QStringLiteral("settings/keyboard")))
+            return 2;
+        if (id == QStringLiteral("keyboard/keys-tile-variants"))
+            return 3;
+        if (id.startsWith(QStringLiteral("keyboard/today-keys-box-")))
+            return 4;
+        return -1;
+    };
+    int last = 0;
+    for (const RenderScene& scene : scenes) {
+        const int now = group(scene.id());
+        EXPECT_GE(now, last) << scene.id().toStdString();
+        last = std::max(last, now);
+    }
     int shots = 0;
     for (const RenderScene& scene : scenes)
         shots += scene.flags().contains(stridelog::RenderFlag::screenshot) ? 1 : 0;

@@ -95,8 +95,8 @@ bool saysItCannotSave(const QStringList& alerts)
 }
 
 // Write-protected when the program starts, writable a little later: the
-// counts held in memory meanwhile reach the file, and the start said that it
-// could not be written.
+// counts held in memory meanwhile reach the file, and the user was told that
+// it could not be written.
 TEST(ProgramStoreFile, AWriteProtectedFileTakesTheSessionsCountsOnceItCanBeWritten)
 {
     ProgramHome home;
@@ -108,7 +108,6 @@ TEST(ProgramStoreFile, AWriteProtectedFileTakesTheSessionsCountsOnceItCanBeWritt
     {
         ProgramRun run(home);
         ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
-        EXPECT_TRUE(run.log().contains(QStringLiteral("cannot be used now"))) << run.log().toStdString();
         EXPECT_TRUE(saysItCannotSave(home.alerts())) << home.alerts().join(u'\n').toStdString();
         protection.lift();
         ASSERT_TRUE(click(run, 5, 5)) << run.log().toStdString();

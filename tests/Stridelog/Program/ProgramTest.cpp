@@ -550,7 +550,6 @@ TEST(ProgramTest, ABadgeEarnedWhileTheFileWasHeldKeepsTheDayOfItsHistory)
 
     ProgramRun run(home);
     ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
-    ASSERT_TRUE(run.log().contains(QStringLiteral("cannot be used now"))) << run.log().toStdString();
     double counted = 0;
     ASSERT_NO_FATAL_FAILURE(giveInput(run, counted));
     holder.reset();

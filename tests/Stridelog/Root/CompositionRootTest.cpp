@@ -283,8 +283,10 @@ TEST_F(CompositionRootTest, TheQuitWidgetSnapshotKeepsTheChallengeBlock)
 // snapshot would queue: only a reload for the launch judges the last month
 // again from the file, so counts stored after that month was closed (a late
 // write, a file brought back) reach its result. Here last month's challenge
-// closed at nothing and the file holds an hour of it with 300 m, 300 clicks
-// and 300 m of scrolling, which counts towards any of its metrics.
+// closed at nothing and the file holds an hour of it with 600 m, 300 clicks,
+// 300 m of scrolling and 300 key presses, which counts towards any of its
+// metrics: 600 m also makes the day one of the active days (at least 500 m)
+// that April's and July's challenges count.
 TEST_F(CompositionRootTest, TheLaunchReloadJudgesLastMonthAgain)
 {
     launch()->shutDown();
@@ -304,8 +306,11 @@ TEST_F(CompositionRootTest, TheLaunchReloadJudgesLastMonthAgain)
                                   "?1, ?1)"))
             ->run({ day.toString(Qt::ISODate) });
         db.prepare(QStringLiteral("INSERT INTO hour_bucket (hour_start, display_id, utc_offset, local_day, local_hour, "
-                                  "distance_m, clicks_left, scroll_m) SELECT ?1, id, ?2, ?3, 10, 300, 300, 300 FROM "
+                                  "distance_m, clicks_left, scroll_m) SELECT ?1, id, ?2, ?3, 10, 600, 300, 300 FROM "
                                   "display WHERE key = 'geo:1440x900'"))
+            ->run({ int64_t(hour.toSecsSinceEpoch()), int64_t(hour.offsetFromUtc()), day.toString(Qt::ISODate) });
+        db.prepare(QStringLiteral("INSERT INTO key_hour (hour_start, utc_offset, local_day, local_hour, key_presses) "
+                                  "VALUES (?1, ?2, ?3, 10, 300)"))
             ->run({ int64_t(hour.toSecsSinceEpoch()), int64_t(hour.offsetFromUtc()), day.toString(Qt::ISODate) });
         const ResolvedChallenge challenge = ChallengeCatalog::resolve(*last, false, ChallengeCatalog::bundled());
         db.prepare(QStringLiteral("INSERT INTO challenge_result (month, challenge_id, metric, level, target_base, "

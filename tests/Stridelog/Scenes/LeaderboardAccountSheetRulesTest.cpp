@@ -179,6 +179,8 @@ TEST(LeaderboardJoinSheet, GeneratedNameEditingHintSpinnerAndNotNow)
     // A generated name shows as text with Edit….
     ASSERT_TRUE(child<TextView>(host, "joinNameText"));
     EXPECT_EQ(child<TextView>(host, "joinNameText")->text(), QStringLiteral("Teal Otter"));
+    EXPECT_DOUBLE_EQ(child<TextView>(host, "joinNameText")->style().points, 18);
+    EXPECT_DOUBLE_EQ(child<TextView>(host, "joinNameText")->style().kerning, -0.1) << "set a touch tighter";
     EXPECT_FALSE(child<StageTextField>(host, "joinName"));
     ASSERT_TRUE(child<PushButton>(host, "joinEdit"));
     EXPECT_EQ(child<PushButton>(host, "joinNotNow")->title(), QStringLiteral("Not Now"));

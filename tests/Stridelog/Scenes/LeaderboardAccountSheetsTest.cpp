@@ -11,6 +11,7 @@
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/PageKit/StageButtons.h"
 #include "StridelogUI/PageKit/StageTextField.h"
+#include "StridelogUI/PageKit/StridelogSwitch.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/Render/UIFixtures.h"
 #include "TestSupport/Eventually.h"
@@ -41,6 +42,12 @@ public:
         ++meCalls;
         if (account)
             co_return *account;
+        co_return test::notJoinedError();
+    }
+    int removeThisMacCalls = 0;
+    QCoro::Task<LeaderboardDoneResult> removeThisMac() override
+    {
+        ++removeThisMacCalls;
         co_return test::notJoinedError();
     }
     QCoro::Task<LeaderboardResult<PlayerSummary>> linkWithCode(QString) override
@@ -156,6 +163,41 @@ TEST(LeaderboardPaneConfirmations, NameTheComputerAndDefaultToTheAction)
     EXPECT_EQ(asked[0].style, AlertRequest::Style::informational);
     ASSERT_EQ(asked[0].buttons.size(), 2);
     EXPECT_EQ(asked[0].buttons[0], QStringLiteral("Remove Computer"));
+}
+
+// Before the pane knows the linked computers, or when none is marked as
+// this one, switching posting off removes this computer at once: there is
+// no computer to name in a confirmation.
+TEST(LeaderboardPaneConfirmations, PostingOffWithoutThisComputerListedRemovesAtOnce)
+{
+    const std::optional<MeAnswer> accounts[] = { std::nullopt, [] {
+        MeAnswer me;
+        me.player = Player { QStringLiteral("p-1"), QStringLiteral("Teal Otter"), QStringLiteral("4821"), false };
+        me.devices = { device("d-2", false, "iMac") };
+        return me;
+    }() };
+    for (const std::optional<MeAnswer>& account : accounts) {
+        QObject owner;
+        LeaderboardScreenState* fixture
+            = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::board, UIFixtures::standard(), &owner);
+        auto intents = std::make_shared<AccountIntents>();
+        intents->account = account;
+        LeaderboardScreenState state(fixture->model(), intents, LeaderboardScreenActions {}, Units::metric);
+        state.setMe(account);
+        QList<AlertRequest> asked;
+        LeaderboardSettingsPane pane(&state, [&asked](const AlertRequest& request) {
+            asked.append(request);
+            return 1;
+        });
+        pane.resize(620, 1300);
+        pane.rebuild();
+        pane.show();
+        auto* posting = pane.findChild<StridelogSwitch*>(QStringLiteral("postSwitch"));
+        ASSERT_TRUE(posting);
+        QTest::mouseClick(posting, Qt::LeftButton);
+        ASSERT_TRUE(test::eventually([&] { return intents->removeThisMacCalls == 1; })) << account.has_value();
+        EXPECT_TRUE(asked.isEmpty()) << "nothing to confirm: " << account.has_value();
+    }
 }
 
 // The moved sheet words this computer and the new one as computers when

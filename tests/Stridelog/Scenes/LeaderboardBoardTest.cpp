@@ -782,6 +782,20 @@ TEST(LeaderboardFixtures, TheBoardPageAndItsGeneratedRanks)
     EXPECT_DOUBLE_EQ(waiting.you->value, 59600);
 }
 
+TEST(LeaderboardFixtures, SamplesAreNamedByTheirCaseNamesAndNothingElse)
+{
+    const char* names[] = { "notJoined", "board", "expanded", "under100", "hiddenName", "migrated", "reported",
+        "underReview", "offline", "staleKey" };
+    ASSERT_EQ(LeaderboardFixtures::allSamples().size(), std::size(names));
+    for (size_t i = 0; i < std::size(names); ++i) {
+        const Sample sample = LeaderboardFixtures::allSamples()[i];
+        EXPECT_EQ(LeaderboardFixtures::rawValue(sample), QString::fromLatin1(names[i]));
+        EXPECT_EQ(LeaderboardFixtures::sampleFromRawValue(QString::fromLatin1(names[i])), std::optional<Sample>(sample));
+    }
+    for (const char* other : { "", "Board", "notjoined", "board ", "a" })
+        EXPECT_FALSE(LeaderboardFixtures::sampleFromRawValue(QString::fromLatin1(other))) << other;
+}
+
 TEST(LeaderboardFixtures, SamplesCarryWhatTheirScenesShow)
 {
     QObject owner;

@@ -77,7 +77,7 @@ const W* shownChild(const QWidget& root)
 }
 
 
-TEST(LeaderboardPane, TurningPostingOffAlwaysAsksFirst)
+TEST(LeaderboardPane, TurningPostingOffAsksFirstWhenThisComputerIsListed)
 {
     QObject owner;
     LeaderboardScreenState* state
@@ -93,7 +93,7 @@ TEST(LeaderboardPane, TurningPostingOffAlwaysAsksFirst)
     auto* posting = pane.findChild<StridelogSwitch*>(QStringLiteral("postSwitch"));
     ASSERT_TRUE(posting);
     QTest::mouseClick(posting, Qt::LeftButton);
-    ASSERT_EQ(asked.size(), 1) << "posting off asks before removing this Mac";
+    ASSERT_EQ(asked.size(), 1) << "posting off asks before removing this computer";
     EXPECT_EQ(asked[0].style, AlertRequest::Style::informational) << "removal is the default answer, not an error";
     EXPECT_EQ(asked[0].title, QStringLiteral("Remove MacBook Pro from the leaderboard?")) << "named by its family";
     ASSERT_TRUE(state->me());

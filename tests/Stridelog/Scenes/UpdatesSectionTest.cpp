@@ -13,6 +13,8 @@
 #include <QLayout>
 #include <QVariantAnimation>
 
+#include <QLabel>
+
 #include <gtest/gtest.h>
 
 using namespace stridelog;
@@ -130,6 +132,14 @@ TEST(UpdatesSection, FailedStatusIsOneSpokenElement)
     for (int i = 0; i < spoken->childCount(); ++i)
         EXPECT_TRUE(spoken->child(i)->state().invisible) << spoken->child(i)->text(QAccessible::Name).toStdString();
     EXPECT_EQ(status->layout()->contentsMargins(), QMargins(12, 7, 12, 7));
+    // The detail with its error code can be selected and copied.
+    QLabel* detail = status->text()->selectableDetail();
+    ASSERT_TRUE(detail);
+    EXPECT_TRUE(detail->text().endsWith(QStringLiteral("Error code UPDATER_CHECK_FAILED.")));
+    EXPECT_TRUE(detail->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_GT(detail->y(), 0) << "under the status line";
+    detail->setSelection(0, int(detail->text().size()));
+    EXPECT_EQ(detail->selectedText(), detail->text());
 }
 
 TEST(UpdatesSection, CheckButtonBySpinnerOrTitleAndRebuildsOnChange)

@@ -11,6 +11,7 @@
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "TestFakes/Sampling/InMemoryStore.h"
+#include "TestFakes/Sampling/RecordingResultStore.h"
 #include "TestFakes/Sampling/RecordingStore.h"
 #include "TestSupport/AwaitTask.h"
 #include "TestSupport/Eventually.h"
@@ -21,6 +22,8 @@
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
+
+#include <variant>
 
 using namespace stridelog;
 using namespace stridelog::test;
@@ -66,10 +69,10 @@ int countOf(const QStringList& list, const char* name)
     return static_cast<int>(list.count(QString::fromLatin1(name)));
 }
 
-int writesOf(const RecordingStore& store, const char* call, bool succeeded = true)
+int writesOf(const RecordingResultStore& store, const char* call, bool succeeded = true)
 {
     int n = 0;
-    for (const RecordingStore::ResultWrite& write : store.resultWrites())
+    for (const RecordingResultStore::ResultWrite& write : store.resultWrites())
         n += write.call == QLatin1StringView(call) && write.succeeded == succeeded;
     return n;
 }
@@ -88,9 +91,10 @@ class BadgeTrackerTest : public ::testing::Test {
 protected:
     std::shared_ptr<InMemoryStore> memory = std::make_shared<InMemoryStore>(dayKey("2024-03-01"), calendarUTC);
     std::shared_ptr<RecordingStore> store = std::make_shared<RecordingStore>(memory);
+    std::shared_ptr<RecordingResultStore> results = std::make_shared<RecordingResultStore>(memory);
     std::shared_ptr<InMemorySettingsStore> settings = std::make_shared<InMemorySettingsStore>();
     std::shared_ptr<FakeTime> time = std::make_shared<FakeTime>(at("2024-03-14T12:00:00Z"), Duration());
-    BadgeTracker tracker { BadgeTracker::Store::of(store), settings, time, calendarUTC, true };
+    BadgeTracker tracker { BadgeTracker::Store { store, results, results }, settings, time, calendarUTC, true };
     int announced = 0;
 
     void SetUp() override
@@ -132,8 +136,9 @@ TEST_F(BadgeTrackerTest, ReceiveNeverTouchesTheStoreAndQueuesOneRebuildPerDay)
 TEST_F(BadgeTrackerTest, FreshStoreGetsItsBadgesSinceDayOnce)
 {
     auto fresh = std::make_shared<InMemoryStore>(dayKey("2024-03-14"), calendarUTC);
-    auto recorded = std::make_shared<RecordingStore>(fresh);
-    BadgeTracker first(BadgeTracker::Store::of(recorded), settings, time, calendarUTC, true);
+    auto recorded = std::make_shared<RecordingResultStore>(fresh);
+    BadgeTracker first(BadgeTracker::Store { std::make_shared<RecordingStore>(fresh), recorded, recorded }, settings, time,
+        calendarUTC, true);
     await(first.reload(ReloadReason::launch));
     EXPECT_EQ(first.badgesSince(), dayKey("2024-03-14"));
     EXPECT_EQ(countOf(fresh->reads(), "days"), 0); // yesterday lies before tracking began
@@ -241,7 +246,8 @@ namespace {
 
 struct FailureRow {
     const char* name;
-    RecordingStore::Read read;
+    // The read that fails: of the store, or of the results.
+    std::variant<RecordingStore::Read, RecordingResultStore::Read> read;
     const char* notRead; // a read that comes later and must not happen
 };
 
@@ -256,7 +262,10 @@ TEST_P(BadgeTrackerFailedRead, EndsTheJobWithNothingComputedAfter)
     sighting.day = dayKey("2024-03-13");
     memory->upsertDisplay(sighting);
     memory->resetReads();
-    store->failNextReads(1, GetParam().read);
+    if (const auto* read = std::get_if<RecordingStore::Read>(&GetParam().read))
+        store->failNextReads(1, *read);
+    else
+        results->failNextReads(1, std::get<RecordingResultStore::Read>(GetParam().read));
     const std::shared_ptr<int> failed = counting(tracker, &BadgeTracker::storeFailedChanged);
     await(tracker.reload(ReloadReason::launch));
     EXPECT_TRUE(tracker.storeFailed());
@@ -272,23 +281,23 @@ TEST_P(BadgeTrackerFailedRead, EndsTheJobWithNothingComputedAfter)
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadgeTrackerFailedRead,
     ::testing::Values(FailureRow { "TrackingSince", RecordingStore::Read::trackingSince, "badgeResults" },
-        FailureRow { "BadgesSince", RecordingStore::Read::badgesSince, "badgeResults" },
-        FailureRow { "BadgeResults", RecordingStore::Read::badgeResults, "days" },
+        FailureRow { "BadgesSince", RecordingResultStore::Read::badgesSince, "badgeResults" },
+        FailureRow { "BadgeResults", RecordingResultStore::Read::badgeResults, "days" },
         FailureRow { "Days", RecordingStore::Read::days, "dayStats" },
         FailureRow { "DisplayDays", RecordingStore::Read::displayDays, "challengeResults" },
-        FailureRow { "ChallengeResults", RecordingStore::Read::challengeResults, "displays" },
+        FailureRow { "ChallengeResults", RecordingResultStore::Read::challengeResults, "displays" },
         FailureRow { "HeatGrid", RecordingStore::Read::heat, "heatRange" }),
     [](const ::testing::TestParamInfo<FailureRow>& info) { return std::string(info.param.name); });
 
 TEST_F(BadgeTrackerTest, FailedBadgesSinceMarkIsAskedAgain)
 {
-    store->failNextWrites(1);
+    results->failNextWrites(1);
     await(tracker.reload(ReloadReason::launch));
     EXPECT_TRUE(tracker.storeFailed());
     EXPECT_EQ(tracker.badgesSince(), std::nullopt);
     await(tracker.reload(ReloadReason::didBecomeActive));
     EXPECT_EQ(tracker.badgesSince(), dayKey("2024-03-14"));
-    EXPECT_EQ(writesOf(*store, "markBadgesSince"), 1);
+    EXPECT_EQ(writesOf(*results, "markBadgesSince"), 1);
 }
 
 // --- Awards, saves and the interleaving of live evaluation with a rebuild ---------------------
@@ -296,7 +305,7 @@ TEST_F(BadgeTrackerTest, FailedBadgesSinceMarkIsAskedAgain)
 TEST_F(BadgeTrackerTest, LiveAwardDuringAWaitingRebuildIsAnnouncedAndSavedOnce)
 {
     await(tracker.reload(ReloadReason::launch));
-    const int savesBefore = writesOf(*store, "saveBadgeResults");
+    const int savesBefore = writesOf(*results, "saveBadgeResults");
     ASSERT_EQ(entryOf(tracker.progress(), "dist-5km")->earned, std::nullopt);
 
     store->holdReads();
@@ -310,7 +319,7 @@ TEST_F(BadgeTrackerTest, LiveAwardDuringAWaitingRebuildIsAnnouncedAndSavedOnce)
     await(std::move(rebuilding));
 
     EXPECT_EQ(announced, 1);
-    EXPECT_EQ(writesOf(*store, "saveBadgeResults"), savesBefore + 1);
+    EXPECT_EQ(writesOf(*results, "saveBadgeResults"), savesBefore + 1);
     const std::optional<BadgeResult> saved = storedResult(*memory, "dist-5km");
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->earnedDay, dayKey("2024-03-14"));
@@ -321,7 +330,7 @@ TEST_F(BadgeTrackerTest, LiveAwardDuringAWaitingRebuildIsAnnouncedAndSavedOnce)
 TEST_F(BadgeTrackerTest, FailedSaveKeepsTheFirstDayAndIsSavedByTheNextJob)
 {
     await(tracker.reload(ReloadReason::launch));
-    store->failNextWrites(1);
+    results->failNextWrites(1);
     tracker.receive(snapshotAt("2024-03-14T18:00:00Z", 3300)); // crosses 5 km on the 14th
     settle();
     EXPECT_TRUE(tracker.storeFailed());
@@ -347,7 +356,7 @@ TEST_F(BadgeTrackerTest, FailedSaveKeepsTheFirstDayAndIsSavedByTheNextJob)
 TEST_F(BadgeTrackerTest, AnEraseDropsBadgesWaitingForTheirSave)
 {
     await(tracker.reload(ReloadReason::launch));
-    store->failNextWrites(1);
+    results->failNextWrites(1);
     tracker.receive(snapshotAt("2024-03-14T18:00:00Z", 3300));
     settle();
     ASSERT_TRUE(tracker.storeFailed());
@@ -375,7 +384,7 @@ TEST_F(BadgeTrackerTest, EarnedBadgesKeepTheirFirstDayAndValue)
 
 TEST_F(BadgeTrackerTest, AJobOutlivingItsTrackerStopsAtItsNextStep)
 {
-    auto* gone = new BadgeTracker(BadgeTracker::Store::of(store), settings, time, calendarUTC, true);
+    auto* gone = new BadgeTracker(BadgeTracker::Store { store, results, results }, settings, time, calendarUTC, true);
     store->holdReads();
     gone->receive(snapshotAt("2024-03-14T12:00:00Z", 10)); // queues a rebuild
     await(store->waitForHeldReads(1));
@@ -409,9 +418,9 @@ TEST_F(BadgeTrackerTest, BadgesTabMarksOnlyVisibleUnseenResults)
     EXPECT_FALSE(storedResult(*memory, "keys-400")->seen);
 
     // Nothing unseen: no store call at all.
-    const int marks = writesOf(*store, "markBadgesSeen");
+    const int marks = writesOf(*results, "markBadgesSeen");
     await(tracker.badgesTabAppeared());
-    EXPECT_EQ(writesOf(*store, "markBadgesSeen"), marks);
+    EXPECT_EQ(writesOf(*results, "markBadgesSeen"), marks);
 }
 
 TEST_F(BadgeTrackerTest, FailedSeenMarkingChangesNothing)
@@ -419,7 +428,7 @@ TEST_F(BadgeTrackerTest, FailedSeenMarkingChangesNothing)
     await(tracker.reload(ReloadReason::launch));
     const std::vector<BadgeResult> unseen = tracker.unseen();
     ASSERT_FALSE(unseen.empty());
-    store->failNextWrites(1);
+    results->failNextWrites(1);
     await(tracker.badgesTabAppeared());
     EXPECT_TRUE(tracker.storeFailed());
     EXPECT_EQ(tracker.unseen(), unseen);

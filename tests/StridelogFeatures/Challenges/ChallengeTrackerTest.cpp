@@ -13,6 +13,7 @@
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "TestFakes/Sampling/InMemoryStore.h"
+#include "TestFakes/Sampling/RecordingResultStore.h"
 #include "TestFakes/Sampling/RecordingStore.h"
 #include "TestSupport/AwaitTask.h"
 #include "TestSupport/QtPrinters.h"
@@ -64,10 +65,10 @@ std::optional<ChallengeResult> rowOf(InMemoryStore& store, const char* month)
     return std::nullopt;
 }
 
-int writesOf(const RecordingStore& store, const char* call, bool succeeded = true)
+int writesOf(const RecordingResultStore& store, const char* call, bool succeeded = true)
 {
     int n = 0;
-    for (const RecordingStore::ResultWrite& write : store.resultWrites())
+    for (const RecordingResultStore::ResultWrite& write : store.resultWrites())
         n += write.call == QLatin1StringView(call) && write.succeeded == succeeded;
     return n;
 }
@@ -79,9 +80,10 @@ class ChallengeTrackerTest : public ::testing::Test {
 protected:
     std::shared_ptr<InMemoryStore> memory = std::make_shared<InMemoryStore>(dayKey("2026-12-01"), calendarUTC);
     std::shared_ptr<RecordingStore> store = std::make_shared<RecordingStore>(memory);
+    std::shared_ptr<RecordingResultStore> results = std::make_shared<RecordingResultStore>(memory);
     std::shared_ptr<InMemorySettingsStore> settings = std::make_shared<InMemorySettingsStore>();
     std::shared_ptr<FakeTime> time = std::make_shared<FakeTime>(at("2027-01-14T12:00:00Z"), Duration());
-    ChallengeTracker tracker { ChallengeTracker::Store::of(store), settings, time, calendarUTC, true };
+    ChallengeTracker tracker { ChallengeTracker::Store { store, results }, settings, time, calendarUTC, true };
     std::vector<ChallengeProgress> evaluated;
     std::vector<ChallengeLevel> closed;
 
@@ -130,11 +132,11 @@ TEST_F(ChallengeTrackerTest, StoresTheFirstResultAtAnyLevelThenOnlyWhenTheLevelR
     reload(ReloadReason::launch);
     ASSERT_TRUE(rowOf(*memory, "2027-01"));
     EXPECT_EQ(rowOf(*memory, "2027-01")->level, ChallengeLevel::none);
-    EXPECT_EQ(writesOf(*store, "saveChallengeResult"), 1);
+    EXPECT_EQ(writesOf(*results, "saveChallengeResult"), 1);
 
     tracker.receive(snapshotAt("2027-01-14T13:00:00Z", 5000));
     settle();
-    EXPECT_EQ(writesOf(*store, "saveChallengeResult"), 1); // still below the base target
+    EXPECT_EQ(writesOf(*results, "saveChallengeResult"), 1); // still below the base target
 
     // 3 km stored plus 11 km today reaches the 14 km base target.
     tracker.receive(snapshotAt("2027-01-14T14:00:00Z", 11000));
@@ -143,7 +145,7 @@ TEST_F(ChallengeTrackerTest, StoresTheFirstResultAtAnyLevelThenOnlyWhenTheLevelR
     EXPECT_EQ(tracker.current()->level, ChallengeLevel::base);
     EXPECT_EQ(rowOf(*memory, "2027-01")->level, ChallengeLevel::base);
     EXPECT_EQ(rowOf(*memory, "2027-01")->baseReachedDay, dayKey("2027-01-14"));
-    EXPECT_EQ(writesOf(*store, "saveChallengeResult"), 2);
+    EXPECT_EQ(writesOf(*results, "saveChallengeResult"), 2);
     EXPECT_EQ(tracker.results().back().level, ChallengeLevel::base);
 }
 
@@ -183,24 +185,24 @@ TEST_F(ChallengeTrackerTest, TheFirstOfAMonthFinalisesThePastMonthAndRechecksItO
     EXPECT_EQ(rowOf(*memory, "2027-01")->level, ChallengeLevel::base);
     EXPECT_TRUE(rowOf(*memory, "2027-01")->finalised);
     EXPECT_EQ(closed.size(), 1u); // the recheck tells nobody
-    const int saves = writesOf(*store, "saveChallengeResult");
+    const int saves = writesOf(*results, "saveChallengeResult");
     reload(ReloadReason::didBecomeActive);
-    EXPECT_EQ(writesOf(*store, "saveChallengeResult"), saves); // nothing left to recheck
+    EXPECT_EQ(writesOf(*results, "saveChallengeResult"), saves); // nothing left to recheck
 }
 
 TEST_F(ChallengeTrackerTest, ALaunchFinalisesAnOpenPastMonthOnceWithoutRecheckingIt)
 {
     reload(ReloadReason::launch);
     time->setNow(at("2027-03-02T08:00:00Z"));
-    ChallengeTracker later(ChallengeTracker::Store::of(store), settings, time, calendarUTC, true);
+    ChallengeTracker later(ChallengeTracker::Store { store, results }, settings, time, calendarUTC, true);
     std::vector<ChallengeLevel> laterClosed;
     later.setOnResult([&](ChallengeLevel level) { laterClosed.push_back(level); });
-    const int before = writesOf(*store, "saveChallengeResult");
+    const int before = writesOf(*results, "saveChallengeResult");
     await(later.reload(ReloadReason::launch));
     EXPECT_TRUE(rowOf(*memory, "2027-01")->finalised);
     EXPECT_EQ(laterClosed.size(), 1u);
     // January once (finalised), March's first result once; no recheck of January.
-    EXPECT_EQ(writesOf(*store, "saveChallengeResult"), before + 2);
+    EXPECT_EQ(writesOf(*results, "saveChallengeResult"), before + 2);
 }
 
 TEST_F(ChallengeTrackerTest, SwitchedOffItTouchesNoStoreAndSwitchedOnItLoadsAgain)
@@ -262,13 +264,13 @@ TEST_F(ChallengeTrackerTest, AFailedReadPublishesNothingAndAFailedSaveIsTriedAga
     ASSERT_EQ(rowOf(*memory, "2027-02")->level, ChallengeLevel::none);
 
     // February asks for 1.8 km of scroll: the save of the reached level fails...
-    store->failNextWrites(1);
+    results->failNextWrites(1);
     LiveSnapshot scrolled = snapshotAt("2027-02-01T08:05:00Z", 0);
     scrolled.today.scrollM = 2000;
     tracker.receive(scrolled);
     settle();
     EXPECT_TRUE(tracker.storeFailed());
-    EXPECT_EQ(writesOf(*store, "saveChallengeResult", false), 1);
+    EXPECT_EQ(writesOf(*results, "saveChallengeResult", false), 1);
     EXPECT_EQ(rowOf(*memory, "2027-02")->level, ChallengeLevel::none);
     EXPECT_EQ(tracker.results().back().level, ChallengeLevel::none); // nothing published after it
 
@@ -338,7 +340,7 @@ TEST_F(ChallengeTrackerTest, CompletingTheHistoryStoresEveryMissingMonthFinalise
     time->setNow(at("2026-10-05T10:00:00Z"));
     reload(ReloadReason::launch);
     time->setNow(at("2027-01-14T12:00:00Z"));
-    ChallengeTracker later(ChallengeTracker::Store::of(store), settings, time, calendarUTC, true);
+    ChallengeTracker later(ChallengeTracker::Store { store, results }, settings, time, calendarUTC, true);
     await(later.reload(ReloadReason::wake));
     await(later.completeHistory());
     for (const char* month : { "2026-10", "2026-11", "2026-12" }) {

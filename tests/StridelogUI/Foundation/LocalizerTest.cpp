@@ -230,7 +230,6 @@ INSTANTIATE_TEST_SUITE_P(Places, GermanShownTexts,
     ::testing::Values(
         ShownTextsRow { "StoreHealth",
             { &UIStrings::Popover::notFile, &UIStrings::Errors::storeSalvagedLeftOutMessage,
-                &UIStrings::Errors::storeRefusedTitle, &UIStrings::Errors::storeRefusedMessage,
                 &UIStrings::Errors::storeUnsavedTitle, &UIStrings::Errors::storeUnsavedMessage,
                 &UIStrings::Errors::storeUnsavedInMemoryMessage, &UIStrings::Errors::storeInMemoryMessage,
                 &UIStrings::Errors::storeFolderNotWritableMessage } },
@@ -362,7 +361,7 @@ TEST(Localizer, ReleaseNotesResourceLoads)
 TEST(UIStrings, CatalogueKeysAreUniqueAndWellFormed)
 {
     const auto entries = UIStrings::all();
-    ASSERT_EQ(entries.size(), 883u);
+    ASSERT_EQ(entries.size(), 880u);
     QSet<QString> keys;
     int singulars = 0;
     const QRegularExpression keyShape(QStringLiteral("^[a-z0-9]+(\\.[a-z0-9][A-Za-z0-9]*)+$"));

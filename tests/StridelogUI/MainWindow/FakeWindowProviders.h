@@ -23,7 +23,7 @@ public:
     std::unique_ptr<QWidget> settingsPane(const KeyboardSettingsModel&) override { return std::make_unique<QWidget>(); }
     std::unique_ptr<QWidget> keysTile(const KeysTile&) override { return std::make_unique<QWidget>(); }
     std::unique_ptr<QWidget> todayKeysBox(const TodayModel&) override { return std::make_unique<QWidget>(); }
-    std::vector<RenderScene> renderScenes() const override { return {}; }
+    std::vector<RenderScene> renderScenes(const UIFixtures&) const override { return {}; }
 };
 
 class FakeChallengesUI final : public ChallengesUIProvider {

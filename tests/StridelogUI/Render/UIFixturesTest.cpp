@@ -33,7 +33,9 @@ TEST(FixtureCalendar, BucharestMondayWeeks)
 
 TEST(FixtureDisplays, BuiltInNameByLanguage)
 {
-    EXPECT_EQ(UIFixtures::builtInDisplayName(Locale(QStringLiteral("de_CH"))), QStringLiteral("Integrierter Bildschirm"));
+    EXPECT_EQ(UIFixtures::builtInDisplayName(Locale(QStringLiteral("de_CH"))), QStringLiteral("Integriertes Display"));
+    EXPECT_EQ(UIFixtures::builtInDisplayName(Locale(QStringLiteral("ja_JP"))), QString::fromUtf16(u"内蔵ディスプレイ"));
+    EXPECT_EQ(UIFixtures::builtInDisplayName(Locale(QStringLiteral("ro_RO"))), QString::fromUtf16(u"Ecran încorporat"));
     EXPECT_EQ(UIFixtures::builtInDisplayName(Locale(QStringLiteral("fr_CA"))), QStringLiteral("Écran intégré"));
     EXPECT_EQ(UIFixtures::builtInDisplayName(Locale(QStringLiteral("pt_BR"))), QStringLiteral("Built-in Display"));
     EXPECT_EQ(UIFixtures::builtInDisplayName(Locale(QString())), QStringLiteral("Built-in Display"));
@@ -97,7 +99,7 @@ TEST(UIFixtures, SnapshotsAndLocalisation)
     EXPECT_EQ(live.huge.week.back().totals.distanceM, 98765.43);
 
     const UIFixtures german = UIFixtures::localized(Locale(QStringLiteral("de_DE")), Units::metric);
-    EXPECT_EQ(german.live.typical.displays[1].name, QStringLiteral("Integrierter Bildschirm"));
+    EXPECT_EQ(german.live.typical.displays[1].name, QStringLiteral("Integriertes Display"));
     EXPECT_EQ(german.live.threeDisplays.displays[0].name, QStringLiteral("Studio Display"));
     EXPECT_EQ(german.live.threeDisplays.displays[2].name, QStringLiteral("LG UltraFine"));
     EXPECT_EQ(german.live.typical.today, live.typical.today);
@@ -109,12 +111,12 @@ TEST(UIFixtures, SnapshotsAndLocalisation)
     for (const auto* list : { &german.window.displays, &german.window.threeDisplays }) {
         ASSERT_GE(list->size(), 2u);
         EXPECT_EQ((*list)[0].name, QStringLiteral("Studio Display"));
-        EXPECT_EQ((*list)[1].name, QStringLiteral("Integrierter Bildschirm"));
+        EXPECT_EQ((*list)[1].name, QStringLiteral("Integriertes Display"));
     }
     EXPECT_EQ(german.window.threeDisplays[2].name, QStringLiteral("LG UltraFine"));
     // And the Displays pane's records of the same panel.
-    EXPECT_EQ(german.settings.builtIn.name, QStringLiteral("Integrierter Bildschirm"));
-    EXPECT_EQ(german.settings.builtInCorrected.name, QStringLiteral("Integrierter Bildschirm"));
+    EXPECT_EQ(german.settings.builtIn.name, QStringLiteral("Integriertes Display"));
+    EXPECT_EQ(german.settings.builtInCorrected.name, QStringLiteral("Integriertes Display"));
     EXPECT_EQ(german.settings.studio.name, QStringLiteral("Studio Display"));
     EXPECT_EQ(standard.settings.builtIn.name, QStringLiteral("Built-in Display"));
     EXPECT_EQ(german.window.buckets, standard.window.buckets);

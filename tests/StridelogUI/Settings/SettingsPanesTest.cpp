@@ -19,6 +19,7 @@
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 #include "StridelogUI/Render/SettingsFixtures.h"
 #include "StridelogUI/Render/UIFixtures.h"
+#include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/PageKit/CouldNotOpenRow.h"
 #include "StridelogUI/Providers/DirectUIProvider.h"
 #include "ORVCoreKitUI/ORVFonts.h"
@@ -383,7 +384,9 @@ TEST_P(GeneralPanelPreview, DrawsBothStripsWithTheTextAtItsNaturalSize)
             << "the strip is 30 points high";
         const double withText = inkStart(image, s.left, s.left + strip);
         const double without = inkStart(bare, s.left, s.left + strip);
-        const double width = QFontMetricsF(orv::ORVFonts::system(13, QFont::Medium)).horizontalAdvance(QString::fromUtf8(row.text));
+        // As the panel shows its figures: every digit on one advance.
+        const double width
+            = StridelogTypography::figureWidth(QString::fromUtf8(row.text), orv::ORVFonts::system(13, QFont::Medium));
         if (*row.text)
             EXPECT_NEAR(without - withText, width + 4, 2.5) << "the text at its natural size, 4 points before the glyph";
         else

@@ -208,12 +208,14 @@ TEST(ChallengeSampleTest, YearAndFigures)
     EXPECT_EQ(ChallengeSample::entry(empty(WidgetFamilyKind::small)), empty(WidgetFamilyKind::small));
 }
 
-TEST(TimeOfDayTest, UsesTheDaysRealLength)
+TEST(TimeOfDayTest, IsTheSecondsSinceTheDayBeganOverADayOf86400)
 {
-    // 2027-03-28 is 23 hours long in Bucharest; noon local is 11 hours after midnight.
+    // 2027-03-28 is 23 hours long in Bucharest: noon local is 11 hours after
+    // midnight; 2027-10-31 is 25 hours long, and its last half hour reads
+    // past 1, which the tick takes as 1.
     const Calendar bucharest(*TimeZone::fromIdentifier(QStringLiteral("Europe/Bucharest")), Locale(QStringLiteral("en_US")));
-    const Instant noon = *Instant::fromIso8601(u"2027-03-28T09:00:00Z");
-    EXPECT_NEAR(WidgetFacePainter::timeOfDay(noon, bucharest), 11.0 / 23.0, 1e-12);
+    EXPECT_NEAR(WidgetFacePainter::timeOfDay(*Instant::fromIso8601(u"2027-03-28T09:00:00Z"), bucharest), 11.0 / 24.0, 1e-12);
+    EXPECT_NEAR(WidgetFacePainter::timeOfDay(*Instant::fromIso8601(u"2027-10-31T21:30:00Z"), bucharest), 24.5 / 24.0, 1e-12);
     EXPECT_NEAR(WidgetFacePainter::timeOfDay(*Instant::fromIso8601(u"2027-03-14T12:00:00Z"), calendar()), 0.5, 1e-12);
 }
 

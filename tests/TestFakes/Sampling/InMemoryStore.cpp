@@ -80,62 +80,44 @@ void InMemoryStore::applyNow(const StoreDelta& delta, ApplyReason reason)
     Lock lock(mutex_);
     applied_.push_back(Applied { delta, reason });
 
-    int64_t clamped = 0;
-    // Counts for a display never sighted still get a record, as in the
-    // database: sightings first, then a placeholder for any other display.
-    for (const DisplaySighting& sighting : delta.displays)
-        upsertDisplayLocked(sighting);
-    const auto ensureDisplay = [&](const DisplayKey& key, const DayKey& day) {
-        if (displayRows_.count(key))
-            return;
-        DisplaySighting placeholder;
-        placeholder.key = key;
-        placeholder.detectedSource = ScaleSource::fallback;
-        placeholder.day = day;
-        upsertDisplayLocked(placeholder);
-    };
-
+    // Buckets: one row per hour start, display and device; values are added
+    // as they come (a negative distance lowers the row).
     for (const HourBucket& bucket : delta.buckets) {
         if (bucket.isEmpty())
             continue;
-        ensureDisplay(bucket.display, bucket.hour.day);
-        HourBucket stored = bucket;
-        stored.device = InputDevice::any;
-        stored.distanceM = StoredValue::measure(bucket.distanceM, clamped);
-        stored.clicks.left = StoredValue::count(bucket.clicks.left, clamped);
-        stored.clicks.right = StoredValue::count(bucket.clicks.right, clamped);
-        stored.clicks.other = StoredValue::count(bucket.clicks.other, clamped);
-        stored.scrollM = StoredValue::measure(bucket.scrollM, clamped);
-        stored.scrollSessions = StoredValue::count(bucket.scrollSessions, clamped);
-        const auto [row, inserted] = bucketRows_.try_emplace(stored.key(), stored);
-        if (!inserted)
-            row->second.add(stored);
+        auto [row, inserted] = bucketRows_.try_emplace(bucket.key(), HourBucket {});
+        if (inserted) {
+            row->second.hour = bucket.hour;
+            row->second.display = bucket.display;
+            row->second.device = bucket.device;
+        }
+        row->second.add(bucket);
     }
 
     for (const KeyHour& keyHour : delta.keyHours) {
         if (keyHour.keyPresses <= 0)
             continue;
-        const auto [row, inserted] = keyRows_.try_emplace(keyHour.hour.hourStart, keyHour);
-        if (!inserted)
-            row->second.keyPresses += keyHour.keyPresses;
+        const auto [row, inserted] = keyRows_.try_emplace(keyHour.hour.hourStart, KeyHour { keyHour.hour, 0 });
+        row->second.keyPresses += keyHour.keyPresses;
     }
 
-    for (const auto& [day, displays] : delta.heat) {
-        for (const auto& [display, layers] : displays) {
-            for (const auto& [layer, grid] : layers) {
-                ensureDisplay(display, day);
+    // Grids replace what a day, display and layer held.
+    for (const auto& [day, displays] : delta.heat)
+        for (const auto& [display, layers] : displays)
+            for (const auto& [layer, grid] : layers)
                 heatRows_[day][display][layer] = grid;
-            }
-        }
+
+    // The longest session: a value not below the stored one (0 for none)
+    // replaces it, so not-a-number never does.
+    for (const DayStat& stat : delta.dayStats) {
+        double& stored = dayStatRows_.try_emplace(stat.day, 0.0).first->second;
+        if (stored <= stat.longestScrollSessionM)
+            stored = stat.longestScrollSessionM;
     }
 
-    for (const DayStat& stat : delta.dayStats) {
-        const double value = StoredValue::measure(stat.longestScrollSessionM, clamped);
-        const auto [row, inserted] = dayStatRows_.try_emplace(stat.day, value);
-        if (!inserted)
-            row->second = std::max(row->second, value);
-    }
-    clampedValueTotal_ += clamped;
+    // Sightings last; counts never make a display record of their own.
+    for (const DisplaySighting& sighting : delta.displays)
+        upsertDisplayLocked(sighting);
 }
 
 void InMemoryStore::upsertDisplay(const DisplaySighting& sighting)
@@ -146,31 +128,15 @@ void InMemoryStore::upsertDisplay(const DisplaySighting& sighting)
 
 void InMemoryStore::upsertDisplayLocked(const DisplaySighting& sighting)
 {
-    int64_t clamped = 0;
-    ScaleSource detected = sighting.detectedSource;
-    if (detected == ScaleSource::manual) {
-        // A manual diagonal lives in its own field; the detected source is
-        // what the display reports by itself.
-        detected = Odometry::scale(sighting.pointSize, sighting.reportedSizeMM, sighting.pixelSize, std::nullopt).source;
-    }
-    // Sizes as the database holds them: whole points and pixels, no negatives.
-    const QSizeF points(double(StoredValue::integer(sighting.pointSize.width(), clamped)),
-        double(StoredValue::integer(sighting.pointSize.height(), clamped)));
-    const QSizeF pixels(double(StoredValue::integer(sighting.pixelSize.width(), clamped)),
-        double(StoredValue::integer(sighting.pixelSize.height(), clamped)));
-    const QSizeF reported(StoredValue::measure(sighting.reportedSizeMM.width(), clamped),
-        StoredValue::measure(sighting.reportedSizeMM.height(), clamped));
-    clampedValueTotal_ += clamped;
-
     const auto found = displayRows_.find(sighting.key);
     if (found == displayRows_.end()) {
         DisplayRecord record;
         record.key = sighting.key;
         record.name = sighting.name;
-        record.pointSize = points;
-        record.pixelSize = pixels;
-        record.reportedSizeMM = reported;
-        record.scaleSource = detected;
+        record.pointSize = sighting.pointSize;
+        record.pixelSize = sighting.pixelSize;
+        record.reportedSizeMM = sighting.reportedSizeMM;
+        record.scaleSource = sighting.detectedSource;
         record.firstSeen = sighting.day;
         record.lastSeen = sighting.day;
         displayRows_.emplace(sighting.key, std::move(record));
@@ -178,11 +144,11 @@ void InMemoryStore::upsertDisplayLocked(const DisplaySighting& sighting)
     }
     DisplayRecord& record = found->second;
     record.name = sighting.name;
-    record.pointSize = points;
-    record.pixelSize = pixels;
-    record.reportedSizeMM = reported;
-    record.scaleSource = record.manualDiagonalMM ? ScaleSource::manual : detected;
-    // Also when the day is earlier than the stored one, as in the database.
+    record.pointSize = sighting.pointSize;
+    record.pixelSize = sighting.pixelSize;
+    record.reportedSizeMM = sighting.reportedSizeMM;
+    record.scaleSource = record.manualDiagonalMM ? ScaleSource::manual : sighting.detectedSource;
+    // Also when the day is earlier than the stored one.
     record.lastSeen = sighting.day;
 }
 

@@ -53,22 +53,41 @@ TEST_F(InMemoryStoreTest, WriteJournalListsEveryApplyButEmptyRowsCreateNothing)
     EXPECT_EQ(store.readCount(), 0) << "writes leave the read journal alone";
 }
 
-TEST_F(InMemoryStoreTest, ValuesTheDatabaseRefusesAreStoredAsZeroAndCounted)
+TEST_F(InMemoryStoreTest, ValuesAreAddedAsTheyCome)
 {
     StoreDelta delta;
     delta.buckets.push_back(storedBucket(hourAt(kBaseUnix), kA, 5, 3));
     delta.buckets.push_back(storedBucket(hourAt(kBaseUnix), kA, -2, 0, 4));
-    delta.buckets.push_back(storedBucket(hourAt(kBaseUnix), kA, kNaN, 0, 0, 0, kInf));
     delta.buckets.push_back(storedBucket(hourAt(kBaseUnix), kA, -0.0, 0, 0, 0, 0, 1));
+    delta.buckets.push_back(storedBucket(hourAt(kBaseUnix + 3600), kA, kNaN, 0, 0, 0, kInf));
     apply(delta);
 
     const std::vector<HourBucket> rows = store.allBuckets();
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].distanceM, 5);
+    ASSERT_EQ(rows.size(), 2u) << "not a number counts as a value: its bucket makes a row";
+    EXPECT_EQ(rows[0].distanceM, 3) << "a negative distance lowers the row";
     EXPECT_EQ(rows[0].clicks, (ClickTotals { 3, 4, 0 }));
-    EXPECT_EQ(rows[0].scrollM, 0);
     EXPECT_EQ(rows[0].scrollSessions, 1);
-    EXPECT_EQ(store.clampedValueTotal(), 3) << "-2, NaN and infinity; -0 is not counted";
+    EXPECT_TRUE(std::isnan(rows[1].distanceM));
+    EXPECT_TRUE(std::isinf(rows[1].scrollM));
+}
+
+// Sightings are merged after the counts, as sighted, and counts or heat for
+// a display never sighted make no display record.
+TEST_F(InMemoryStoreTest, SightingsComeLastAsSightedAndCountsMakeNoDisplay)
+{
+    StoreDelta delta;
+    delta.buckets.push_back(storedBucket(hourAt(kBaseUnix), kB, 5));
+    DisplaySighting seen = sighting(kA, dayKey("2026-03-10"), QSizeF(1440.5, 900.25), ScaleSource::manual);
+    seen.pixelSize = QSizeF(-1, 1800);
+    delta.displays.push_back(seen);
+    apply(delta);
+    const std::vector<DisplayRecord> displays = await(store.displays(dayKey("2026-01-01")));
+    ASSERT_EQ(displays.size(), 1u);
+    EXPECT_EQ(displays[0].key, DisplayKey(kA));
+    EXPECT_EQ(displays[0].pointSize, QSizeF(1440.5, 900.25));
+    EXPECT_EQ(displays[0].pixelSize, QSizeF(-1, 1800));
+    EXPECT_EQ(displays[0].scaleSource, ScaleSource::manual) << "the detected source as sighted";
+    EXPECT_EQ(store.allBuckets().size(), 1u);
 }
 
 struct DayStatCase {

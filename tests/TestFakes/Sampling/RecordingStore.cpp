@@ -220,17 +220,6 @@ QCoro::Task<void> RecordingStore::apply(StoreDelta delta, ApplyReason reason)
     record(Attempt { std::move(delta), reason, true });
 }
 
-void RecordingStore::recordResultWrite(const QString& call, bool succeeded)
-{
-    Lock lock(mutex_);
-    resultWrites_.push_back(ResultWrite { call, succeeded });
-}
-
-std::vector<RecordingStore::ResultWrite> RecordingStore::resultWrites() const
-{
-    Lock lock(mutex_);
-    return resultWrites_;
-}
 
 // ---------------------------------------------------------------------------
 // Reads
@@ -332,73 +321,7 @@ QCoro::Task<std::vector<DisplayDay>> RecordingStore::displayDays(DayRange range)
     STRIDELOG_FORWARD_READ(displayDays, displayDays(range))
 }
 
-QCoro::Task<std::vector<BadgeResult>> RecordingStore::badgeResults()
-{
-    STRIDELOG_FORWARD_READ(badgeResults, badgeResults())
-}
-
-QCoro::Task<std::optional<DayKey>> RecordingStore::badgesSince()
-{
-    STRIDELOG_FORWARD_READ(badgesSince, badgesSince())
-}
-
-QCoro::Task<std::vector<ChallengeResult>> RecordingStore::challengeResults()
-{
-    STRIDELOG_FORWARD_READ(challengeResults, challengeResults())
-}
-
-QCoro::Task<std::optional<DayKey>> RecordingStore::challengesSince()
-{
-    STRIDELOG_FORWARD_READ(challengesSince, challengesSince())
-}
-
 #undef STRIDELOG_FORWARD_READ
 
-#define STRIDELOG_FORWARD_WRITE(name, call)                                                                    \
-    QCoro::Task<bool> gate = passWriteGate();                                                                  \
-    if (co_await gate) {                                                                                       \
-        recordResultWrite(QStringLiteral(name), false);                                                        \
-        throw WriteFailed();                                                                                   \
-    }                                                                                                          \
-    auto forwarded = inner_->call;
-
-QCoro::Task<void> RecordingStore::saveBadgeResults(std::vector<BadgeResult> results)
-{
-    STRIDELOG_FORWARD_WRITE("saveBadgeResults", saveBadgeResults(std::move(results)))
-    co_await forwarded;
-    recordResultWrite(QStringLiteral("saveBadgeResults"), true);
-}
-
-QCoro::Task<void> RecordingStore::markBadgesSeen(QStringList ids)
-{
-    STRIDELOG_FORWARD_WRITE("markBadgesSeen", markBadgesSeen(std::move(ids)))
-    co_await forwarded;
-    recordResultWrite(QStringLiteral("markBadgesSeen"), true);
-}
-
-QCoro::Task<DayKey> RecordingStore::markBadgesSince(DayKey day)
-{
-    STRIDELOG_FORWARD_WRITE("markBadgesSince", markBadgesSince(std::move(day)))
-    DayKey stored = co_await forwarded;
-    recordResultWrite(QStringLiteral("markBadgesSince"), true);
-    co_return stored;
-}
-
-QCoro::Task<void> RecordingStore::saveChallengeResult(ChallengeResult result)
-{
-    STRIDELOG_FORWARD_WRITE("saveChallengeResult", saveChallengeResult(std::move(result)))
-    co_await forwarded;
-    recordResultWrite(QStringLiteral("saveChallengeResult"), true);
-}
-
-QCoro::Task<DayKey> RecordingStore::markChallengesSince(DayKey day)
-{
-    STRIDELOG_FORWARD_WRITE("markChallengesSince", markChallengesSince(std::move(day)))
-    DayKey stored = co_await forwarded;
-    recordResultWrite(QStringLiteral("markChallengesSince"), true);
-    co_return stored;
-}
-
-#undef STRIDELOG_FORWARD_WRITE
 
 } // namespace stridelog

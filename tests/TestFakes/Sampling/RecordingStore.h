@@ -1,7 +1,8 @@
 #pragma once
-// A store for tests of the code that writes and reads through the store
+// A store for tests of the code that writes and reads through the two store
 // protocols (the sampling engine, the screens' loaders, the feature
-// trackers): it wraps an
+// trackers; their badge and challenge results go through a
+// RecordingResultStore): it wraps an
 // InMemoryStore and can fail or hold writes and reads on command, records
 // every write it failed or the inner store accepted, and lets its owner wait,
 // without polling or sleeping, until a number of write attempts has been
@@ -30,10 +31,7 @@
 
 namespace stridelog {
 
-class RecordingStore final : public StoreReading,
-                             public StoreWriting,
-                             public BadgeResultStoring,
-                             public ChallengeResultStoring {
+class RecordingStore final : public StoreReading, public StoreWriting {
 public:
     struct Attempt {
         StoreDelta delta;
@@ -55,23 +53,10 @@ public:
         trackingSince,
         dayStats,
         displayDays,
-        // The reads of the badge and challenge results.
-        badgeResults,
-        badgesSince,
-        challengeResults,
-        challengesSince,
     };
-    static constexpr std::array<Read, 15> allReads { Read::hours, Read::keyHours, Read::days, Read::lifetime,
+    static constexpr std::array<Read, 11> allReads { Read::hours, Read::keyHours, Read::days, Read::lifetime,
         Read::records, Read::heat, Read::heatRange, Read::displays, Read::trackingSince, Read::dayStats,
-        Read::displayDays, Read::badgeResults, Read::badgesSince, Read::challengeResults, Read::challengesSince };
-
-    // A write of the badge and challenge protocols: the call's name
-    // ("saveBadgeResults", "markBadgesSeen", ...) and whether it got through.
-    struct ResultWrite {
-        QString call;
-        bool succeeded = false;
-        friend bool operator==(const ResultWrite&, const ResultWrite&) = default;
-    };
+        Read::displayDays };
 
     // The errors of calls failed on command; any two of one kind are equal.
     class WriteFailed : public std::exception {
@@ -90,8 +75,6 @@ public:
     InMemoryStore& inner() const { return *inner_; }
 
     // --- Controls (never suspend)
-    // Writes are deltas (apply) and the writes of the badge and challenge
-    // protocols alike: each passes the same hold and failure gate.
     // The next n writes fail (calls add up).
     void failNextWrites(int64_t count);
     // While set, every write fails and the count above is left alone.
@@ -111,7 +94,6 @@ public:
     // --- Observers (copies taken under the lock)
     std::vector<Attempt> attempts() const;
     std::vector<Attempt> successfulAttempts() const;
-    std::vector<ResultWrite> resultWrites() const;
     // Write calls begun, counted before any hold.
     int64_t started() const;
     int64_t failedReads() const;
@@ -138,18 +120,6 @@ public:
     QCoro::Task<DayKey> trackingSince() override;
     QCoro::Task<std::vector<DayStat>> dayStats(DayRange range) override;
     QCoro::Task<std::vector<DisplayDay>> displayDays(DayRange range) override;
-
-    // --- BadgeResultStoring and ChallengeResultStoring: reads pass the read
-    // gate, writes the write gate (WriteFailed, recorded in resultWrites).
-    QCoro::Task<std::vector<BadgeResult>> badgeResults() override;
-    QCoro::Task<void> saveBadgeResults(std::vector<BadgeResult> results) override;
-    QCoro::Task<void> markBadgesSeen(QStringList ids) override;
-    QCoro::Task<std::optional<DayKey>> badgesSince() override;
-    QCoro::Task<DayKey> markBadgesSince(DayKey day) override;
-    QCoro::Task<std::vector<ChallengeResult>> challengeResults() override;
-    QCoro::Task<void> saveChallengeResult(ChallengeResult result) override;
-    QCoro::Task<std::optional<DayKey>> challengesSince() override;
-    QCoro::Task<DayKey> markChallengesSince(DayKey day) override;
 
 private:
     // One suspended caller, resumed exactly once on the thread it waits on.
@@ -189,7 +159,6 @@ private:
     static std::vector<Handle> takeReached(std::vector<CountWaiter>& waiters, int64_t reached);
 
     void record(Attempt attempt);
-    void recordResultWrite(const QString& call, bool succeeded);
     // Counts the write as begun, waits while writes are held; true when the
     // write is to fail.
     QCoro::Task<bool> passWriteGate();
@@ -199,7 +168,6 @@ private:
 
     mutable std::mutex mutex_;
     std::vector<Attempt> attempts_;
-    std::vector<ResultWrite> resultWrites_;
     int64_t failuresLeft_ = 0;
     bool failAll_ = false;
     bool held_ = false;

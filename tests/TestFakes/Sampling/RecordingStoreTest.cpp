@@ -171,10 +171,6 @@ bool runRead(RecordingStore& store, RecordingStore::Read read)
     case R::trackingSince: return readFails(store.trackingSince());
     case R::dayStats: return readFails(store.dayStats(range));
     case R::displayDays: return readFails(store.displayDays(range));
-    case R::badgeResults: return readFails(store.badgeResults());
-    case R::badgesSince: return readFails(store.badgesSince());
-    case R::challengeResults: return readFails(store.challengeResults());
-    case R::challengesSince: return readFails(store.challengesSince());
     }
     return false;
 }
@@ -208,32 +204,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecordingStoreReadFailures,
         ReadFailureCase { "specificBeforeAny",
             { { 1, R::records }, { 1, std::nullopt } },
             { { R::hours, true }, { R::records, true }, { R::hours, false } } },
-        ReadFailureCase { "resultReadsApart", { { 1, R::badgesSince } },
-            { { R::badgeResults, false }, { R::challengesSince, false }, { R::badgesSince, true } } },
         ReadFailureCase { "countZeroFailsOnce", { { 0, R::displays } }, { { R::displays, true }, { R::displays, false } } },
         ReadFailureCase { "negativeFailsOnce", { { -3, std::nullopt } }, { { R::trackingSince, true }, { R::dayStats, false } } }),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(RecordingStoreTest, ResultWritesPassTheWriteGate)
-{
-    // A failed write of the badge protocol is recorded, reaches nothing and
-    // uses up one of the failures meant for any write.
-    store.failNextWrites(1);
-    EXPECT_THROW(await(store.markBadgesSince(dayKey("2026-03-02"))), RecordingStore::WriteFailed);
-    EXPECT_EQ(await(inner->badgesSince()), std::nullopt);
-    EXPECT_FALSE(writeFails(store, deltaOf(5)));
-
-    // A held result write waits until released, then lands.
-    store.holdWrites();
-    QCoro::Task<DayKey> marking = store.markBadgesSince(dayKey("2026-03-03"));
-    settle();
-    EXPECT_EQ(store.resultWrites().size(), 1u);
-    store.releaseWrites();
-    EXPECT_EQ(await(std::move(marking)), dayKey("2026-03-03"));
-    EXPECT_EQ(store.resultWrites(),
-        (std::vector<RecordingStore::ResultWrite> { { QStringLiteral("markBadgesSince"), false },
-            { QStringLiteral("markBadgesSince"), true } }));
-}
 
 TEST_F(RecordingStoreTest, FailAllReadsLeavesTheEntriesUntouched)
 {
