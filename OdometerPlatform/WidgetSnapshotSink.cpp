@@ -49,9 +49,10 @@ WidgetSnapshotSink::Outcome WidgetSnapshotSink::handleNow(
         return Outcome::written;
     if (m_reloadTimelines)
         m_reloadTimelines(decision.reason);
+    auto reloaded = std::make_shared<const WidgetSnapshot>(snapshot);
     {
         std::lock_guard guard(m_lock);
-        m_lastReloaded = snapshot;
+        m_lastReloaded = std::move(reloaded);
     }
     return decision.writeSnapshot ? Outcome::writtenAndReloaded : Outcome::reloaded;
 }
@@ -63,6 +64,14 @@ std::optional<WidgetSnapshot> WidgetSnapshotSink::lastWritten() const
 }
 
 std::optional<WidgetSnapshot> WidgetSnapshotSink::lastReloaded() const
+{
+    const std::shared_ptr<const WidgetSnapshot> reloaded = lastReloadedShared();
+    if (!reloaded)
+        return std::nullopt;
+    return *reloaded;
+}
+
+std::shared_ptr<const WidgetSnapshot> WidgetSnapshotSink::lastReloadedShared() const
 {
     std::lock_guard guard(m_lock);
     return m_lastReloaded;

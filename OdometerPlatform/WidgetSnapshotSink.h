@@ -10,6 +10,7 @@
 #include "Platform/Async.h"
 
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -31,6 +32,10 @@ public:
 
     std::optional<WidgetSnapshot> lastWritten() const;
     std::optional<WidgetSnapshot> lastReloaded() const;
+    // The same without a copy: the record stays as it is until a later
+    // reload replaces it, so a reader several times a second compares
+    // pointers instead of copying the whole record.
+    std::shared_ptr<const WidgetSnapshot> lastReloadedShared() const;
     int64_t consecutiveFailures() const;
 
 private:
@@ -40,7 +45,7 @@ private:
     const ReloadTimelines m_reloadTimelines;
     mutable std::mutex m_lock; // for readers on other threads
     std::optional<WidgetSnapshot> m_lastWritten;
-    std::optional<WidgetSnapshot> m_lastReloaded;
+    std::shared_ptr<const WidgetSnapshot> m_lastReloaded;
     int64_t m_consecutiveFailures = 0;
 };
 

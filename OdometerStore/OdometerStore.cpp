@@ -157,11 +157,8 @@ OdometerStore::OdometerStore(Configuration configuration, std::unique_ptr<Single
     memorySince_ = DayKey(now, calendar_);
     if (fileUnavailable_)
         lastFileAttempt_ = now;
-    try {
-        allDayTotals(); // once here, so that the first records need no scan
-    } catch (const std::exception&) {
-        // A read that needs them tries again and reports its own failure.
-    }
+    // Every day's totals are read when a read first needs them, not here:
+    // with years of history that scan would hold up the start of counting.
 }
 
 OdometerStore::~OdometerStore()

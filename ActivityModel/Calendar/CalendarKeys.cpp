@@ -3,7 +3,9 @@
 #include "Platform/Calendar.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
+#include <optional>
 
 namespace stridelog {
 
@@ -115,9 +117,32 @@ DateComponents noonOf(int64_t year, int64_t month, int64_t day)
 
 DayKey::DayKey(Instant instant, const Calendar& calendar)
 {
+    // The day of an instant is asked many times a second for the same day
+    // (every live snapshot, by several readers): each thread keeps the last
+    // day it worked out with the span of time it covers, and an instant
+    // inside that span of the same calendar takes it without the calendar's
+    // work. The span is the calendar's own day, so a day shortened or
+    // lengthened by a clock change ends where the calendar says.
+    struct Last {
+        std::optional<Calendar> calendar;
+        Instant start;
+        Instant end;
+        QString key;
+    };
+    thread_local Last last;
+    if (last.calendar && last.start <= instant && instant < last.end && *last.calendar == calendar) {
+        string_ = last.key;
+        return;
+    }
     const DateComponents c = calendar.components(instant);
     const auto nonNegative = [](const std::optional<int64_t>& v) { return v && *v > 0 ? *v : 0; };
     string_ = padded(nonNegative(c.year), 4) + u'-' + padded(nonNegative(c.month), 2) + u'-' + padded(nonNegative(c.day), 2);
+    if (!std::isfinite(instant.secondsSinceReference))
+        return;
+    const std::optional<DateInterval> day = calendar.dateInterval(CalendarUnit::day, instant);
+    if (!day || !(day->start <= instant && instant < day->end))
+        return;
+    last = Last { calendar, day->start, day->end, string_ };
 }
 
 std::optional<DayKey> DayKey::fromString(QStringView text)

@@ -42,7 +42,7 @@ WidgetTriggerFeed::WidgetTriggerFeed(Targets targets)
 WidgetTriggerFeed::WidgetTriggerFeed(
     std::shared_ptr<WidgetSnapshotSink> sink, std::shared_ptr<OdometerEngine> engine)
     : WidgetTriggerFeed(Targets {
-        [sink]() { return sink->lastReloaded(); },
+        [sink]() { return sink->lastReloadedShared(); },
         [engine](Reason reason) { return askEngine(engine, reason); },
         nullptr,
     })
@@ -53,7 +53,7 @@ WidgetTriggerFeed::~WidgetTriggerFeed()
 {
     {
         std::lock_guard lock(m_lock);
-        m_queue.clear();
+        m_waiting = 0;
     }
     stop();
 }
@@ -63,11 +63,16 @@ void WidgetTriggerFeed::send(const LiveSnapshot& snapshot)
     bool start = false;
     {
         std::lock_guard lock(m_lock);
-        m_queue.push_back(snapshot);
-        while (m_queue.size() > capacity) {
-            m_queue.pop_front();
+        if (m_slots.size() < capacity)
+            m_slots.resize(capacity);
+        if (m_waiting == capacity) {
+            // The oldest waiting one gives its place to the newest.
+            m_first = (m_first + 1) % capacity;
+            --m_waiting;
             ++m_dropped;
         }
+        m_slots[(m_first + m_waiting) % capacity] = snapshot;
+        ++m_waiting;
         if (!m_draining)
             start = m_draining = true;
     }
@@ -81,16 +86,19 @@ int64_t WidgetTriggerFeed::dropped() const
     return m_dropped;
 }
 
-std::optional<LiveSnapshot> WidgetTriggerFeed::take()
+bool WidgetTriggerFeed::take()
 {
     std::lock_guard lock(m_lock);
-    if (m_queue.empty()) {
+    if (m_waiting == 0) {
         m_draining = false;
-        return std::nullopt;
+        return false;
     }
-    LiveSnapshot snapshot = std::move(m_queue.front());
-    m_queue.pop_front();
-    return snapshot;
+    // Swapped, not copied: the slot keeps the storage of the snapshot taken
+    // before, for the next send to copy into.
+    std::swap(m_current, m_slots[m_first]);
+    m_first = (m_first + 1) % capacity;
+    --m_waiting;
+    return true;
 }
 
 QCoro::Task<void> WidgetTriggerFeed::drain(WidgetTriggerFeed* feed)
@@ -100,13 +108,19 @@ QCoro::Task<void> WidgetTriggerFeed::drain(WidgetTriggerFeed* feed)
     // which ends the drain; a call still waiting when the feed's own thread
     // ends gets no answer at all and leaves this frame suspended, so the
     // owner stops the engine first.
-    while (std::optional<LiveSnapshot> snapshot = feed->take()) {
-        if (feed->m_targets.lastReloaded)
-            if (const std::optional<WidgetSnapshot> shown = feed->m_targets.lastReloaded())
+    while (feed->take()) {
+        const LiveSnapshot& snapshot = feed->m_current;
+        if (feed->m_targets.lastReloaded) {
+            // What the widgets show changes only with a reload: the same
+            // record is not compared again.
+            std::shared_ptr<const WidgetSnapshot> shown = feed->m_targets.lastReloaded();
+            if (shown && shown != feed->m_shown)
                 feed->m_monitor.didWrite(*shown);
-        const std::optional<WidgetTriggerMonitor::Trigger> trigger = feed->m_monitor.observe(*snapshot);
+            feed->m_shown = std::move(shown);
+        }
+        const std::optional<WidgetTriggerMonitor::Trigger> trigger = feed->m_monitor.observe(snapshot);
         if (feed->m_targets.compared)
-            feed->m_targets.compared(*snapshot, trigger);
+            feed->m_targets.compared(snapshot, trigger);
         if (!trigger || !feed->m_targets.updateWidget)
             continue;
         try {

@@ -17,11 +17,11 @@
 #include "Platform/Async.h"
 #include "StridelogFeatures/Widgets/WidgetTriggerMonitor.h"
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace stridelog {
 
@@ -34,8 +34,9 @@ public:
     static constexpr size_t capacity = 8;
 
     struct Targets {
-        // The snapshot the widgets show now (last written and reloaded); any thread.
-        std::function<std::optional<WidgetSnapshot>()> lastReloaded;
+        // The snapshot the widgets show now (last written and reloaded), or
+        // nothing; any thread. The same pointer until the next reload.
+        std::function<std::shared_ptr<const WidgetSnapshot>()> lastReloaded;
         // Asks the engine for a widget decision; awaited before the next snapshot.
         std::function<QCoro::Task<void>(WidgetReloadPolicy::Reason)> updateWidget;
         // Each snapshot compared, with what it raised; optional.
@@ -55,14 +56,21 @@ public:
 
 private:
     static QCoro::Task<void> drain(WidgetTriggerFeed* feed);
-    std::optional<LiveSnapshot> take();
+    // The oldest waiting snapshot into m_current; false when none waits.
+    bool take();
 
     const Targets m_targets;
     mutable std::mutex m_lock;
-    std::deque<LiveSnapshot> m_queue;
+    // The waiting snapshots: a ring of slots that keep their storage from
+    // one snapshot to the next, so a send copies into memory it already has.
+    std::vector<LiveSnapshot> m_slots;
+    size_t m_first = 0;
+    size_t m_waiting = 0;
     bool m_draining = false;
     int64_t m_dropped = 0;
     // The consumer's own; touched on the feed's thread only.
+    LiveSnapshot m_current;
+    std::shared_ptr<const WidgetSnapshot> m_shown;
     WidgetTriggerMonitor m_monitor;
 };
 

@@ -134,7 +134,33 @@ double roundedTarget(double x, ChallengeMetric metric)
     return std::round(x * scale) / scale;
 }
 
+namespace {
+
+int64_t computeDaysInMonth(const MonthKey& month, const Calendar& calendar);
+
+} // namespace
+
 int64_t daysInMonth(const MonthKey& month, const Calendar& calendar)
+{
+    // Asked on every live snapshot (four a second) for the same month: the
+    // answer of the last month and calendar is kept per thread, since the
+    // calendar work behind it is the costliest part of an evaluation.
+    struct Last {
+        std::optional<MonthKey> month;
+        std::optional<Calendar> calendar;
+        int64_t days = 0;
+    };
+    thread_local Last last;
+    if (last.month == month && last.calendar && *last.calendar == calendar)
+        return last.days;
+    const int64_t days = computeDaysInMonth(month, calendar);
+    last = Last { month, calendar, days };
+    return days;
+}
+
+namespace {
+
+int64_t computeDaysInMonth(const MonthKey& month, const Calendar& calendar)
 {
     const QString firstDay = month.string() + QStringLiteral("-01");
     if (DayKey::isValid(firstDay)) {
@@ -153,6 +179,8 @@ int64_t daysInMonth(const MonthKey& month, const Calendar& calendar)
     }
     return daysInMonthByDayKeys(month).value_or(30);
 }
+
+} // namespace
 
 std::optional<int64_t> daysInMonthByDayKeys(const MonthKey& month)
 {

@@ -12,38 +12,102 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace stridelog {
 
 // Shared by the publish closure (the engine's thread) and the live state
 // (the main thread). Each snapshot sent carries a number taken under the
-// lock; the main thread takes only numbers newer than the last it took.
-// Sends are plain posted functions rather than coroutine hops: a publish
+// lock; the main thread takes only numbers newer than the last it took, so
+// the figures never step back. The engine copies each snapshot into a slot
+// kept from earlier publishes (its grids and lists keep their storage), and
+// the main thread swaps the filled slots out and hands each one on: four
+// snapshots a second cost no allocation of their own, and one wake-up of
+// the main thread takes every snapshot that came meanwhile, in order. The
+// wake-up is a plain posted function rather than a coroutine hop: a publish
 // that arrives as the program quits is dropped with its snapshot, where a
 // suspended coroutine would be left behind for good.
 struct LiveState::Delivery {
     std::mutex lock;
     QPointer<LiveState> live;
     uint64_t nextSequence = 0;
-    // Main thread only: the latest sequence number received. A snapshot
-    // posted after a newer one is dropped, so the figures never step back.
+    // Under the lock: the slots the engine fills, how many hold a snapshot
+    // not handed on yet, and whether a wake-up of the main thread is on its
+    // way.
+    std::vector<LiveSnapshot> filling;
+    std::vector<uint64_t> fillingSequences;
+    size_t filled = 0;
+    bool wakeUpPosted = false;
+    // Main thread only: the slots being handed on, the latest sequence
+    // number received, and whether a hand-over runs (a nested event loop
+    // inside a receiver leaves the snapshots to it).
+    std::vector<LiveSnapshot> handing;
+    std::vector<uint64_t> handingSequences;
     uint64_t receivedSequence = 0;
+    bool handingOver = false;
 
     static void publish(const std::shared_ptr<Delivery>& delivery, const LiveSnapshot& snapshot)
     {
-        uint64_t sequence = 0;
+        if (async::isMainThread()) {
+            uint64_t sequence = 0;
+            {
+                std::lock_guard guard(delivery->lock);
+                sequence = ++delivery->nextSequence;
+            }
+            // Without the lock: the receiver may publish again from its signals.
+            deliver(*delivery, snapshot, sequence);
+            return;
+        }
+        bool wake = false;
         {
             std::lock_guard guard(delivery->lock);
-            sequence = ++delivery->nextSequence;
+            const uint64_t sequence = ++delivery->nextSequence;
+            if (delivery->filled == delivery->filling.size()) {
+                delivery->filling.push_back(snapshot);
+                delivery->fillingSequences.push_back(sequence);
+            } else {
+                delivery->filling[delivery->filled] = snapshot;
+                delivery->fillingSequences[delivery->filled] = sequence;
+            }
+            ++delivery->filled;
+            wake = !std::exchange(delivery->wakeUpPosted, true);
         }
-        // Without the lock: the receiver may publish again from its signals.
-        async::onMainThread([delivery, snapshot, sequence]() {
-            if (sequence <= delivery->receivedSequence)
-                return;
-            delivery->receivedSequence = sequence;
-            if (LiveState* live = delivery->live.data())
-                live->receive(snapshot);
-        });
+        if (wake)
+            async::postToMainThread([delivery]() { handOver(delivery); });
+    }
+
+    static void deliver(Delivery& delivery, const LiveSnapshot& snapshot, uint64_t sequence)
+    {
+        if (sequence <= delivery.receivedSequence)
+            return;
+        delivery.receivedSequence = sequence;
+        if (LiveState* live = delivery.live.data())
+            live->receive(snapshot);
+    }
+
+    static void handOver(const std::shared_ptr<Delivery>& delivery)
+    {
+        if (delivery->handingOver)
+            return;
+        delivery->handingOver = true;
+        for (;;) {
+            size_t count = 0;
+            {
+                std::lock_guard guard(delivery->lock);
+                count = delivery->filled;
+                if (count == 0) {
+                    delivery->wakeUpPosted = false;
+                    break;
+                }
+                std::swap(delivery->filling, delivery->handing);
+                std::swap(delivery->fillingSequences, delivery->handingSequences);
+                delivery->filled = 0;
+            }
+            for (size_t i = 0; i < count; ++i)
+                deliver(*delivery, delivery->handing[i], delivery->handingSequences[i]);
+        }
+        delivery->handingOver = false;
     }
 };
 

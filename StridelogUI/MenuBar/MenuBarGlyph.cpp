@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace stridelog::MenuBarGlyph {
 
@@ -178,43 +179,46 @@ QColor neutralInk()
     return QColor(0x76, 0x76, 0x76);
 }
 
-QByteArray symbolicSvg(double opacity, const QColor& ink, const std::optional<QColor>& edge)
-{
-    // The outlines are made 64 times larger: the set operations below turn
-    // curves into lines at a fixed absolute tolerance, which at canvas size
-    // would cut the rounded corners flat.
-    constexpr double up = 64;
-    const Geometry geometry(Grid::twoX);
-    const QTransform scaleUp = QTransform::fromScale(up, up);
-    QPainterPathStroker wall;
-    wall.setWidth(geometry.wall * up);
-    wall.setCapStyle(Qt::FlatCap);
-    wall.setJoinStyle(Qt::RoundJoin);
-    QPainterPathStroker cut;
-    cut.setWidth(geometry.knockout * up);
-    cut.setCapStyle(Qt::FlatCap);
-    cut.setJoinStyle(Qt::RoundJoin);
-    const QPainterPath arrow = scaleUp.map(pointerPath(geometry));
-    // Strokes become outlines: a host recolouring a symbolic icon refills
-    // paths and leaves strokes as they are.
-    const QPainterPath body = wall.createStroke(scaleUp.map(outlinePath(geometry)))
-                                  .subtracted(cut.createStroke(arrow).united(arrow));
-    const QByteArray alpha = QByteArray::number(std::clamp(opacity, 0.0, 1.0), 'f', 2);
-    QByteArray svg;
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"18\" height=\"16\" viewBox=\"0 0 18 16\">\n";
-    const QByteArray colour = ink.name(QColor::HexRgb).toLatin1();
-    const QByteArray edgeColour = edge ? edge->name(QColor::HexRgb).toLatin1() : QByteArray();
-    svg += "<style type=\"text/css\" id=\"current-color-scheme\">.ColorScheme-Text { color:" + colour + "; }";
-    if (edge)
-        svg += " .ColorScheme-Background { color:" + edgeColour + "; }";
-    svg += "</style>\n";
-    svg += "<g opacity=\"" + alpha + "\">\n";
-    const auto addPath = [&svg](const QPainterPath& part, const char* kind, const QByteArray& fill) {
-        svg += "<path class=\"" + QByteArray(kind) + "\" style=\"fill:currentColor\" fill=\"" + fill
-            + "\" fill-rule=\"" + QByteArray(part.fillRule() == Qt::WindingFill ? "nonzero" : "evenodd") + "\" d=\""
-            + pathData(part, up) + "\"/>\n";
+namespace {
+
+// The symbolic glyph's outlines as SVG path data, the same for every colour
+// and opacity: worked out once (the set operations take tens of
+// milliseconds, and the tray writes six variants as the program starts).
+struct SymbolicShapes {
+    struct Part {
+        QByteArray data;
+        bool evenOdd = false;
     };
-    if (edge) {
+    std::vector<Part> edge; // around the glyph, for a panel of the other scheme
+    std::vector<Part> glyph;
+};
+
+const SymbolicShapes& symbolicShapes()
+{
+    static const SymbolicShapes shapes = [] {
+        // The outlines are made 64 times larger: the set operations below turn
+        // curves into lines at a fixed absolute tolerance, which at canvas size
+        // would cut the rounded corners flat.
+        constexpr double up = 64;
+        const Geometry geometry(Grid::twoX);
+        const QTransform scaleUp = QTransform::fromScale(up, up);
+        QPainterPathStroker wall;
+        wall.setWidth(geometry.wall * up);
+        wall.setCapStyle(Qt::FlatCap);
+        wall.setJoinStyle(Qt::RoundJoin);
+        QPainterPathStroker cut;
+        cut.setWidth(geometry.knockout * up);
+        cut.setCapStyle(Qt::FlatCap);
+        cut.setJoinStyle(Qt::RoundJoin);
+        const QPainterPath arrow = scaleUp.map(pointerPath(geometry));
+        // Strokes become outlines: a host recolouring a symbolic icon refills
+        // paths and leaves strokes as they are.
+        const QPainterPath body = wall.createStroke(scaleUp.map(outlinePath(geometry)))
+                                      .subtracted(cut.createStroke(arrow).united(arrow));
+        const auto part = [](const QPainterPath& path) {
+            return SymbolicShapes::Part { pathData(path, up), path.fillRule() != Qt::WindingFill };
+        };
+        SymbolicShapes made;
         // Around the glyph: the outline drawn wider, outside the cut, and
         // the arrow ringed.
         QPainterPathStroker wideWall;
@@ -235,13 +239,41 @@ QByteArray symbolicSvg(double opacity, const QColor& ink, const std::optional<QC
         // where the two overlap.
         // Simplified, the rings cross nowhere: even-odd filling keeps the
         // holes the glyph's shapes leave in them open.
-        for (QPainterPath part :
-            { outerWall.simplified(), ringedArrow.subtracted(arrow).simplified() }) {
-            part.setFillRule(Qt::OddEvenFill);
-            addPath(part, "ColorScheme-Background", edgeColour);
+        for (QPainterPath edgePart : { outerWall.simplified(), ringedArrow.subtracted(arrow).simplified() }) {
+            edgePart.setFillRule(Qt::OddEvenFill);
+            made.edge.push_back(part(edgePart));
         }
+        for (const QPainterPath& glyphPart : { body.simplified(), arrow.simplified() })
+            made.glyph.push_back(part(glyphPart));
+        return made;
+    }();
+    return shapes;
+}
+
+} // namespace
+
+QByteArray symbolicSvg(double opacity, const QColor& ink, const std::optional<QColor>& edge)
+{
+    const SymbolicShapes& shapes = symbolicShapes();
+    const QByteArray alpha = QByteArray::number(std::clamp(opacity, 0.0, 1.0), 'f', 2);
+    QByteArray svg;
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"18\" height=\"16\" viewBox=\"0 0 18 16\">\n";
+    const QByteArray colour = ink.name(QColor::HexRgb).toLatin1();
+    const QByteArray edgeColour = edge ? edge->name(QColor::HexRgb).toLatin1() : QByteArray();
+    svg += "<style type=\"text/css\" id=\"current-color-scheme\">.ColorScheme-Text { color:" + colour + "; }";
+    if (edge)
+        svg += " .ColorScheme-Background { color:" + edgeColour + "; }";
+    svg += "</style>\n";
+    svg += "<g opacity=\"" + alpha + "\">\n";
+    const auto addPath = [&svg](const SymbolicShapes::Part& part, const char* kind, const QByteArray& fill) {
+        svg += "<path class=\"" + QByteArray(kind) + "\" style=\"fill:currentColor\" fill=\"" + fill
+            + "\" fill-rule=\"" + QByteArray(part.evenOdd ? "evenodd" : "nonzero") + "\" d=\"" + part.data + "\"/>\n";
+    };
+    if (edge) {
+        for (const SymbolicShapes::Part& part : shapes.edge)
+            addPath(part, "ColorScheme-Background", edgeColour);
     }
-    for (const QPainterPath& part : { body.simplified(), arrow.simplified() })
+    for (const SymbolicShapes::Part& part : shapes.glyph)
         addPath(part, "ColorScheme-Text", colour);
     svg += "</g>\n</svg>\n";
     return svg;

@@ -1,6 +1,7 @@
 #include "StridelogUI/Welcome/WelcomeAppIcon.h"
 
 #include <QBuffer>
+#include <QIconEngine>
 #include <QImage>
 #include <QPixmap>
 #include <QLinearGradient>
@@ -11,7 +12,9 @@
 #include <QRadialGradient>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace stridelog {
 
@@ -224,16 +227,50 @@ QByteArray scalableSvg()
     return buffer.data();
 }
 
+namespace {
+
+// The icon of a copy that is not installed, drawn at the size asked when it
+// is first shown (a program that never opens a window never draws it),
+// each size once.
+class DrawnIconEngine final : public QIconEngine {
+public:
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::max(1, std::min(size.width(), size.height()));
+        auto found = drawn_.find(side);
+        if (found == drawn_.end())
+            found = drawn_.emplace(side, QPixmap::fromImage(image(side))).first;
+        return found->second;
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = std::max(1, std::min(size.width(), size.height()));
+        return QSize(side, side);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return { QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64), QSize(128, 128) };
+    }
+    QIconEngine* clone() const override { return new DrawnIconEngine(*this); }
+    QString key() const override { return QStringLiteral("StridelogDrawnIcon"); }
+
+private:
+    std::map<int, QPixmap> drawn_;
+};
+
+} // namespace
+
 QIcon applicationIcon()
 {
     const QString name = QString::fromLatin1(themeName);
     if (QIcon::hasThemeIcon(name))
         return QIcon::fromTheme(name);
     // Not installed (a build run from its folder): drawn here.
-    QIcon drawn;
-    for (const int side : { 16, 24, 32, 48, 64, 128 })
-        drawn.addPixmap(QPixmap::fromImage(image(side)));
-    return drawn;
+    return QIcon(new DrawnIconEngine);
 }
 
 } // namespace WelcomeAppIcon

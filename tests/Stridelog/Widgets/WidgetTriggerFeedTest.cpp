@@ -27,7 +27,7 @@ public:
         : feed(WidgetTriggerFeed::Targets {
             [this] {
                 std::lock_guard lock(mutex);
-                return shown;
+                return shown ? std::make_shared<const WidgetSnapshot>(*shown) : nullptr;
             },
             [this](Reason reason) -> QCoro::Task<void> {
                 {
