@@ -535,7 +535,7 @@ StoreOpener::FileCheck StoreOpener::checkWhole(SQLiteConnection& db, const QStri
 
 std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
 {
-    StoreRecovery recovery(directory_, naming_, *fileSystem_);
+    StoreRecovery recovery(directory_, naming_, *fileSystem_, today_);
     try {
         fileSystem_->createDirectory(recovery.backupsPath());
     } catch (const std::exception&) {
@@ -775,7 +775,7 @@ std::optional<StoreOpener::Opened> StoreOpener::openFileIfUsable()
 
 std::optional<CorruptionNotice> StoreOpener::restoreNewestBackup()
 {
-    StoreRecovery recovery(directory_, naming_, *fileSystem_);
+    StoreRecovery recovery(directory_, naming_, *fileSystem_, today_);
     const QString path = databasePath();
     for (const StoreRecovery::Backup& backup : recovery.backups()) {
         const QString from = joinPath(recovery.backupsPath(), backup.fileName);

@@ -7,10 +7,12 @@
 #include "ActivityModel/Calendar/CalendarKeys.h"
 #include "ActivityModel/HeatGrid/HeatGrid.h"
 #include "Platform/Log.h"
+#include "Platform/TimeZone.h"
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <functional>
@@ -578,10 +580,11 @@ const QStringList& StoreRecovery::sideFileSuffixes()
     return suffixes;
 }
 
-StoreRecovery::StoreRecovery(QString directory, StoreNaming naming, FileSystem& fileSystem)
+StoreRecovery::StoreRecovery(QString directory, StoreNaming naming, FileSystem& fileSystem, std::optional<DayKey> today)
     : directory_(std::move(directory))
     , naming_(std::move(naming))
     , fileSystem_(&fileSystem)
+    , today_(std::move(today))
 {
 }
 
@@ -677,15 +680,124 @@ void StoreRecovery::pruneQuarantined()
     }
 }
 
+namespace {
+
+// What a backup holds, to rank it when its name cannot be trusted: the
+// latest day up to `today` it holds counts of, its history rows and the sum
+// of its counts. Counts only grow in a store, so of two copies the later
+// holds at least as much.
+struct Held {
+    std::optional<DayKey> latestDay;
+    int64_t rows = 0;
+    double counts = 0;
+};
+
+Held heldIn(const QString& path, const DayKey& today)
+{
+    Held held;
+    try {
+        const std::unique_ptr<SQLiteConnection> db = SQLiteConnection::openImage(path);
+        const auto latest = [&](const char* table) {
+            try {
+                const SQLiteValue values[] = { today.string() };
+                if (const auto text = db->scalarText(
+                        QStringLiteral("SELECT max(local_day) FROM %1 WHERE local_day <= ?1").arg(QLatin1String(table)),
+                        values);
+                    text && *text) {
+                    if (const std::optional<DayKey> day = DayKey::fromString(**text);
+                        day && (!held.latestDay || *day > *held.latestDay))
+                        held.latestDay = day;
+                }
+            } catch (const SQLiteError&) {
+            }
+        };
+        for (const char* table : kHistoryTables)
+            latest(table);
+        held.rows = StoreRecovery::historyRows(*db);
+        const auto sum = [&](const QString& sql) {
+            try {
+                Statement total(sql, *db);
+                if (total.step())
+                    held.counts += total.real(0);
+            } catch (const SQLiteError&) {
+            }
+        };
+        sum(QStringLiteral("SELECT total(distance_m) + total(clicks_left) + total(clicks_right) + total(clicks_other) "
+                           "+ total(scroll_m) + total(scroll_sessions) FROM hour_bucket"));
+        sum(QStringLiteral("SELECT total(key_presses) FROM key_hour"));
+    } catch (const SQLiteError&) {
+    }
+    return held;
+}
+
+} // namespace
+
 std::vector<StoreRecovery::Backup> StoreRecovery::backups() const
 {
-    std::vector<Backup> found;
+    struct Ranked {
+        Backup backup;
+        bool holdsSomething = true;
+        std::optional<Held> held; // read only where it decides
+    };
+    std::vector<Ranked> found;
     for (const QString& name : listBackups()) {
-        if (auto day = naming_.backupDay(name))
-            found.push_back({ std::move(*day), name });
+        std::optional<DayKey> day = naming_.backupDay(name);
+        if (!day)
+            continue;
+        Ranked ranked { { *day, name }, true, std::nullopt };
+        if (today_ && *day > *today_) {
+            // Written while the clock ran ahead, or planted: its name says
+            // nothing of when it was made.
+            ranked.held = heldIn(inBackups(name), *today_);
+            if (ranked.held->latestDay) {
+                static const Calendar utc = Calendar::gregorian(TimeZone::utc());
+                ranked.backup.day = ranked.held->latestDay->adding(-1, utc).value_or(*ranked.held->latestDay);
+            } else {
+                ranked.holdsSomething = false;
+            }
+        }
+        found.push_back(std::move(ranked));
     }
-    std::sort(found.begin(), found.end(), [](const Backup& a, const Backup& b) { return a.day > b.day; });
-    return found;
+    // Two on the same day (one of them out of place): the one holding more.
+    for (Ranked& ranked : found) {
+        if (ranked.held)
+            continue;
+        for (const Ranked& other : found) {
+            if (other.held && other.backup.day == ranked.backup.day) {
+                ranked.held = heldIn(inBackups(ranked.backup.fileName), today_ ? *today_ : ranked.backup.day);
+                break;
+            }
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Ranked& a, const Ranked& b) {
+        if (a.holdsSomething != b.holdsSomething)
+            return a.holdsSomething;
+        if (a.backup.day != b.backup.day)
+            return a.backup.day > b.backup.day;
+        if (a.held && b.held) {
+            if (a.held->rows != b.held->rows)
+                return a.held->rows > b.held->rows;
+            if (a.held->counts != b.held->counts)
+                return a.held->counts > b.held->counts;
+        }
+        return a.backup.fileName > b.backup.fileName;
+    });
+    std::vector<Backup> sorted;
+    sorted.reserve(found.size());
+    for (Ranked& ranked : found)
+        sorted.push_back(std::move(ranked.backup));
+    return sorted;
+}
+
+bool StoreRecovery::namesNoDay(const QString& name) const
+{
+    // A backup's name is the prefix, "YYYY-MM-DD" and ".sqlite".
+    const QString prefix = naming_.backupPrefix();
+    const QString sqlite = QStringLiteral(".sqlite");
+    if (!name.startsWith(prefix) || !name.endsWith(sqlite) || name.size() != prefix.size() + 10 + sqlite.size())
+        return false;
+    static const QRegularExpression dateShaped(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    return dateShaped.match(name.mid(prefix.size(), 10)).hasMatch() && !naming_.backupDay(name);
 }
 
 bool StoreRecovery::removeDatabaseFiles()
@@ -725,13 +837,11 @@ int64_t StoreRecovery::historyRowsOfFile(const QString& path)
 void StoreRecovery::pruneBackups()
 {
     const std::vector<Backup> all = backups();
-    if (int(all.size()) <= keptBackups)
-        return;
     std::set<QString> remove;
-    for (auto it = all.begin() + keptBackups; it != all.end(); ++it)
+    for (auto it = all.begin() + std::min<qsizetype>(keptBackups, qsizetype(all.size())); it != all.end(); ++it)
         remove.insert(it->fileName);
     for (const QString& name : listBackups()) {
-        if (remove.count(withoutSideSuffix(name)))
+        if (remove.count(withoutSideSuffix(name)) || namesNoDay(withoutSideSuffix(name)))
             removeIfExists(inBackups(name));
     }
 }
@@ -757,7 +867,8 @@ void StoreRecovery::removeAllBackups()
             remove(name, inDirectory(name));
     }
     for (const QString& name : listBackups()) {
-        if (naming_.quarantineStamp(name) || naming_.backupDay(withoutSideSuffix(name)))
+        if (naming_.quarantineStamp(name) || naming_.backupDay(withoutSideSuffix(name))
+            || namesNoDay(withoutSideSuffix(name)))
             remove(name, inBackups(name));
     }
 }

@@ -32,7 +32,11 @@ public:
     // A file named like a backup followed by one of these belongs to it.
     static const QStringList& sideFileSuffixes();
 
-    StoreRecovery(QString directory, StoreNaming naming, FileSystem& fileSystem);
+    // `today` is the day of the clock now: a backup named for a day after
+    // it was written while the clock ran ahead (or planted) and does not
+    // rank by its name. Without it every name ranks as written.
+    StoreRecovery(QString directory, StoreNaming naming, FileSystem& fileSystem,
+        std::optional<DayKey> today = std::nullopt);
 
     QString backupsPath() const;
     QString databasePath() const;
@@ -47,12 +51,18 @@ public:
     const std::optional<QString>& lastQuarantinePath() const { return lastQuarantinePath_; }
     // Removes the quarantined files of all but the two newest stamps.
     void pruneQuarantined();
-    // The backups in "Backups", newest day first.
+    // The backups in "Backups", newest first. A backup ranks by the day in
+    // its name, unless that day lies after today: then by what it holds, as
+    // the day before the latest day up to today it holds counts of (last
+    // when it holds none), and that is the day it is listed with. Of two on
+    // the same day, the one holding more comes first.
     std::vector<Backup> backups() const;
     // Removes the database and its "-wal"/"-shm" files; true when the database
     // file is gone.
     bool removeDatabaseFiles();
-    // Removes every backup older than the three newest, with its side files.
+    // Removes every backup older than the three newest, with its side files,
+    // and every file named like a backup of a day that does not exist
+    // ("store-2026-11-31.sqlite"), which no listing would ever reach.
     void pruneBackups();
     // Removes every backup and every quarantined file with their side files
     // (also those set aside in the data folder), logging each removal that
@@ -109,9 +119,13 @@ private:
     // The name without the first side-file suffix it ends with.
     static QString withoutSideSuffix(const QString& name);
 
+    // A backup's name, the day of a date-shaped text that is no day.
+    bool namesNoDay(const QString& name) const;
+
     QString directory_;
     StoreNaming naming_;
     FileSystem* fileSystem_;
+    std::optional<DayKey> today_;
     std::optional<QString> lastQuarantinePath_;
 };
 
