@@ -170,6 +170,9 @@ public:
     // Rows the repair's salvage left out because their day or month did not
     // read (0 without such a repair); cleared with the notice.
     QCoro::Task<int64_t> salvageLeftOut();
+    // Whether that salvage met parts of the damaged file that did not read,
+    // so that counts it held may be missing; cleared with the notice.
+    QCoro::Task<bool> salvageMissedCounts();
     // Days holding a stored value the engine cannot have written (a changed
     // byte that left the file well-formed): every read leaves them out, the
     // rows stay in the file. Ascending.

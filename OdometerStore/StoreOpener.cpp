@@ -570,12 +570,14 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
     StoreRecovery::Rebuilt rebuilt;
     int64_t& leftOut = salvageLeftOut_;
     leftOut = 0;
+    salvageMetDamage_ = false;
     if (const std::optional<QString> quarantined = recovery.lastQuarantinePath()) {
         try {
             salvaged = std::make_unique<SQLiteConnection>(kInMemoryPath, false, true);
             Migrations::run(*salvaged, targetVersion_);
             rebuilt = StoreRecovery::rebuild(*quarantined, readable, *salvaged);
             leftOut = rebuilt.leftOut;
+            salvageMetDamage_ = rebuilt.metDamage;
         } catch (const std::exception&) {
             salvaged.reset();
             rebuilt = {};
@@ -831,6 +833,12 @@ StoreOpener::Opened StoreOpener::openFile(const std::optional<CorruptionNotice>&
             upsertMeta(*db, QStringLiteral("salvage_left_out"), QString::number(salvageLeftOut_));
         else
             db->execute(QStringLiteral("DELETE FROM meta WHERE key = 'salvage_left_out'"));
+        // Whether part of the damaged file did not read: counts it held may
+        // be missing, and the notice says so.
+        if (notice->kind() == CorruptionNotice::Case::salvaged && salvageMetDamage_)
+            upsertMeta(*db, QStringLiteral("salvage_unread"), QStringLiteral("1"));
+        else
+            db->execute(QStringLiteral("DELETE FROM meta WHERE key = 'salvage_unread'"));
     }
     StoreHealth health = StoreHealth::healthy();
     if (const auto text = metaText(*db, kSelectNotice))

@@ -105,7 +105,7 @@ std::optional<SQLiteValue> keyAhead(const SQLiteValue& from, int doubling)
 // rest of that range behind a damaged page: the read seeks on at keys
 // further and further ahead until a seek works, reads back from there to the
 // damage, and goes on; where no seek works, the table is read back from its
-// end. What cannot be read is skipped.
+// end. What cannot be read is skipped, and metDamage() says so.
 class ReachableRows {
 public:
     using Take = std::function<void(std::vector<SQLiteValue>&)>;
@@ -168,6 +168,7 @@ public:
                     seek->bind(std::vector<SQLiteValue> { *ahead });
                     hasRow = seek->step();
                 } catch (const SQLiteError&) {
+                    metDamage_ = true;
                     continue;
                 }
                 resumed = true;
@@ -192,6 +193,9 @@ public:
         }
     }
 
+    // A step or a seek met a page that did not read: rows may lie behind it.
+    bool metDamage() const { return metDamage_; }
+
 private:
     void readBackFromTheEnd(const std::optional<std::vector<SQLiteValue>>& after)
     {
@@ -211,7 +215,9 @@ private:
         try {
             select = std::make_unique<Statement>(sql, from_);
             select->bind(binds);
-        } catch (const SQLiteError&) {
+        } catch (const SQLiteError& error) {
+            if (error.isCorruption())
+                metDamage_ = true;
             return false;
         }
         return drainFrom(*select, last, false, descending);
@@ -238,11 +244,13 @@ private:
             }
             return true;
         } catch (const SQLiteError&) {
+            metDamage_ = true;
             return false;
         }
     }
 
     SQLiteConnection& from_;
+    bool metDamage_ = false;
     Take take_;
     std::vector<SQLiteValue> values_;
     std::vector<int> keyAt_; // where each key column stands among the selected values
@@ -390,7 +398,7 @@ void takeDisplays(SQLiteConnection& backup, SQLiteConnection& into, DisplayIds& 
 // with `displayIds`, a row's display id is mapped, and a row of a display
 // that was not taken over is left behind.
 void takeRows(SQLiteConnection& from, SQLiteConnection& into, const QString& table, int64_t* leftOut,
-    const DisplayIds* displayIds)
+    const DisplayIds* displayIds, bool* metDamage = nullptr)
 {
     const QStringList columns = columnsOf(into, table);
     if (columns.isEmpty())
@@ -406,7 +414,7 @@ void takeRows(SQLiteConnection& from, SQLiteConnection& into, const QString& tab
         }
     }
     const int displayAt = table == QLatin1String("display") ? -1 : int(columns.indexOf(QStringLiteral("display_id")));
-    ReachableRows(from, table, columns, [&](std::vector<SQLiteValue>& row) {
+    ReachableRows rows(from, table, columns, [&](std::vector<SQLiteValue>& row) {
         if (std::any_of(keys.begin(), keys.end(),
                 [&](const std::pair<int, bool>& key) { return !keyReads(row[size_t(key.first)], key.second); })) {
             if (leftOut)
@@ -426,7 +434,10 @@ void takeRows(SQLiteConnection& from, SQLiteConnection& into, const QString& tab
         } catch (const SQLiteError&) {
             // A row the schema refuses (a damaged value) is left behind.
         }
-    }).readAll();
+    });
+    rows.readAll();
+    if (metDamage && rows.metDamage())
+        *metDamage = true;
 }
 
 bool gridReads(const std::optional<QByteArray>& cells)
@@ -504,6 +515,100 @@ int64_t replaceUnreadableGrids(
     return replaced;
 }
 
+// A click grid draws each click of its display's day once; a pointer grid
+// gains at most one per tick (at most 90,000 an hour, as the store's reads
+// allow) of an hour in which the pointer moved.
+constexpr double kGridTicksPerHour = 90'000;
+
+bool gridFits(const QByteArray& cells, int64_t layer, int64_t clicks, int64_t movingHours)
+{
+    int64_t total = 0;
+    try {
+        total = HeatGridCodec::decode(cells).total();
+    } catch (const std::exception&) {
+        return true; // a grid that does not decode is said apart
+    }
+    if (layer == rawValue(HeatLayer::clicks))
+        return total <= clicks;
+    return double(total) <= kGridTicksPerHour * double(movingHours);
+}
+
+// Makes every heat grid of `into` fit the counts it holds for its day: a
+// grid holding more gives way to the newest backup's grid of that day that
+// fits, else it goes. Returns how many grids changed.
+int64_t fitGridsToCounts(SQLiteConnection& into, const std::vector<QString>& backupPaths)
+{
+    int64_t changed = 0;
+    try {
+        std::map<std::pair<QString, int64_t>, int64_t> clicks;
+        std::map<QString, int64_t> movingHours;
+        into.query(QStringLiteral("SELECT local_day, display_id, total(clicks_left + clicks_right + clicks_other) "
+                                  "FROM hour_bucket GROUP BY local_day, display_id"),
+            {}, [&](Statement& row) {
+                clicks[{ row.text(0), row.int64(1) }] = int64_t(row.real(2));
+                return 0;
+            });
+        into.query(QStringLiteral("SELECT local_day, count(*) FROM hour_bucket WHERE distance_m > 0 GROUP BY local_day"),
+            {}, [&](Statement& row) {
+                movingHours[row.text(0)] = row.int64(1);
+                return 0;
+            });
+        struct Grid {
+            QString day;
+            int64_t display = 0;
+            int64_t layer = 0;
+            std::optional<QByteArray> cells;
+            QString displayKey;
+        };
+        std::vector<Grid> misfits;
+        for (Grid& grid : into.query(
+                 QStringLiteral("SELECT h.local_day, h.display_id, h.layer, h.cells, d.key FROM heat_day h "
+                                "JOIN display d ON d.id = h.display_id"),
+                 {}, [](Statement& r) { return Grid { r.text(0), r.int64(1), r.int64(2), r.blob(3), r.text(4) }; })) {
+            const auto found = clicks.find({ grid.day, grid.display });
+            if (grid.cells
+                && !gridFits(*grid.cells, grid.layer, found == clicks.end() ? 0 : found->second, movingHours[grid.day]))
+                misfits.push_back(std::move(grid));
+        }
+        for (const Grid& grid : misfits) {
+            const auto found = clicks.find({ grid.day, grid.display });
+            const int64_t dayClicks = found == clicks.end() ? 0 : found->second;
+            std::optional<QByteArray> replacement;
+            for (const QString& path : backupPaths) {
+                try {
+                    const std::unique_ptr<SQLiteConnection> backup = SQLiteConnection::openImage(path);
+                    const std::optional<QByteArray> cells
+                        = backup
+                              ->queryFirst(QStringLiteral("SELECT h.cells FROM heat_day h JOIN display d ON d.id = "
+                                                          "h.display_id WHERE h.local_day = ?1 AND d.key = ?2 AND "
+                                                          "h.layer = ?3"),
+                                  { grid.day, grid.displayKey, grid.layer }, [](Statement& row) { return row.blob(0); })
+                              .value_or(std::nullopt);
+                    if (cells && gridReads(cells) && gridFits(*cells, grid.layer, dayClicks, movingHours[grid.day])) {
+                        replacement = cells;
+                        break;
+                    }
+                } catch (const SQLiteError&) {
+                }
+            }
+            try {
+                if (replacement)
+                    into.prepare(QStringLiteral("UPDATE heat_day SET cells = ?1 WHERE local_day = ?2 AND display_id = "
+                                                "?3 AND layer = ?4"))
+                        ->run({ *replacement, grid.day, grid.display, grid.layer });
+                else
+                    into.prepare(QStringLiteral("DELETE FROM heat_day WHERE local_day = ?1 AND display_id = ?2 AND "
+                                                "layer = ?3"))
+                        ->run({ grid.day, grid.display, grid.layer });
+                ++changed;
+            } catch (const SQLiteError&) {
+            }
+        }
+    } catch (const SQLiteError&) {
+    }
+    return changed;
+}
+
 } // namespace
 
 StoreRecovery::Rebuilt StoreRecovery::rebuild(const QString& damagedPath, const std::vector<QString>& backupPaths,
@@ -516,9 +621,11 @@ StoreRecovery::Rebuilt StoreRecovery::rebuild(const QString& damagedPath, const 
             if (!damaged.db())
                 break;
             try {
-                takeRows(*damaged.db(), into, QLatin1String(table), &rebuilt.leftOut, nullptr);
-            } catch (const SQLiteError&) {
+                takeRows(*damaged.db(), into, QLatin1String(table), &rebuilt.leftOut, nullptr, &rebuilt.metDamage);
+            } catch (const SQLiteError& error) {
                 // A table whose shape cannot be read adds nothing; the others still can.
+                if (error.isCorruption())
+                    rebuilt.metDamage = true;
             }
         }
         rebuilt.fromDamaged = historyRows(into);
@@ -556,6 +663,10 @@ StoreRecovery::Rebuilt StoreRecovery::rebuild(const QString& damagedPath, const 
                                     "DELETE FROM heat_day WHERE display_id NOT IN (SELECT id FROM display)"));
     } catch (const SQLiteError&) {
     }
+    // Rows lost behind the damage leave a day's heat grids holding more than
+    // its counts: such a grid gives way to a backup's that fits, or goes.
+    if (rebuilt.metDamage)
+        rebuilt.leftOut += fitGridsToCounts(into, backupPaths);
     const int64_t history = historyRows(into);
     rebuilt.fromDamaged = std::min(rebuilt.fromDamaged, history);
     rebuilt.fromBackups = history - rebuilt.fromDamaged;

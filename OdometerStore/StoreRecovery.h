@@ -78,10 +78,13 @@ public:
     // What a rebuild took over: the history rows read from the damaged file,
     // those the backups added, and the damaged file's rows left out because
     // their day or month key did not read.
+    // metDamage: a read of the damaged file met a page that did not read,
+    // so rows it held may be lost (not every one of them is in a backup).
     struct Rebuilt {
         int64_t fromDamaged = 0;
         int64_t fromBackups = 0;
         int64_t leftOut = 0;
+        bool metDamage = false;
     };
     // Builds in `into` (empty, at this build's schema) what a repair keeps:
     // first every row still readable in the damaged database at
@@ -105,7 +108,10 @@ public:
     // pages (each range behind one is sought again, and read back from its
     // far end), skipping what cannot be read. Rows whose day or month key
     // does not read are left out, and rows whose display did not survive
-    // anywhere are dropped. Never throws.
+    // anywhere are dropped. When the read met damage, a heat grid holding
+    // more than its day's counts (their rows were behind the damage) gives
+    // way to the newest backup's grid that fits, else it goes; each counts
+    // as left out. Never throws.
     static Rebuilt rebuild(const QString& damagedPath, const std::vector<QString>& backupPaths,
         SQLiteConnection& into);
     // rebuild() of the damaged file alone; returns historyRows of `into`.

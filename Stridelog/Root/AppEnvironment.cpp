@@ -1300,11 +1300,11 @@ void AppEnvironment::flushForQuit(Duration flushTimeout, Duration snapshotTimeou
     }
     // Nothing counted, nothing to tell: a store still in memory that held
     // no counts lost none.
-    const bool anyLost = lost.distanceM > 0 || lost.clicks.total() > 0 || lost.scrollM > 0
-        || lost.keyPresses.value_or(0) > 0;
-    if ((!flushed || inMemory) && anyLost) {
-        qCWarning(log::launch(), "quit flush could not store %.3f m, %lld clicks%s: the next start says so",
-            lost.distanceM, static_cast<long long>(lost.clicks.total()),
+    if ((!flushed || inMemory) && UnsavedAtQuit::anyLost(lost)) {
+        qCWarning(log::launch(),
+            "quit flush could not store %.3f m, %lld clicks, %.3f m of scroll, %lld key presses%s: the next start says so",
+            lost.distanceM, static_cast<long long>(lost.clicks.total()), lost.scrollM,
+            static_cast<long long>(lost.keyPresses.value_or(0)),
             inMemory ? " (counted in memory: the data file could not be written)" : "");
         // The next start tells the user how much this was, and why.
         const std::optional<OdometerStore::MemoryHold>& known = after ? after : before;
