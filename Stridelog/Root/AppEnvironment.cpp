@@ -58,6 +58,8 @@
 #include "Platform/DesktopLocale.h"
 #include "Platform/Log.h"
 #include "Platform/Places.h"
+#include "Stridelog/Root/SaveFailureNotice.h"
+#include "StridelogFeatures/Screens/PopoverModel.h"
 #include "Stridelog/Root/UnsavedAtQuit.h"
 #include "StridelogFeatures/History/RecordsCache.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
@@ -85,6 +87,13 @@
 #include <QApplication>
 #include <algorithm>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QTimer>
+
+#include <cmath>
+#include <utility>
 #include <QProcessEnvironment>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -1091,6 +1100,25 @@ void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
 
 void AppEnvironment::handleSnapshot(const LiveSnapshot& snapshot)
 {
+    // Counts that cannot be saved are told to a user who never opens the
+    // popover too: a desktop notification once the popover's warning shows.
+    if (!m_saveFailureNotice && !m_shutDown) {
+        m_saveFailureTimer = new QTimer(this);
+        m_saveFailureTimer->setSingleShot(true);
+        SaveFailureNotice::Hooks hooks;
+        hooks.now = [this] { return m_time->now(); };
+        hooks.arm = [this](double seconds) { m_saveFailureTimer->start(int(std::ceil(seconds * 1000))); };
+        hooks.disarm = [this] { m_saveFailureTimer->stop(); };
+        hooks.post = [this] { postSaveFailureNotification(); };
+        hooks.close = [this] { closeSaveFailureNotification(); };
+        m_saveFailureNotice = std::make_unique<SaveFailureNotice>(std::move(hooks));
+        QObject::connect(m_saveFailureTimer, &QTimer::timeout, this, [this] {
+            if (m_saveFailureNotice && !m_shutDown)
+                m_saveFailureNotice->fired();
+        });
+    }
+    if (m_saveFailureNotice && !m_shutDown)
+        m_saveFailureNotice->update(snapshot.storeHealth);
     // Trackers and challenge wiring: empty slots until they exist.
     if (const std::optional<DayKey> day = snapshotDay(snapshot)) {
         // A new day moves yesterday into the stored records' reach.
@@ -1209,6 +1237,45 @@ bool AppEnvironment::writeQuitWidgetSnapshot(Duration timeout)
             = async::call(sink.get(), &WidgetSnapshotSink::handle, decision, finished);
         co_await std::move(handling);
     });
+}
+
+void AppEnvironment::postSaveFailureNotification()
+{
+    qCWarning(log::launch(), "counts could not be saved for %.0f s: a desktop notification tells so",
+        PopoverModel::storageWarningDelay);
+    m_saveFailureNotificationWanted = true;
+    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(ChallengeNotifier::service),
+        QLatin1String(ChallengeNotifier::path), QLatin1String(ChallengeNotifier::interface), QStringLiteral("Notify"));
+    QVariantMap hints;
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("com.orvoworks.stridelog"));
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
+    call << QStringLiteral("Stridelog") << uint(0) << QStringLiteral("com.orvoworks.stridelog")
+         << m_localizer(UIStrings::Errors::storeNotFileTitle) << m_localizer(UIStrings::Popover::storageWarning)
+         << QStringList() << hints << int(-1);
+    auto* watcher = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(call, ChallengeNotifier::answerTimeoutMs), this);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* answered) {
+        answered->deleteLater();
+        const QDBusPendingReply<uint> reply = *answered;
+        if (reply.isError())
+            return;
+        m_saveFailureNotificationID = reply.value();
+        // Saved again before the service answered.
+        if (!m_saveFailureNotificationWanted)
+            closeSaveFailureNotification();
+    });
+}
+
+void AppEnvironment::closeSaveFailureNotification()
+{
+    m_saveFailureNotificationWanted = false;
+    if (m_saveFailureNotificationID == 0)
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(ChallengeNotifier::service),
+        QLatin1String(ChallengeNotifier::path), QLatin1String(ChallengeNotifier::interface),
+        QStringLiteral("CloseNotification"));
+    call << std::exchange(m_saveFailureNotificationID, 0u);
+    QDBusConnection::sessionBus().asyncCall(call, ChallengeNotifier::answerTimeoutMs);
 }
 
 void AppEnvironment::setSurface(ActiveSurface surface, bool active)
@@ -1347,6 +1414,8 @@ void AppEnvironment::shutDown()
     m_shutDown = true;
     // Every coroutine of the root ends at its next resume from here on.
     *m_running = false;
+    if (m_saveFailureTimer)
+        m_saveFailureTimer->stop();
     // From now on the settings actions answer without the root.
     m_settingsParts.host.reset();
     // An update the user allowed to install at quit is handed over now.

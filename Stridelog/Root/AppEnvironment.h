@@ -54,9 +54,12 @@
 #include <optional>
 #include <set>
 
+class QTimer;
+
 namespace stridelog {
 
 class AppEnvironment;
+class SaveFailureNotice;
 class WelcomeHost;
 class AppLanguageController;
 class AppRouter;
@@ -266,6 +269,9 @@ public:
     // After the live state took a new snapshot: the keyboard watch, the day
     // (a new day empties the records cache) and the widget triggers.
     void handleSnapshot(const LiveSnapshot& snapshot);
+    // The desktop notification that counts cannot be saved (SaveFailureNotice).
+    void postSaveFailureNotification();
+    void closeSaveFailureNotification();
     void handleWidgetDecision(WidgetReloadPolicy::Decision decision);
     // The challenge part of the widget snapshot; unchanged while there are
     // no challenge trackers.
@@ -381,6 +387,11 @@ private:
     std::shared_ptr<RecordsCache> m_recordsCache;
     std::unique_ptr<BadgeTracker> m_badges;
     std::unique_ptr<ChallengeNotifier> m_challengeNotifier;
+    std::unique_ptr<SaveFailureNotice> m_saveFailureNotice;
+    QTimer* m_saveFailureTimer = nullptr;
+    // The service's id of the notification posted; 0 while none is known.
+    uint m_saveFailureNotificationID = 0;
+    bool m_saveFailureNotificationWanted = false;
     std::unique_ptr<ChallengeWiring> m_challenges;
     std::shared_ptr<ChallengesSurfaces> m_challengesUI;
     std::shared_ptr<Router> m_router;
