@@ -61,6 +61,7 @@
 #include "Stridelog/Root/SaveFailureNotice.h"
 #include "StridelogFeatures/Screens/PopoverModel.h"
 #include "Stridelog/Root/UnsavedAtQuit.h"
+#include "Stridelog/Root/WidgetHostPing.h"
 #include "StridelogFeatures/History/RecordsCache.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/LiveState/WindowLiveFeed.h"
@@ -611,9 +612,14 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // host to read it at once (nothing happens when none runs).
     const std::optional<QString> widgetSocket = WidgetHostChannel::socketPath(
         AppBundle::current().bundleIdentifier.value_or(QString()));
-    env.m_widgetSink = std::make_shared<WidgetSnapshotSink>(std::move(snapshotWriter), [widgetSocket](Reason) {
-        if (widgetSocket)
-            WidgetHostChannel::requestReload(*widgetSocket);
+    // The host's answer is not waited for on the sink's thread: the quit's
+    // last snapshot write would queue behind it (WidgetHostPing).
+    std::shared_ptr<WidgetHostPing> hostPing;
+    if (widgetSocket)
+        hostPing = std::make_shared<WidgetHostPing>([socket = *widgetSocket] { WidgetHostChannel::requestReload(socket); });
+    env.m_widgetSink = std::make_shared<WidgetSnapshotSink>(std::move(snapshotWriter), [hostPing](Reason) {
+        if (hostPing)
+            hostPing->request();
     });
     env.m_widgetWrites = std::make_shared<WidgetWriteChain>();
     env.m_widgetWrites->sink = env.m_widgetSink;
