@@ -879,6 +879,11 @@ void OdometerStore::backupIfDue(const StoreDelta& delta, ApplyReason reason)
     }
     if (reason == ApplyReason::flush || reason == ApplyReason::quit || queuedFlushes() > 0 || !candidate)
         return;
+    // A day ahead of today was stored while the clock ran ahead: it does not
+    // stand for a backup made, or no backup would be made until the clock
+    // reaches it again, and a repair then would find only old ones.
+    if (last && *last > DayKey(time_->now(), calendar_))
+        last.reset();
     if (last && *last >= *candidate)
         return;
     try {
@@ -923,7 +928,7 @@ void OdometerStore::writeDailyBackupNow(const DayKey& day)
     syncPath(folder);
 
     StoreOpener::upsertMeta(*db_, QStringLiteral("last_backup_day"), day.string());
-    StoreRecovery(directory_, naming_, *fileSystem_).pruneBackups();
+    StoreRecovery(directory_, naming_, *fileSystem_, DayKey(time_->now(), calendar_)).pruneBackups();
     db_->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 

@@ -170,6 +170,9 @@ public:
     // Rows the repair's salvage left out because their day or month did not
     // read (0 without such a repair); cleared with the notice.
     QCoro::Task<int64_t> salvageLeftOut();
+    // Whether that salvage met parts of the damaged file that did not read,
+    // so that counts it held may be missing; cleared with the notice.
+    QCoro::Task<bool> salvageMissedCounts();
 
     // The quit flush: applies with reason quit on the store's thread and blocks
     // the calling thread for at most `timeout`. True when the apply

@@ -176,7 +176,7 @@ QCoro::Task<void> OdometerStore::exportCSV(QString path)
 QCoro::Task<void> OdometerStore::clearCorruptionNotice()
 {
     auto work = [this] {
-        db_->execute(QStringLiteral("DELETE FROM meta WHERE key IN ('corruption_notice', 'salvage_left_out')"));
+        db_->execute(QStringLiteral("DELETE FROM meta WHERE key IN ('corruption_notice', 'salvage_left_out', 'salvage_unread')"));
         health_.corruptionNotice.reset();
     };
     co_await operation("clearCorruptionNotice()", kWritable, std::move(work));
@@ -191,6 +191,16 @@ QCoro::Task<int64_t> OdometerStore::salvageLeftOut()
         return int64_t(0);
     };
     co_return co_await operation("salvageLeftOut()", {}, std::move(work));
+}
+
+QCoro::Task<bool> OdometerStore::salvageMissedCounts()
+{
+    auto work = [this] {
+        const SQLiteValue values[] = { QStringLiteral("salvage_unread") };
+        const auto text = db_->scalarText(StoreSchema::selectMetaValue(), values);
+        return text && *text && **text == QLatin1String("1");
+    };
+    co_return co_await operation("salvageMissedCounts()", {}, std::move(work));
 }
 
 } // namespace stridelog

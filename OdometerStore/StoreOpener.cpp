@@ -535,7 +535,7 @@ StoreOpener::FileCheck StoreOpener::checkWhole(SQLiteConnection& db, const QStri
 
 std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
 {
-    StoreRecovery recovery(directory_, naming_, *fileSystem_);
+    StoreRecovery recovery(directory_, naming_, *fileSystem_, today_);
     try {
         fileSystem_->createDirectory(recovery.backupsPath());
     } catch (const std::exception&) {
@@ -570,12 +570,14 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
     StoreRecovery::Rebuilt rebuilt;
     int64_t& leftOut = salvageLeftOut_;
     leftOut = 0;
+    salvageMetDamage_ = false;
     if (const std::optional<QString> quarantined = recovery.lastQuarantinePath()) {
         try {
             salvaged = std::make_unique<SQLiteConnection>(kInMemoryPath, false, true);
             Migrations::run(*salvaged, targetVersion_);
             rebuilt = StoreRecovery::rebuild(*quarantined, readable, *salvaged);
             leftOut = rebuilt.leftOut;
+            salvageMetDamage_ = rebuilt.metDamage;
         } catch (const std::exception&) {
             salvaged.reset();
             rebuilt = {};
@@ -768,7 +770,7 @@ std::optional<StoreOpener::Opened> StoreOpener::openFileIfUsable()
 
 std::optional<CorruptionNotice> StoreOpener::restoreNewestBackup()
 {
-    StoreRecovery recovery(directory_, naming_, *fileSystem_);
+    StoreRecovery recovery(directory_, naming_, *fileSystem_, today_);
     const QString path = databasePath();
     for (const StoreRecovery::Backup& backup : recovery.backups()) {
         const QString from = joinPath(recovery.backupsPath(), backup.fileName);
@@ -824,6 +826,12 @@ StoreOpener::Opened StoreOpener::openFile(const std::optional<CorruptionNotice>&
             upsertMeta(*db, QStringLiteral("salvage_left_out"), QString::number(salvageLeftOut_));
         else
             db->execute(QStringLiteral("DELETE FROM meta WHERE key = 'salvage_left_out'"));
+        // Whether part of the damaged file did not read: counts it held may
+        // be missing, and the notice says so.
+        if (notice->kind() == CorruptionNotice::Case::salvaged && salvageMetDamage_)
+            upsertMeta(*db, QStringLiteral("salvage_unread"), QStringLiteral("1"));
+        else
+            db->execute(QStringLiteral("DELETE FROM meta WHERE key = 'salvage_unread'"));
     }
     StoreHealth health = StoreHealth::healthy();
     if (const auto text = metaText(*db, kSelectNotice))

@@ -170,6 +170,9 @@ private:
     // Rows the last salvage left out (their day or month did not read),
     // written beside its notice under "salvage_left_out".
     int64_t salvageLeftOut_ = 0;
+    // The last salvage met pages that did not read: counts may be lost.
+    // Written beside its notice under "salvage_unread".
+    bool salvageMetDamage_ = false;
 };
 
 // Creates the file empty and private (0600) when it does not exist, and takes

@@ -7,10 +7,12 @@
 #include "ActivityModel/Calendar/CalendarKeys.h"
 #include "ActivityModel/HeatGrid/HeatGrid.h"
 #include "Platform/Log.h"
+#include "Platform/TimeZone.h"
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <functional>
@@ -103,7 +105,7 @@ std::optional<SQLiteValue> keyAhead(const SQLiteValue& from, int doubling)
 // rest of that range behind a damaged page: the read seeks on at keys
 // further and further ahead until a seek works, reads back from there to the
 // damage, and goes on; where no seek works, the table is read back from its
-// end. What cannot be read is skipped.
+// end. What cannot be read is skipped, and metDamage() says so.
 class ReachableRows {
 public:
     using Take = std::function<void(std::vector<SQLiteValue>&)>;
@@ -166,6 +168,7 @@ public:
                     seek->bind(std::vector<SQLiteValue> { *ahead });
                     hasRow = seek->step();
                 } catch (const SQLiteError&) {
+                    metDamage_ = true;
                     continue;
                 }
                 resumed = true;
@@ -190,6 +193,9 @@ public:
         }
     }
 
+    // A step or a seek met a page that did not read: rows may lie behind it.
+    bool metDamage() const { return metDamage_; }
+
 private:
     void readBackFromTheEnd(const std::optional<std::vector<SQLiteValue>>& after)
     {
@@ -209,7 +215,9 @@ private:
         try {
             select = std::make_unique<Statement>(sql, from_);
             select->bind(binds);
-        } catch (const SQLiteError&) {
+        } catch (const SQLiteError& error) {
+            if (error.isCorruption())
+                metDamage_ = true;
             return false;
         }
         return drainFrom(*select, last, false, descending);
@@ -236,11 +244,13 @@ private:
             }
             return true;
         } catch (const SQLiteError&) {
+            metDamage_ = true;
             return false;
         }
     }
 
     SQLiteConnection& from_;
+    bool metDamage_ = false;
     Take take_;
     std::vector<SQLiteValue> values_;
     std::vector<int> keyAt_; // where each key column stands among the selected values
@@ -388,7 +398,7 @@ void takeDisplays(SQLiteConnection& backup, SQLiteConnection& into, DisplayIds& 
 // with `displayIds`, a row's display id is mapped, and a row of a display
 // that was not taken over is left behind.
 void takeRows(SQLiteConnection& from, SQLiteConnection& into, const QString& table, int64_t* leftOut,
-    const DisplayIds* displayIds)
+    const DisplayIds* displayIds, bool* metDamage = nullptr)
 {
     const QStringList columns = columnsOf(into, table);
     if (columns.isEmpty())
@@ -404,7 +414,7 @@ void takeRows(SQLiteConnection& from, SQLiteConnection& into, const QString& tab
         }
     }
     const int displayAt = table == QLatin1String("display") ? -1 : int(columns.indexOf(QStringLiteral("display_id")));
-    ReachableRows(from, table, columns, [&](std::vector<SQLiteValue>& row) {
+    ReachableRows rows(from, table, columns, [&](std::vector<SQLiteValue>& row) {
         if (std::any_of(keys.begin(), keys.end(),
                 [&](const std::pair<int, bool>& key) { return !keyReads(row[size_t(key.first)], key.second); })) {
             if (leftOut)
@@ -424,7 +434,10 @@ void takeRows(SQLiteConnection& from, SQLiteConnection& into, const QString& tab
         } catch (const SQLiteError&) {
             // A row the schema refuses (a damaged value) is left behind.
         }
-    }).readAll();
+    });
+    rows.readAll();
+    if (metDamage && rows.metDamage())
+        *metDamage = true;
 }
 
 bool gridReads(const std::optional<QByteArray>& cells)
@@ -502,6 +515,100 @@ int64_t replaceUnreadableGrids(
     return replaced;
 }
 
+// A click grid draws each click of its display's day once; a pointer grid
+// gains at most one per tick (at most 90,000 an hour, as the store's reads
+// allow) of an hour in which the pointer moved.
+constexpr double kGridTicksPerHour = 90'000;
+
+bool gridFits(const QByteArray& cells, int64_t layer, int64_t clicks, int64_t movingHours)
+{
+    int64_t total = 0;
+    try {
+        total = HeatGridCodec::decode(cells).total();
+    } catch (const std::exception&) {
+        return true; // a grid that does not decode is said apart
+    }
+    if (layer == rawValue(HeatLayer::clicks))
+        return total <= clicks;
+    return double(total) <= kGridTicksPerHour * double(movingHours);
+}
+
+// Makes every heat grid of `into` fit the counts it holds for its day: a
+// grid holding more gives way to the newest backup's grid of that day that
+// fits, else it goes. Returns how many grids changed.
+int64_t fitGridsToCounts(SQLiteConnection& into, const std::vector<QString>& backupPaths)
+{
+    int64_t changed = 0;
+    try {
+        std::map<std::pair<QString, int64_t>, int64_t> clicks;
+        std::map<QString, int64_t> movingHours;
+        into.query(QStringLiteral("SELECT local_day, display_id, total(clicks_left + clicks_right + clicks_other) "
+                                  "FROM hour_bucket GROUP BY local_day, display_id"),
+            {}, [&](Statement& row) {
+                clicks[{ row.text(0), row.int64(1) }] = int64_t(row.real(2));
+                return 0;
+            });
+        into.query(QStringLiteral("SELECT local_day, count(*) FROM hour_bucket WHERE distance_m > 0 GROUP BY local_day"),
+            {}, [&](Statement& row) {
+                movingHours[row.text(0)] = row.int64(1);
+                return 0;
+            });
+        struct Grid {
+            QString day;
+            int64_t display = 0;
+            int64_t layer = 0;
+            std::optional<QByteArray> cells;
+            QString displayKey;
+        };
+        std::vector<Grid> misfits;
+        for (Grid& grid : into.query(
+                 QStringLiteral("SELECT h.local_day, h.display_id, h.layer, h.cells, d.key FROM heat_day h "
+                                "JOIN display d ON d.id = h.display_id"),
+                 {}, [](Statement& r) { return Grid { r.text(0), r.int64(1), r.int64(2), r.blob(3), r.text(4) }; })) {
+            const auto found = clicks.find({ grid.day, grid.display });
+            if (grid.cells
+                && !gridFits(*grid.cells, grid.layer, found == clicks.end() ? 0 : found->second, movingHours[grid.day]))
+                misfits.push_back(std::move(grid));
+        }
+        for (const Grid& grid : misfits) {
+            const auto found = clicks.find({ grid.day, grid.display });
+            const int64_t dayClicks = found == clicks.end() ? 0 : found->second;
+            std::optional<QByteArray> replacement;
+            for (const QString& path : backupPaths) {
+                try {
+                    const std::unique_ptr<SQLiteConnection> backup = SQLiteConnection::openImage(path);
+                    const std::optional<QByteArray> cells
+                        = backup
+                              ->queryFirst(QStringLiteral("SELECT h.cells FROM heat_day h JOIN display d ON d.id = "
+                                                          "h.display_id WHERE h.local_day = ?1 AND d.key = ?2 AND "
+                                                          "h.layer = ?3"),
+                                  { grid.day, grid.displayKey, grid.layer }, [](Statement& row) { return row.blob(0); })
+                              .value_or(std::nullopt);
+                    if (cells && gridReads(cells) && gridFits(*cells, grid.layer, dayClicks, movingHours[grid.day])) {
+                        replacement = cells;
+                        break;
+                    }
+                } catch (const SQLiteError&) {
+                }
+            }
+            try {
+                if (replacement)
+                    into.prepare(QStringLiteral("UPDATE heat_day SET cells = ?1 WHERE local_day = ?2 AND display_id = "
+                                                "?3 AND layer = ?4"))
+                        ->run({ *replacement, grid.day, grid.display, grid.layer });
+                else
+                    into.prepare(QStringLiteral("DELETE FROM heat_day WHERE local_day = ?1 AND display_id = ?2 AND "
+                                                "layer = ?3"))
+                        ->run({ grid.day, grid.display, grid.layer });
+                ++changed;
+            } catch (const SQLiteError&) {
+            }
+        }
+    } catch (const SQLiteError&) {
+    }
+    return changed;
+}
+
 } // namespace
 
 StoreRecovery::Rebuilt StoreRecovery::rebuild(const QString& damagedPath, const std::vector<QString>& backupPaths,
@@ -514,9 +621,11 @@ StoreRecovery::Rebuilt StoreRecovery::rebuild(const QString& damagedPath, const 
             if (!damaged.db())
                 break;
             try {
-                takeRows(*damaged.db(), into, QLatin1String(table), &rebuilt.leftOut, nullptr);
-            } catch (const SQLiteError&) {
+                takeRows(*damaged.db(), into, QLatin1String(table), &rebuilt.leftOut, nullptr, &rebuilt.metDamage);
+            } catch (const SQLiteError& error) {
                 // A table whose shape cannot be read adds nothing; the others still can.
+                if (error.isCorruption())
+                    rebuilt.metDamage = true;
             }
         }
         rebuilt.fromDamaged = historyRows(into);
@@ -554,6 +663,10 @@ StoreRecovery::Rebuilt StoreRecovery::rebuild(const QString& damagedPath, const 
                                     "DELETE FROM heat_day WHERE display_id NOT IN (SELECT id FROM display)"));
     } catch (const SQLiteError&) {
     }
+    // Rows lost behind the damage leave a day's heat grids holding more than
+    // its counts: such a grid gives way to a backup's that fits, or goes.
+    if (rebuilt.metDamage)
+        rebuilt.leftOut += fitGridsToCounts(into, backupPaths);
     const int64_t history = historyRows(into);
     rebuilt.fromDamaged = std::min(rebuilt.fromDamaged, history);
     rebuilt.fromBackups = history - rebuilt.fromDamaged;
@@ -578,10 +691,11 @@ const QStringList& StoreRecovery::sideFileSuffixes()
     return suffixes;
 }
 
-StoreRecovery::StoreRecovery(QString directory, StoreNaming naming, FileSystem& fileSystem)
+StoreRecovery::StoreRecovery(QString directory, StoreNaming naming, FileSystem& fileSystem, std::optional<DayKey> today)
     : directory_(std::move(directory))
     , naming_(std::move(naming))
     , fileSystem_(&fileSystem)
+    , today_(std::move(today))
 {
 }
 
@@ -677,15 +791,124 @@ void StoreRecovery::pruneQuarantined()
     }
 }
 
+namespace {
+
+// What a backup holds, to rank it when its name cannot be trusted: the
+// latest day up to `today` it holds counts of, its history rows and the sum
+// of its counts. Counts only grow in a store, so of two copies the later
+// holds at least as much.
+struct Held {
+    std::optional<DayKey> latestDay;
+    int64_t rows = 0;
+    double counts = 0;
+};
+
+Held heldIn(const QString& path, const DayKey& today)
+{
+    Held held;
+    try {
+        const std::unique_ptr<SQLiteConnection> db = SQLiteConnection::openImage(path);
+        const auto latest = [&](const char* table) {
+            try {
+                const SQLiteValue values[] = { today.string() };
+                if (const auto text = db->scalarText(
+                        QStringLiteral("SELECT max(local_day) FROM %1 WHERE local_day <= ?1").arg(QLatin1String(table)),
+                        values);
+                    text && *text) {
+                    if (const std::optional<DayKey> day = DayKey::fromString(**text);
+                        day && (!held.latestDay || *day > *held.latestDay))
+                        held.latestDay = day;
+                }
+            } catch (const SQLiteError&) {
+            }
+        };
+        for (const char* table : kHistoryTables)
+            latest(table);
+        held.rows = StoreRecovery::historyRows(*db);
+        const auto sum = [&](const QString& sql) {
+            try {
+                Statement total(sql, *db);
+                if (total.step())
+                    held.counts += total.real(0);
+            } catch (const SQLiteError&) {
+            }
+        };
+        sum(QStringLiteral("SELECT total(distance_m) + total(clicks_left) + total(clicks_right) + total(clicks_other) "
+                           "+ total(scroll_m) + total(scroll_sessions) FROM hour_bucket"));
+        sum(QStringLiteral("SELECT total(key_presses) FROM key_hour"));
+    } catch (const SQLiteError&) {
+    }
+    return held;
+}
+
+} // namespace
+
 std::vector<StoreRecovery::Backup> StoreRecovery::backups() const
 {
-    std::vector<Backup> found;
+    struct Ranked {
+        Backup backup;
+        bool holdsSomething = true;
+        std::optional<Held> held; // read only where it decides
+    };
+    std::vector<Ranked> found;
     for (const QString& name : listBackups()) {
-        if (auto day = naming_.backupDay(name))
-            found.push_back({ std::move(*day), name });
+        std::optional<DayKey> day = naming_.backupDay(name);
+        if (!day)
+            continue;
+        Ranked ranked { { *day, name }, true, std::nullopt };
+        if (today_ && *day > *today_) {
+            // Written while the clock ran ahead, or planted: its name says
+            // nothing of when it was made.
+            ranked.held = heldIn(inBackups(name), *today_);
+            if (ranked.held->latestDay) {
+                static const Calendar utc = Calendar::gregorian(TimeZone::utc());
+                ranked.backup.day = ranked.held->latestDay->adding(-1, utc).value_or(*ranked.held->latestDay);
+            } else {
+                ranked.holdsSomething = false;
+            }
+        }
+        found.push_back(std::move(ranked));
     }
-    std::sort(found.begin(), found.end(), [](const Backup& a, const Backup& b) { return a.day > b.day; });
-    return found;
+    // Two on the same day (one of them out of place): the one holding more.
+    for (Ranked& ranked : found) {
+        if (ranked.held)
+            continue;
+        for (const Ranked& other : found) {
+            if (other.held && other.backup.day == ranked.backup.day) {
+                ranked.held = heldIn(inBackups(ranked.backup.fileName), today_ ? *today_ : ranked.backup.day);
+                break;
+            }
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Ranked& a, const Ranked& b) {
+        if (a.holdsSomething != b.holdsSomething)
+            return a.holdsSomething;
+        if (a.backup.day != b.backup.day)
+            return a.backup.day > b.backup.day;
+        if (a.held && b.held) {
+            if (a.held->rows != b.held->rows)
+                return a.held->rows > b.held->rows;
+            if (a.held->counts != b.held->counts)
+                return a.held->counts > b.held->counts;
+        }
+        return a.backup.fileName > b.backup.fileName;
+    });
+    std::vector<Backup> sorted;
+    sorted.reserve(found.size());
+    for (Ranked& ranked : found)
+        sorted.push_back(std::move(ranked.backup));
+    return sorted;
+}
+
+bool StoreRecovery::namesNoDay(const QString& name) const
+{
+    // A backup's name is the prefix, "YYYY-MM-DD" and ".sqlite".
+    const QString prefix = naming_.backupPrefix();
+    const QString sqlite = QStringLiteral(".sqlite");
+    if (!name.startsWith(prefix) || !name.endsWith(sqlite) || name.size() != prefix.size() + 10 + sqlite.size())
+        return false;
+    static const QRegularExpression dateShaped(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    return dateShaped.match(name.mid(prefix.size(), 10)).hasMatch() && !naming_.backupDay(name);
 }
 
 bool StoreRecovery::removeDatabaseFiles()
@@ -725,13 +948,11 @@ int64_t StoreRecovery::historyRowsOfFile(const QString& path)
 void StoreRecovery::pruneBackups()
 {
     const std::vector<Backup> all = backups();
-    if (int(all.size()) <= keptBackups)
-        return;
     std::set<QString> remove;
-    for (auto it = all.begin() + keptBackups; it != all.end(); ++it)
+    for (auto it = all.begin() + std::min<qsizetype>(keptBackups, qsizetype(all.size())); it != all.end(); ++it)
         remove.insert(it->fileName);
     for (const QString& name : listBackups()) {
-        if (remove.count(withoutSideSuffix(name)))
+        if (remove.count(withoutSideSuffix(name)) || namesNoDay(withoutSideSuffix(name)))
             removeIfExists(inBackups(name));
     }
 }
@@ -757,7 +978,8 @@ void StoreRecovery::removeAllBackups()
             remove(name, inDirectory(name));
     }
     for (const QString& name : listBackups()) {
-        if (naming_.quarantineStamp(name) || naming_.backupDay(withoutSideSuffix(name)))
+        if (naming_.quarantineStamp(name) || naming_.backupDay(withoutSideSuffix(name))
+            || namesNoDay(withoutSideSuffix(name)))
             remove(name, inBackups(name));
     }
 }

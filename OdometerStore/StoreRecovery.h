@@ -32,7 +32,11 @@ public:
     // A file named like a backup followed by one of these belongs to it.
     static const QStringList& sideFileSuffixes();
 
-    StoreRecovery(QString directory, StoreNaming naming, FileSystem& fileSystem);
+    // `today` is the day of the clock now: a backup named for a day after
+    // it was written while the clock ran ahead (or planted) and does not
+    // rank by its name. Without it every name ranks as written.
+    StoreRecovery(QString directory, StoreNaming naming, FileSystem& fileSystem,
+        std::optional<DayKey> today = std::nullopt);
 
     QString backupsPath() const;
     QString databasePath() const;
@@ -47,12 +51,18 @@ public:
     const std::optional<QString>& lastQuarantinePath() const { return lastQuarantinePath_; }
     // Removes the quarantined files of all but the two newest stamps.
     void pruneQuarantined();
-    // The backups in "Backups", newest day first.
+    // The backups in "Backups", newest first. A backup ranks by the day in
+    // its name, unless that day lies after today: then by what it holds, as
+    // the day before the latest day up to today it holds counts of (last
+    // when it holds none), and that is the day it is listed with. Of two on
+    // the same day, the one holding more comes first.
     std::vector<Backup> backups() const;
     // Removes the database and its "-wal"/"-shm" files; true when the database
     // file is gone.
     bool removeDatabaseFiles();
-    // Removes every backup older than the three newest, with its side files.
+    // Removes every backup older than the three newest, with its side files,
+    // and every file named like a backup of a day that does not exist
+    // ("store-2026-11-31.sqlite"), which no listing would ever reach.
     void pruneBackups();
     // Removes every backup and every quarantined file with their side files
     // (also those set aside in the data folder), logging each removal that
@@ -68,10 +78,13 @@ public:
     // What a rebuild took over: the history rows read from the damaged file,
     // those the backups added, and the damaged file's rows left out because
     // their day or month key did not read.
+    // metDamage: a read of the damaged file met a page that did not read,
+    // so rows it held may be lost (not every one of them is in a backup).
     struct Rebuilt {
         int64_t fromDamaged = 0;
         int64_t fromBackups = 0;
         int64_t leftOut = 0;
+        bool metDamage = false;
     };
     // Builds in `into` (empty, at this build's schema) what a repair keeps:
     // first every row still readable in the damaged database at
@@ -95,7 +108,10 @@ public:
     // pages (each range behind one is sought again, and read back from its
     // far end), skipping what cannot be read. Rows whose day or month key
     // does not read are left out, and rows whose display did not survive
-    // anywhere are dropped. Never throws.
+    // anywhere are dropped. When the read met damage, a heat grid holding
+    // more than its day's counts (their rows were behind the damage) gives
+    // way to the newest backup's grid that fits, else it goes; each counts
+    // as left out. Never throws.
     static Rebuilt rebuild(const QString& damagedPath, const std::vector<QString>& backupPaths,
         SQLiteConnection& into);
     // rebuild() of the damaged file alone; returns historyRows of `into`.
@@ -109,9 +125,13 @@ private:
     // The name without the first side-file suffix it ends with.
     static QString withoutSideSuffix(const QString& name);
 
+    // A backup's name, the day of a date-shaped text that is no day.
+    bool namesNoDay(const QString& name) const;
+
     QString directory_;
     StoreNaming naming_;
     FileSystem* fileSystem_;
+    std::optional<DayKey> today_;
     std::optional<QString> lastQuarantinePath_;
 };
 

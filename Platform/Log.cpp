@@ -1,5 +1,7 @@
 #include "Platform/Log.h"
 
+#include "Platform/Instant.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +50,31 @@ void installDefaultRules()
 QString privText(const QString& text)
 {
     return privateValuesVisible() ? text : QString::fromLatin1(kRedacted);
+}
+
+LineBudget::LineBudget(int lines, double windowSeconds, std::function<double()> now)
+    : lines_(lines)
+    , window_(windowSeconds)
+    , now_(now ? std::move(now) : std::function<double()>(monotonicUptime))
+{
+}
+
+bool LineBudget::allow(int64_t& heldBack)
+{
+    const double now = now_();
+    if (!started_ || now - windowStart_ >= window_ || now < windowStart_) {
+        started_ = true;
+        windowStart_ = now;
+        used_ = 0;
+    }
+    if (used_ >= lines_) {
+        ++held_;
+        return false;
+    }
+    ++used_;
+    heldBack = held_;
+    held_ = 0;
+    return true;
 }
 
 } // namespace stridelog::log

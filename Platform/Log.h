@@ -18,6 +18,9 @@
 #include <QLoggingCategory>
 #include <QString>
 
+#include <cstdint>
+#include <functional>
+
 namespace stridelog::log {
 
 const QLoggingCategory& launch();
@@ -69,5 +72,26 @@ QDebug operator<<(QDebug debug, const Private<T>& wrapped)
 
 // For printf-style messages: the text itself, or "<private>".
 QString privText(const QString& text);
+
+// At most `lines` lines per `windowSeconds` of monotonic time, for a line
+// that something outside the program can make it write (a message on a
+// socket of ours): the journal is not the sender's to fill. A line held
+// back is counted, and the next line let through says how many there were.
+class LineBudget {
+public:
+    LineBudget(int lines, double windowSeconds, std::function<double()> now = {});
+    // True when a line may be written now; `heldBack` then holds how many
+    // were held back since the last one let through.
+    bool allow(int64_t& heldBack);
+
+private:
+    int lines_;
+    double window_;
+    std::function<double()> now_;
+    double windowStart_ = 0;
+    bool started_ = false;
+    int used_ = 0;
+    int64_t held_ = 0;
+};
 
 } // namespace stridelog::log

@@ -82,6 +82,9 @@ X11Session::Refusal refusal()
 
 int main(int argc, char** argv)
 {
+    // A quit signal from the very start ends the program as a quit, with its
+    // exit code (QuitSignals).
+    QuitSignals::quitAtOnceUntilHeld();
     // --help, --version and a wrong option are answered before anything
     // needs a display or reaches a running copy.
     ParsedCommandLine arguments;

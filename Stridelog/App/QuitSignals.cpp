@@ -35,7 +35,22 @@ void onSignal(int number)
     errno = saved;
 }
 
+// Before anything is counted or open, a quit has nothing to store or close.
+void quitAtOnce(int)
+{
+    ::_exit(0);
+}
+
 } // namespace
+
+void QuitSignals::quitAtOnceUntilHeld()
+{
+    struct sigaction action {};
+    action.sa_handler = quitAtOnce;
+    sigemptyset(&action.sa_mask);
+    for (const int number : kSignals)
+        ::sigaction(number, &action, nullptr);
+}
 
 QuitSignals::QuitSignals(std::function<void(int)> handler, QObject* parent)
     : QObject(parent)

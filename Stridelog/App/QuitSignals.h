@@ -17,7 +17,13 @@ public:
     explicit QuitSignals(std::function<void(int signal)> onSignal, QObject* parent = nullptr);
     ~QuitSignals() override;
 
-    // From the first line of main: the three signals are held back (blocked
+    // The first line of main: until holdBack(), before anything is counted
+    // or opened, one of the three signals ends the program at once as a
+    // quit does (exit code 0), not by the signal. Nothing waits here on
+    // anything that could make the quit wait (the session check asks the X
+    // server, which may not answer).
+    static void quitAtOnceUntilHeld();
+    // From the session check on: the three signals are held back (blocked
     // on the main thread, and on every thread started before the instance
     // exists) until an instance takes them. One that comes while the
     // program starts (the display's connection, the settings, the window

@@ -295,10 +295,18 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
     if (!running)
         co_return;
     int64_t salvageLeftOut = 0;
+    bool salvageMissedCounts = false;
     if (health.corruptionNotice && health.corruptionNotice->kind() == CorruptionNotice::Case::salvaged) {
         try {
             QCoro::Task<int64_t> reading = store->salvageLeftOut();
             salvageLeftOut = co_await std::move(reading);
+        } catch (...) {
+        }
+        if (!running)
+            co_return;
+        try {
+            QCoro::Task<bool> reading = store->salvageMissedCounts();
+            salvageMissedCounts = co_await std::move(reading);
         } catch (...) {
         }
         if (!running)
@@ -315,7 +323,11 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
                 showRestoredAlert(*notice);
                 break;
             case CorruptionNotice::Case::salvaged:
-                if (const int64_t leftOut = salvageLeftOut; leftOut > 0) {
+                // Part of the file did not read: counts are missing, and
+                // that is what the user is told.
+                if (salvageMissedCounts) {
+                    showAlert(UIStrings::Errors::storeSalvagedTitle, UIStrings::Errors::storeSalvagedMissingMessage);
+                } else if (const int64_t leftOut = salvageLeftOut; leftOut > 0) {
                     presentAlert(AlertRequest { AlertRequest::Style::informational,
                         m_localizer(UIStrings::Errors::storeSalvagedTitle),
                         m_localizer(UIStrings::Errors::storeSalvagedLeftOutMessage, {}, leftOut),
@@ -346,8 +358,10 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
     }
     if (health.readOnlyNewerSchema)
         showAlert(UIStrings::Errors::storeNewerTitle, UIStrings::Errors::storeNewerMessage);
+    // Every kind of count the quit could not store is told, scroll and key
+    // presses too.
     if (const std::optional<UnsavedAtQuit> unsaved = UnsavedAtQuit::take(unsavedNoteFolders());
-        unsaved && (unsaved->lost.distanceM > 0 || unsaved->lost.clicks.total() > 0)) {
+        unsaved && unsaved->anyLost()) {
         const Locale locale = m_live->locale();
         const UIString* message = &UIStrings::Errors::storeUnsavedMessage;
         switch (unsaved->why) {
@@ -363,11 +377,26 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
             message = &UIStrings::Errors::storeUnsavedNewerMessage;
             break;
         }
+        const Totals& lost = unsaved->lost;
+        QStringList kinds;
+        if (lost.distanceM > 0)
+            kinds << m_localizer(
+                UIStrings::Errors::storeUnsavedDistance, { DistanceFormat::total(lost.distanceM, m_live->units(), locale) });
+        if (const int64_t clicks = lost.clicks.total(); clicks > 0)
+            kinds << m_localizer(UIStrings::Errors::storeUnsavedClicks, { NumberText::count(clicks, locale) }, clicks);
+        if (lost.scrollM > 0)
+            kinds << m_localizer(
+                UIStrings::Errors::storeUnsavedScroll, { DistanceFormat::total(lost.scrollM, m_live->units(), locale) });
+        if (const int64_t keys = lost.keyPresses.value_or(0); keys > 0)
+            kinds << m_localizer(UIStrings::Errors::storeUnsavedKeys, { NumberText::count(keys, locale) }, keys);
+        // "a, b, c and d": the last two joined by the pair, the rest before them by the list.
+        QString listed = kinds.takeLast();
+        if (!kinds.isEmpty())
+            listed = m_localizer(UIStrings::Errors::storeUnsavedListPair, { kinds.takeLast(), listed });
+        while (!kinds.isEmpty())
+            listed = m_localizer(UIStrings::Errors::storeUnsavedListMore, { kinds.takeLast(), listed });
         presentAlert(AlertRequest { AlertRequest::Style::informational, m_localizer(UIStrings::Errors::storeUnsavedTitle),
-            m_localizer(*message,
-                { DistanceFormat::total(unsaved->lost.distanceM, m_live->units(), locale),
-                    NumberText::count(unsaved->lost.clicks.total(), locale) }),
-            QStringList { m_localizer(UIStrings::Common::buttonOk) } });
+            m_localizer(*message, { listed }), QStringList { m_localizer(UIStrings::Common::buttonOk) } });
     }
     // Room for the next quit's note, should the disk be full by then.
     UnsavedAtQuit::reserve(m_supportDirectory);

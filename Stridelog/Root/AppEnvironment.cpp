@@ -59,7 +59,10 @@
 #include "Platform/DesktopLocale.h"
 #include "Platform/Log.h"
 #include "Platform/Places.h"
+#include "Stridelog/Root/SaveFailureNotice.h"
+#include "StridelogFeatures/Screens/PopoverModel.h"
 #include "Stridelog/Root/UnsavedAtQuit.h"
+#include "Stridelog/Root/WidgetHostPing.h"
 #include "StridelogFeatures/History/RecordsCache.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/LiveState/WindowLiveFeed.h"
@@ -86,6 +89,13 @@
 #include <QApplication>
 #include <algorithm>
 #include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QTimer>
+
+#include <cmath>
+#include <utility>
 #include <QProcessEnvironment>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -600,9 +610,14 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // host to read it at once (nothing happens when none runs).
     const std::optional<QString> widgetSocket = WidgetHostChannel::socketPath(
         AppBundle::current().bundleIdentifier.value_or(QString()));
-    env.m_widgetSink = std::make_shared<WidgetSnapshotSink>(std::move(snapshotWriter), [widgetSocket](Reason) {
-        if (widgetSocket)
-            WidgetHostChannel::requestReload(*widgetSocket);
+    // The host's answer is not waited for on the sink's thread: the quit's
+    // last snapshot write would queue behind it (WidgetHostPing).
+    std::shared_ptr<WidgetHostPing> hostPing;
+    if (widgetSocket)
+        hostPing = std::make_shared<WidgetHostPing>([socket = *widgetSocket] { WidgetHostChannel::requestReload(socket); });
+    env.m_widgetSink = std::make_shared<WidgetSnapshotSink>(std::move(snapshotWriter), [hostPing](Reason) {
+        if (hostPing)
+            hostPing->request();
     });
     env.m_widgetWrites = std::make_shared<WidgetWriteChain>();
     env.m_widgetWrites->sink = env.m_widgetSink;
@@ -1109,6 +1124,25 @@ void AppEnvironment::handleSnapshot(const LiveSnapshot& snapshot)
     if (m_challenges)
         m_challenges->receive(snapshot);
     noteSnapshotDay(snapshot.capturedAt);
+    // Counts that cannot be saved are told to a user who never opens the
+    // popover too: a desktop notification once the popover's warning shows.
+    if (!m_saveFailureNotice && !m_shutDown) {
+        m_saveFailureTimer = new QTimer(this);
+        m_saveFailureTimer->setSingleShot(true);
+        SaveFailureNotice::Hooks hooks;
+        hooks.now = [this] { return m_time->now(); };
+        hooks.arm = [this](double seconds) { m_saveFailureTimer->start(int(std::ceil(seconds * 1000))); };
+        hooks.disarm = [this] { m_saveFailureTimer->stop(); };
+        hooks.post = [this] { postSaveFailureNotification(); };
+        hooks.close = [this] { closeSaveFailureNotification(); };
+        m_saveFailureNotice = std::make_unique<SaveFailureNotice>(std::move(hooks));
+        QObject::connect(m_saveFailureTimer, &QTimer::timeout, this, [this] {
+            if (m_saveFailureNotice && !m_shutDown)
+                m_saveFailureNotice->fired();
+        });
+    }
+    if (m_saveFailureNotice && !m_shutDown)
+        m_saveFailureNotice->update(snapshot.storeHealth);
     if (m_keyboardWatch)
         m_keyboardWatch->update(snapshot.keyboard);
     // The widgets' watcher, made by the first snapshot, which it also sees.
@@ -1231,6 +1265,45 @@ bool AppEnvironment::writeQuitWidgetSnapshot(Duration timeout)
     });
 }
 
+void AppEnvironment::postSaveFailureNotification()
+{
+    qCWarning(log::launch(), "counts could not be saved for %.0f s: a desktop notification tells so",
+        PopoverModel::storageWarningDelay);
+    m_saveFailureNotificationWanted = true;
+    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(ChallengeNotifier::service),
+        QLatin1String(ChallengeNotifier::path), QLatin1String(ChallengeNotifier::interface), QStringLiteral("Notify"));
+    QVariantMap hints;
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("com.orvoworks.stridelog"));
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
+    call << QStringLiteral("Stridelog") << uint(0) << QStringLiteral("com.orvoworks.stridelog")
+         << m_localizer(UIStrings::Errors::storeNotFileTitle) << m_localizer(UIStrings::Popover::storageWarning)
+         << QStringList() << hints << int(-1);
+    auto* watcher = new QDBusPendingCallWatcher(
+        QDBusConnection::sessionBus().asyncCall(call, ChallengeNotifier::answerTimeoutMs), this);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* answered) {
+        answered->deleteLater();
+        const QDBusPendingReply<uint> reply = *answered;
+        if (reply.isError())
+            return;
+        m_saveFailureNotificationID = reply.value();
+        // Saved again before the service answered.
+        if (!m_saveFailureNotificationWanted)
+            closeSaveFailureNotification();
+    });
+}
+
+void AppEnvironment::closeSaveFailureNotification()
+{
+    m_saveFailureNotificationWanted = false;
+    if (m_saveFailureNotificationID == 0)
+        return;
+    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(ChallengeNotifier::service),
+        QLatin1String(ChallengeNotifier::path), QLatin1String(ChallengeNotifier::interface),
+        QStringLiteral("CloseNotification"));
+    call << std::exchange(m_saveFailureNotificationID, 0u);
+    QDBusConnection::sessionBus().asyncCall(call, ChallengeNotifier::answerTimeoutMs);
+}
+
 void AppEnvironment::setSurface(ActiveSurface surface, bool active)
 {
     if (active)
@@ -1320,11 +1393,11 @@ void AppEnvironment::flushForQuit(Duration flushTimeout, Duration snapshotTimeou
     }
     // Nothing counted, nothing to tell: a store still in memory that held
     // no counts lost none.
-    const bool anyLost = lost.distanceM > 0 || lost.clicks.total() > 0 || lost.scrollM > 0
-        || lost.keyPresses.value_or(0) > 0;
-    if ((!flushed || inMemory) && anyLost) {
-        qCWarning(log::launch(), "quit flush could not store %.3f m, %lld clicks%s: the next start says so",
-            lost.distanceM, static_cast<long long>(lost.clicks.total()),
+    if ((!flushed || inMemory) && UnsavedAtQuit::anyLost(lost)) {
+        qCWarning(log::launch(),
+            "quit flush could not store %.3f m, %lld clicks, %.3f m of scroll, %lld key presses%s: the next start says so",
+            lost.distanceM, static_cast<long long>(lost.clicks.total()), lost.scrollM,
+            static_cast<long long>(lost.keyPresses.value_or(0)),
             inMemory ? " (counted in memory: the data file could not be written)" : "");
         // The next start tells the user how much this was, and why.
         const std::optional<OdometerStore::MemoryHold>& known = after ? after : before;
@@ -1367,6 +1440,8 @@ void AppEnvironment::shutDown()
     m_shutDown = true;
     // Every coroutine of the root ends at its next resume from here on.
     *m_running = false;
+    if (m_saveFailureTimer)
+        m_saveFailureTimer->stop();
     // From now on the settings actions answer without the root.
     m_settingsParts.host.reset();
     // An update the user allowed to install at quit is handed over now.

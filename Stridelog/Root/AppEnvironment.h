@@ -54,9 +54,12 @@
 #include <optional>
 #include <set>
 
+class QTimer;
+
 namespace stridelog {
 
 class AppEnvironment;
+class SaveFailureNotice;
 class WelcomeHost;
 class AppLanguageController;
 class AppRouter;
@@ -270,6 +273,9 @@ public:
     // refreshes the leaderboard. Without leaderboard services nothing is
     // noted.
     void noteSnapshotDay(Instant capturedAt);
+    // The desktop notification that counts cannot be saved (SaveFailureNotice).
+    void postSaveFailureNotification();
+    void closeSaveFailureNotification();
     void handleWidgetDecision(WidgetReloadPolicy::Decision decision);
     // The challenge part of the widget snapshot; unchanged while there are
     // no challenge trackers.
@@ -385,6 +391,11 @@ private:
     std::shared_ptr<RecordsCache> m_recordsCache;
     std::unique_ptr<BadgeTracker> m_badges;
     std::unique_ptr<ChallengeNotifier> m_challengeNotifier;
+    std::unique_ptr<SaveFailureNotice> m_saveFailureNotice;
+    QTimer* m_saveFailureTimer = nullptr;
+    // The service's id of the notification posted; 0 while none is known.
+    uint m_saveFailureNotificationID = 0;
+    bool m_saveFailureNotificationWanted = false;
     std::unique_ptr<ChallengeWiring> m_challenges;
     std::shared_ptr<ChallengesSurfaces> m_challengesUI;
     std::shared_ptr<Router> m_router;

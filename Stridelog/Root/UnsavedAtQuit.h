@@ -28,6 +28,14 @@ struct UnsavedAtQuit {
     enum class Why { writeFailed, writeProtected, notAFile, newerVersion };
     Why why = Why::writeFailed;
 
+    // Whether any kind of count was lost: distance, clicks, scroll or key presses.
+    bool anyLost() const { return anyLost(lost); }
+    static bool anyLost(const Totals& counts)
+    {
+        return counts.distanceM > 0 || counts.clicks.total() > 0 || counts.scrollM > 0
+            || counts.keyPresses.value_or(0) > 0;
+    }
+
     static QString fileName() { return QStringLiteral("unsaved-at-quit.json"); }
     // The room the note is written into when its folder's disk is full: a
     // small private file of blanks, made at each start, that the note
@@ -35,7 +43,8 @@ struct UnsavedAtQuit {
     static QString reserveFileName() { return QStringLiteral("unsaved-at-quit.reserve"); }
     static constexpr qsizetype reserveSize = 1024;
     // Writes the note into each folder it can, whole or not at all (no empty
-    // or cut file stands in its place); false when none took it.
+    // or cut file stands in its place), readable by its owner only; false
+    // when none took it.
     static bool write(const UnsavedAtQuit& note, const QStringList& folders);
     // Makes the reserve in the folder when it is missing; false when it
     // cannot be made (the disk full already).

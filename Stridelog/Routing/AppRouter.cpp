@@ -71,13 +71,25 @@ void AppRouter::closePopover()
         host->closePopover();
 }
 
+void AppRouter::logRoute(const Route& route, const char* outcome)
+{
+    // Any process of the user can send routes (the activation socket): a
+    // flood of them is logged in part.
+    int64_t heldBack = 0;
+    if (!routeLines_.allow(heldBack))
+        return;
+    if (heldBack > 0)
+        qCInfo(appLog(), "%lld more routes were not logged", static_cast<long long>(heldBack));
+    qCInfo(appLog()).noquote().nospace() << "route " << route.description() << outcome;
+}
+
 void AppRouter::route(const Route& route)
 {
     if (stopped_) {
-        qCInfo(appLog()).noquote() << "route" << route.description() << "dropped: the application quits";
+        logRoute(route, " dropped: the application quits");
         return;
     }
-    qCInfo(appLog()).noquote() << "route" << route.description();
+    logRoute(route);
     perform(route);
 }
 
@@ -88,10 +100,10 @@ bool AppRouter::routeTaken(const Route& route)
         return true;
     }
     if (stopped_) {
-        qCInfo(appLog()).noquote() << "route" << route.description() << "dropped: the application quits";
+        logRoute(route, " dropped: the application quits");
         return false;
     }
-    qCInfo(appLog()).noquote() << "route" << route.description();
+    logRoute(route);
     return openURL(*route.url(), true);
 }
 

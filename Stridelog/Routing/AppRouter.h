@@ -12,6 +12,7 @@
 #include "Stridelog/Routing/RouterHost.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "StridelogUI/Navigation/Router.h"
+#include "Platform/Log.h"
 
 #include <QObject>
 #include <QPointer>
@@ -95,11 +96,15 @@ public:
     const std::optional<QString>& feedbackConversation() const { return feedbackConversation_; }
     void setFeedbackConversation(const std::optional<QString>& conversation);
 
+    // The log's budget for route lines: ten per ten seconds (tests pass a clock).
+    void setRouteLineClock(std::function<double()> now) { routeLines_ = log::LineBudget(10, 10, std::move(now)); }
+
 Q_SIGNALS:
     void feedbackOverrideChanged();
     void feedbackConversationChanged();
 
 private:
+    void logRoute(const Route& route, const char* outcome = "");
     void perform(const Route& route);
     // Hands `url` to the desktop; true unless it was not taken at once. A
     // "not taken" is told (couldNotOpen) unless it came at once to a view
@@ -118,6 +123,7 @@ private:
     std::shared_ptr<FeedbackSurface> feedbackOverride_;
     std::optional<QString> feedbackConversation_;
     bool stopped_ = false;
+    log::LineBudget routeLines_ { 10, 10 };
 };
 
 } // namespace stridelog

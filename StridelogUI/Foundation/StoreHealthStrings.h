@@ -15,13 +15,21 @@ inline constexpr UIString notFile { u"popover.notFile", u"Something other than a
 namespace Errors {
 inline constexpr UIString storeSalvagedLeftOutMessage { u"error.store.salvagedLeftOut.message", u"Stridelog found a damaged data file and kept everything it could still read from it. %lld damaged entries were left out. The damaged file is kept in Stridelog’s data folder.", UIString::Singular { u"Stridelog found a damaged data file and kept everything it could still read from it. %lld damaged entry was left out. The damaged file is kept in Stridelog’s data folder." } };
 inline constexpr UIString storeUnsavedTitle { u"error.store.unsaved.title", u"Some counts weren’t saved" };
-inline constexpr UIString storeUnsavedMessage { u"error.store.unsaved.message", u"When Stridelog last quit, it couldn’t write to its data file (the disk may have been full). %1$@ of pointer travel and %2$@ clicks from the end of that session were lost." };
-inline constexpr UIString storeUnsavedInMemoryMessage { u"error.store.unsavedInMemory.message", u"When Stridelog last quit, it still couldn’t write to its data file (it may have been write-protected). %1$@ of pointer travel and %2$@ clicks counted while it waited were lost." };
-inline constexpr UIString storeUnsavedNotFileMessage { u"error.store.unsavedNotFile.message", u"When Stridelog last quit, something other than a file, such as a folder or a link, still stood where it keeps its data file. %1$@ of pointer travel and %2$@ clicks counted while it waited were lost." };
-inline constexpr UIString storeUnsavedNewerMessage { u"error.store.unsavedNewer.message", u"When Stridelog last quit, it couldn’t write to its data file, because a newer version of Stridelog saved it and this version only reads it. %1$@ of pointer travel and %2$@ clicks from that session were lost. Update Stridelog to keep your counts." };
+inline constexpr UIString storeUnsavedMessage { u"error.store.unsaved.message", u"When Stridelog last quit, it couldn’t write to its data file (the disk may have been full). These counts from the end of that session were lost: %@." };
+inline constexpr UIString storeUnsavedInMemoryMessage { u"error.store.unsavedInMemory.message", u"When Stridelog last quit, it still couldn’t write to its data file (it may have been write-protected). These counts made while it waited were lost: %@." };
+inline constexpr UIString storeUnsavedNotFileMessage { u"error.store.unsavedNotFile.message", u"When Stridelog last quit, something other than a file, such as a folder or a link, still stood where it keeps its data file. These counts made while it waited were lost: %@." };
+inline constexpr UIString storeUnsavedNewerMessage { u"error.store.unsavedNewer.message", u"When Stridelog last quit, it couldn’t write to its data file, because a newer version of Stridelog saved it and this version only reads it. These counts from that session were lost: %@. Update Stridelog to keep your counts." };
 inline constexpr UIString storeRestoredDayMessage { u"error.store.restoredDay.message", u"Stridelog found a damaged data file and restored its backup of %@. Counts made after that day may be missing." };
 inline constexpr UIString storeInMemoryMessage { u"error.store.inMemory.message", u"Stridelog can’t write to its data file “%@” right now, for example because it is write-protected. Stridelog keeps counting and tries the file again; whatever it still can’t write when you quit is lost, and the next start says how much." };
 inline constexpr UIString storeFolderNotWritableMessage { u"error.store.folderNotWritable.message", u"Stridelog isn’t allowed to write to its data folder “%@”. Give your user account write permission for that folder (for example with “chmod u+w” in a terminal, or in the folder’s properties in your file manager), then open Stridelog again." };
+// The kinds of counts a quit could not store, listed in one sentence.
+inline constexpr UIString storeUnsavedDistance { u"error.store.unsaved.distance", u"%@ of pointer travel" };
+inline constexpr UIString storeUnsavedClicks { u"error.store.unsaved.clicks", u"%@ clicks", UIString::Singular { u"%@ click" } };
+inline constexpr UIString storeUnsavedScroll { u"error.store.unsaved.scroll", u"%@ of scrolling" };
+inline constexpr UIString storeUnsavedKeys { u"error.store.unsaved.keys", u"%@ key presses", UIString::Singular { u"%@ key press" } };
+inline constexpr UIString storeUnsavedListPair { u"error.store.unsaved.listPair", u"%1$@ and %2$@" };
+inline constexpr UIString storeUnsavedListMore { u"error.store.unsaved.listMore", u"%1$@, %2$@" };
+inline constexpr UIString storeSalvagedMissingMessage { u"error.store.salvagedMissing.message", u"Stridelog found a damaged data file and kept everything it could still read from it. Part of the file could not be read, so some counts are missing. The damaged file is kept in Stridelog’s data folder." };
 } // namespace Errors
 
 } // namespace stridelog::UIStrings

@@ -484,6 +484,59 @@ TEST_F(StoreBackupTest, BackupRestoresAfterTheDatabaseIsDamaged)
     EXPECT_EQ(real("SELECT distance_m FROM hour_bucket"), 42);
 }
 
+TEST_F(StoreBackupTest, AClockThatRanAheadDoesNotStopTheBackupsAndARepairRestoresTheNewest)
+{
+    const auto at = [&](const char* day) {
+        clock->setNow(*dayKey(day).startDate(utcCalendar()) + 12 * 3600.0);
+    };
+    at("2026-12-27");
+    apply(dayDelta("2026-12-27", 1), ApplyReason::rollover);
+    // Forty days ahead for a moment, then back.
+    at("2027-02-07");
+    apply(dayDelta("2027-02-07", 2), ApplyReason::rollover);
+    ASSERT_EQ(lastBackupDay(), QStringLiteral("2027-02-07"));
+    for (const char* day : { "2026-12-28", "2026-12-29", "2026-12-30" }) {
+        at(day);
+        apply(dayDelta(day, 10), ApplyReason::rollover);
+        EXPECT_EQ(lastBackupDay(), QLatin1String(day)) << "a day ahead of today does not block today's backup";
+    }
+    EXPECT_EQ(backupFiles(),
+        (QStringList { QStringLiteral("store-2026-12-27.sqlite"), QStringLiteral("store-2026-12-28.sqlite"),
+            QStringLiteral("store-2026-12-29.sqlite") }))
+        << "the backup named ahead of today holds the least and goes first";
+
+    // The file emptied by a crash: the newest backup by what it holds comes back.
+    store.reset();
+    writeBytes(dbPath(), QByteArray());
+    QFile::remove(dbPath() + QStringLiteral("-wal"));
+    QFile::remove(dbPath() + QStringLiteral("-shm"));
+    store = makeStore();
+    EXPECT_EQ(health().corruptionNotice, CorruptionNotice::restored(dayKey("2026-12-29")));
+    EXPECT_EQ(real("SELECT total(distance_m) FROM hour_bucket"), 1 + 2 + 10 + 10 + 10);
+}
+
+TEST_F(StoreBackupTest, ARepairNeverRanksABackupByANameAheadOfToday)
+{
+    // A copy of the store from the first day, planted under a far name.
+    apply(dayDelta("2026-03-13", 1), ApplyReason::rollover);
+    QDir().mkpath(backups());
+    {
+        const std::unique_ptr<SQLiteConnection> copying = reader();
+        Statement vacuum(QStringLiteral("VACUUM INTO ?1"), *copying);
+        const QString planted = backups() + QStringLiteral("/store-2099-01-01.sqlite");
+        vacuum.run({ SQLiteValue(planted) });
+    }
+    apply(dayDelta("2026-03-14", 5), ApplyReason::rollover);
+    apply(dayDelta("2026-03-15", 7), ApplyReason::rollover);
+    store.reset();
+    writeBytes(dbPath(), QByteArray(8192, '\x13'));
+    QFile::remove(dbPath() + QStringLiteral("-wal"));
+    QFile::remove(dbPath() + QStringLiteral("-shm"));
+    store = makeStore();
+    EXPECT_EQ(health().corruptionNotice, CorruptionNotice::restored(dayKey("2026-03-14")));
+    EXPECT_EQ(real("SELECT total(distance_m) FROM hour_bucket"), 1 + 5 + 7);
+}
+
 // ---------------------------------------------------------------------------
 // Blocking flush
 

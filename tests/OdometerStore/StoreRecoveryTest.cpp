@@ -54,6 +54,17 @@ TEST_F(StoreRecoveryTest, PruneKeepsTheThreeNewestDaysAndDropsSideFilesOfTheRest
             QStringLiteral("store-2025-03-14.sqlite-wal") }));
 }
 
+TEST_F(StoreRecoveryTest, PruneRemovesABackupNamedForADayThatDoesNotExist)
+{
+    for (const char* name : { "store-2026-11-31.sqlite", "store-2026-11-31.sqlite-wal", "store-2026-02-30.sqlite",
+             "store-2026-11-29.sqlite", "store-old.sqlite", "store.dev-2026-11-31.sqlite" })
+        touchBackup(QLatin1String(name));
+    recovery().pruneBackups();
+    EXPECT_EQ(backupNames(),
+        (QStringList { QStringLiteral("store-2026-11-29.sqlite"), QStringLiteral("store-old.sqlite"),
+            QStringLiteral("store.dev-2026-11-31.sqlite") }));
+}
+
 TEST_F(StoreRecoveryTest, PruneWithThreeBackupsRemovesNothing)
 {
     for (const char* day : { "2025-03-12", "2025-03-13", "2025-03-14" })

@@ -94,3 +94,29 @@ TEST(LogCategories, AllLiveUnderTheAppSubsystem)
 }
 
 } // namespace
+
+namespace {
+
+// Ten lines per ten seconds; what is held back is counted and told by the
+// next line let through.
+TEST(LineBudget, HoldsBackAFloodAndCountsWhatItHeld)
+{
+    double now = 100;
+    stridelog::log::LineBudget budget(10, 10, [&] { return now; });
+    int64_t heldBack = -1;
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(budget.allow(heldBack)) << i;
+        EXPECT_EQ(heldBack, 0);
+    }
+    for (int i = 0; i < 1000; ++i)
+        EXPECT_FALSE(budget.allow(heldBack));
+    now += 9.9;
+    EXPECT_FALSE(budget.allow(heldBack)) << "the window has not ended";
+    now += 0.1;
+    ASSERT_TRUE(budget.allow(heldBack));
+    EXPECT_EQ(heldBack, 1001);
+    ASSERT_TRUE(budget.allow(heldBack));
+    EXPECT_EQ(heldBack, 0);
+}
+
+} // namespace

@@ -216,6 +216,34 @@ TEST(ProgramQuitFaults, AFullDiskAtQuitIsToldAtTheNextStart)
     EXPECT_TRUE(alerts.front().contains(QStringLiteral("%1 clicks").arg(3 - stored))) << alerts.front().toStdString();
 }
 
+// A quit that could store nothing while only the wheel and the keys were
+// used: the next start tells the scroll and the key presses that were lost,
+// not a loss of nothing (or no word at all). The home speaks US English:
+// 3.1 m is shown as 10 ft.
+TEST(ProgramQuitFaults, ScrollAndKeyPressesLostAtQuitAreTold)
+{
+    ProgramHome home;
+    home.finishOnboarding();
+    QDir().mkpath(home.dataFolder());
+    QFile note(home.dataFolder() + QStringLiteral("/unsaved-at-quit.json"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write(R"({"distanceM":0,"clicks":0,"scrollM":3.1,"keyPresses":40,"at":1773568800,"why":"writeFailed"})");
+    note.close();
+    {
+        ProgramRun run(home);
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+        run.signal(SIGTERM);
+        ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+    }
+    const QStringList alerts = home.alerts();
+    ASSERT_EQ(alerts.size(), 1) << alerts.join(u'\n').toStdString();
+    EXPECT_TRUE(alerts.front().contains(QStringLiteral("weren’t saved"))) << alerts.front().toStdString();
+    EXPECT_TRUE(alerts.front().contains(QStringLiteral("10 ft of scrolling and 40 key presses")))
+        << alerts.front().toStdString();
+    EXPECT_FALSE(alerts.front().contains(QStringLiteral("pointer travel"))) << alerts.front().toStdString();
+    EXPECT_FALSE(note.exists()) << "told once";
+}
+
 } // namespace
 } // namespace stridelog::test
 

@@ -16,6 +16,13 @@
 #include <functional>
 #include <sys/file.h>
 #include <unistd.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
 
 namespace stridelog::test::quitpromptly {
 namespace {
@@ -181,6 +188,41 @@ INSTANTIATE_TEST_SUITE_P(EveryStateAndSignal, ProgramQuitPromptly,
     [](const testing::TestParamInfo<ProgramQuitPromptly::ParamType>& info) {
         return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
     });
+
+// An X server that takes the connection and never answers: the session
+// check waits on it for good. A SIGTERM then (the first moments of every
+// start) ends the program as a quit, exit code 0, at once.
+TEST(ProgramQuitPromptly, ASignalBeforeTheSessionIsFoundEndsAsAQuit)
+{
+    ProgramHome home;
+    home.finishOnboarding();
+    // A display number of our own, on an abstract socket (no file is made).
+    const int display = 47000 + int(::getpid() % 2000);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = "/tmp/.X11-unix/X" + QByteArray::number(display);
+    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size())), 0)
+        << std::strerror(errno);
+    ASSERT_EQ(::listen(listener, 4), 0);
+
+    QProcessEnvironment environment = home.environment();
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":%1").arg(display));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    ProgramRun run(environment, {});
+    // The session check has connected and waits for the server's answer.
+    pollfd waiting { listener, POLLIN, 0 };
+    ASSERT_EQ(::poll(&waiting, 1, 20000), 1) << "the program never asked the server";
+    const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    run.signal(SIGTERM);
+    const std::optional<int> exit = run.waitForExit(5000);
+    ::close(connection);
+    ::close(listener);
+    ASSERT_TRUE(exit.has_value()) << "still running after SIGTERM\n" << run.log().toStdString();
+    EXPECT_EQ(*exit, 0) << "ended by the signal, not as a quit\n" << run.log().toStdString();
+}
 
 } // namespace
 } // namespace stridelog::test::quitpromptly

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace stridelog::test {
 namespace {
@@ -30,6 +31,25 @@ TEST(UnsavedAtQuit, KeepsWhyTheFileTookNothing)
         EXPECT_EQ(read->lost.clicks.total(), 5);
         EXPECT_FALSE(UnsavedAtQuit::take({ folder.path() })) << "taken once";
     }
+}
+
+// The note holds what the user did: only they may read it, in both folders.
+TEST(UnsavedAtQuit, IsPrivateAndKeepsScrollAndKeyPresses)
+{
+    TempDir data;
+    TempDir runtime;
+    const UnsavedAtQuit note { Totals(0, ClickTotals {}, 3.1, 2, 40), Instant::fromUnix(1773568800), false };
+    ASSERT_TRUE(UnsavedAtQuit::write(note, { data.path(), runtime.path() }));
+    for (const TempDir* folder : { &data, &runtime }) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(folder->file(UnsavedAtQuit::fileName())).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+    const std::optional<UnsavedAtQuit> read = UnsavedAtQuit::take({ data.path(), runtime.path() });
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->anyLost());
+    EXPECT_DOUBLE_EQ(read->lost.scrollM, 3.1);
+    EXPECT_EQ(read->lost.keyPresses.value_or(0), 40);
 }
 
 TEST(UnsavedAtQuit, AnEarlierVersionsNoteReadsAsItWasMeant)

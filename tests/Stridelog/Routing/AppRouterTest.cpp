@@ -318,3 +318,39 @@ TEST_F(AppRouterTest, EveryLinkOpensItsTabOrFallsBackToToday)
         EXPECT_TRUE(opened.isEmpty()) << row.name << ": nothing leaves the application";
     }
 }
+
+namespace {
+
+QStringList g_routeLines;
+
+void keepRouteLines(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    if (message.startsWith(QLatin1String("route ")) || message.contains(QLatin1String("routes were not logged")))
+        g_routeLines.append(message);
+}
+
+} // namespace
+
+// Any process of the user may send routes over the activation socket: a
+// flood of them reaches the log as ten lines per ten seconds, and the line
+// after it says how many were left out. Every route is still taken.
+TEST_F(AppRouterTest, AFloodOfRoutesIsLoggedInPart)
+{
+    double now = 0;
+    router.setRouteLineClock([&] { return now; });
+    int opened = 0;
+    router.attach([&](const QString&) {
+        ++opened;
+        return true;
+    });
+    g_routeLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepRouteLines);
+    for (int i = 0; i < 1100; ++i)
+        router.route(Route::openMainWindow());
+    now = 10;
+    router.route(Route::openMainWindow());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(opened, 1101);
+    ASSERT_EQ(g_routeLines.size(), 12) << g_routeLines.join(u'\n').toStdString();
+    EXPECT_EQ(g_routeLines.at(10), QStringLiteral("1090 more routes were not logged"));
+}
