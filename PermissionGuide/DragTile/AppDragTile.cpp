@@ -1,11 +1,13 @@
 #include "PermissionGuide/DragTile/AppDragTile.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 
-#include "StridelogCards/TenthsDrumMark.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Welcome/WelcomeAppIcon.h"
 
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
+#include <QIcon>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -48,6 +50,15 @@ void installRefusal()
         filter = new RefuseInsideFilter(qApp);
         qApp->installEventFilter(filter);
     }
+}
+
+// The application's icon (the one its windows carry) at `points` × `points`.
+QPixmap applicationIconPixmap(double points, double devicePixelRatio)
+{
+    QIcon icon = qApp ? QApplication::windowIcon() : QIcon();
+    if (icon.isNull())
+        icon = WelcomeAppIcon::applicationIcon();
+    return icon.pixmap(QSize(int(points), int(points)), devicePixelRatio);
 }
 
 void runDrag(AppDragTile* tile, QMimeData* data)
@@ -98,15 +109,15 @@ bool AppDragTile::startsDrag(QPointF pressed, QPointF now)
 
 QPixmap AppDragTile::dragImage(double devicePixelRatio)
 {
-    // The mark over the whole tile, with no frame: what the drag carries
-    // is the application, not the tile.
+    // The application's icon over the whole tile, with no frame: what the
+    // drag carries is the application, not the tile.
     const int edge = int(side);
     QPixmap image(QSize(edge, edge) * devicePixelRatio);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    TenthsDrumMark::paint(painter, QRectF(0, 0, side, side));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QRectF(0, 0, side, side), applicationIconPixmap(side, devicePixelRatio), QRectF());
     return image;
 }
 
@@ -119,14 +130,15 @@ void AppDragTile::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    TenthsDrumMark::paint(painter, QRectF(6, 6, 40, 40));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QRectF(6, 6, 40, 40), applicationIconPixmap(40, devicePixelRatioF()), QRectF());
     QPen pen(m_outline, 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
     pen.setMiterLimit(10);
     // Dash lengths in line widths: 4 and 3 points.
     pen.setDashPattern({ 4 / 1.5, 3 / 1.5 });
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
+    painter.drawPath(orv::ORVDrawing::continuousRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 9.25));
 }
 
 void AppDragTile::mousePressEvent(QMouseEvent* event)

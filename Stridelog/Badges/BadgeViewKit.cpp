@@ -83,6 +83,13 @@ void ColoredText::setShrinksTo(double scale)
     update();
 }
 
+void ColoredText::setCutsAtTail()
+{
+    cutsAtTail_ = true;
+    updateGeometry();
+    update();
+}
+
 QSize ColoredText::sizeHint() const
 {
     const QFontMetricsF fm(font_);
@@ -91,7 +98,7 @@ QSize ColoredText::sizeHint() const
 
 QSize ColoredText::minimumSizeHint() const
 {
-    if (shrinksTo_ >= 1)
+    if (shrinksTo_ >= 1 && !cutsAtTail_)
         return sizeHint();
     const QFontMetricsF fm(font_);
     return QSize(1, int(std::ceil(fm.ascent() + fm.descent())));
@@ -104,7 +111,7 @@ void ColoredText::paintEvent(QPaintEvent*)
     QFont font = font_;
     QString shown = text_;
     const double natural = QFontMetricsF(font_).horizontalAdvance(text_);
-    if (shrinksTo_ < 1 && natural > width()) {
+    if ((shrinksTo_ < 1 || cutsAtTail_) && natural > width()) {
         font.setPointSizeF(font_.pointSizeF() * std::max(shrinksTo_, double(width()) / natural));
         shown = QFontMetricsF(font).elidedText(text_, Qt::ElideRight, width());
     }

@@ -69,6 +69,9 @@ public:
     // that, instead of running past the box; 1 (the default) keeps the size
     // and asks the layout for the whole width.
     void setShrinksTo(double scale);
+    // Given less width than the text needs, the text is cut at its tail at
+    // its own size (one line that gives way to its neighbours).
+    void setCutsAtTail();
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -80,6 +83,7 @@ private:
     QFont font_;
     Color color_;
     double shrinksTo_ = 1;
+    bool cutsAtTail_ = false;
 };
 
 // Wrapping text in any font and a colour from the environment (a serif
