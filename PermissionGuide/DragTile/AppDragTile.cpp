@@ -7,13 +7,14 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragEnterEvent>
-#include <QIcon>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace stridelog {
@@ -52,13 +53,14 @@ void installRefusal()
     }
 }
 
-// The application's icon (the one its windows carry) at `points` × `points`.
+// The application's icon (the drawing its windows and its theme icon carry)
+// at `points` × `points`, drawn at the pixels it lands on.
 QPixmap applicationIconPixmap(double points, double devicePixelRatio)
 {
-    QIcon icon = qApp ? QApplication::windowIcon() : QIcon();
-    if (icon.isNull())
-        icon = WelcomeAppIcon::applicationIcon();
-    return icon.pixmap(QSize(int(points), int(points)), devicePixelRatio);
+    const int side = std::max(1, int(std::ceil(points * devicePixelRatio)));
+    QPixmap pixmap = QPixmap::fromImage(WelcomeAppIcon::image(side));
+    pixmap.setDevicePixelRatio(double(side) / points);
+    return pixmap;
 }
 
 void runDrag(AppDragTile* tile, QMimeData* data)
@@ -131,7 +133,11 @@ void AppDragTile::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawPixmap(QRectF(6, 6, 40, 40), applicationIconPixmap(40, devicePixelRatioF()), QRectF());
+    // At the pixels it lands on, a still image drawn larger included.
+    const QTransform& transform = painter.worldTransform();
+    const double scale = std::max(1.0, painter.device()->devicePixelRatioF()
+            * std::sqrt(std::abs(transform.m11() * transform.m22() - transform.m12() * transform.m21())));
+    painter.drawPixmap(QRectF(6, 6, 40, 40), applicationIconPixmap(40, scale), QRectF());
     QPen pen(m_outline, 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
     pen.setMiterLimit(10);
     // Dash lengths in line widths: 4 and 3 points.
