@@ -10,6 +10,7 @@
 // window's data pages and History drawn with the keyboard provider the
 // application installs (the popover's keys tile comes from it too) (the Today keys box, the keys metric, its record and the keys-off
 // card come from it); the same options as stridelog-render.
+#include "Stridelog/Challenges/ChallengeRenderScenes.h"
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Keyboard/InputMonitoringGuide.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
@@ -55,6 +56,8 @@ int main(int argc, char** argv)
         for (stridelog::RenderScene& scene : stridelog::KitRenderScenes::scenes())
             scenes.push_back(std::move(scene));
         for (stridelog::RenderScene& scene : stridelog::ChallengesSurfaces(std::nullopt).renderScenes(fixtures))
+            scenes.push_back(std::move(scene));
+        for (stridelog::RenderScene& scene : stridelog::ChallengeRenderScenes::extras(fixtures))
             scenes.push_back(std::move(scene));
         for (stridelog::RenderScene& scene : stridelog::UpdateRenderScenes::all(fixtures))
             scenes.push_back(std::move(scene));

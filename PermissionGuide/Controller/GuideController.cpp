@@ -178,8 +178,8 @@ void GuideController::finish(bool granted)
     m_probing = false;
     // Drops the activation watch.
     m_context.reset();
-    hide(false);
-    m_fadeOut->stop();
+    // Faded out over 0.18 s and then ordered out, as any hide.
+    hide(true);
     if (onFinish) {
         const std::function<void(bool)> report = onFinish;
         report(granted);

@@ -1,7 +1,8 @@
 #include "PermissionGuide/DragTile/AppDragTile.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 
-#include "StridelogCards/TenthsDrumMark.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Welcome/WelcomeAppIcon.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -11,7 +12,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace stridelog {
@@ -48,6 +51,16 @@ void installRefusal()
         filter = new RefuseInsideFilter(qApp);
         qApp->installEventFilter(filter);
     }
+}
+
+// The application's icon (the drawing its windows and its theme icon carry)
+// at `points` × `points`, drawn at the pixels it lands on.
+QPixmap applicationIconPixmap(double points, double devicePixelRatio)
+{
+    const int side = std::max(1, int(std::ceil(points * devicePixelRatio)));
+    QPixmap pixmap = QPixmap::fromImage(WelcomeAppIcon::image(side));
+    pixmap.setDevicePixelRatio(double(side) / points);
+    return pixmap;
 }
 
 void runDrag(AppDragTile* tile, QMimeData* data)
@@ -98,15 +111,15 @@ bool AppDragTile::startsDrag(QPointF pressed, QPointF now)
 
 QPixmap AppDragTile::dragImage(double devicePixelRatio)
 {
-    // The mark over the whole tile, with no frame: what the drag carries
-    // is the application, not the tile.
+    // The application's icon over the whole tile, with no frame: what the
+    // drag carries is the application, not the tile.
     const int edge = int(side);
     QPixmap image(QSize(edge, edge) * devicePixelRatio);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    TenthsDrumMark::paint(painter, QRectF(0, 0, side, side));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(QRectF(0, 0, side, side), applicationIconPixmap(side, devicePixelRatio), QRectF());
     return image;
 }
 
@@ -119,14 +132,19 @@ void AppDragTile::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    TenthsDrumMark::paint(painter, QRectF(6, 6, 40, 40));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // At the pixels it lands on, a still image drawn larger included.
+    const QTransform& transform = painter.worldTransform();
+    const double scale = std::max(1.0, painter.device()->devicePixelRatioF()
+            * std::sqrt(std::abs(transform.m11() * transform.m22() - transform.m12() * transform.m21())));
+    painter.drawPixmap(QRectF(6, 6, 40, 40), applicationIconPixmap(40, scale), QRectF());
     QPen pen(m_outline, 1.5, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
     pen.setMiterLimit(10);
     // Dash lengths in line widths: 4 and 3 points.
     pen.setDashPattern({ 4 / 1.5, 3 / 1.5 });
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 10, 10);
+    painter.drawPath(orv::ORVDrawing::continuousRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 9.25));
 }
 
 void AppDragTile::mousePressEvent(QMouseEvent* event)

@@ -1,4 +1,5 @@
 #include "PermissionGuide/Panel/GuidePanel.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 
 #include <QPainterPath>
 #include <QRegion>
@@ -33,8 +34,7 @@ void GuidePanel::setView(QWidget* view)
 void GuidePanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), m_cornerRadius, m_cornerRadius);
+    const QPainterPath shape = orv::ORVDrawing::continuousRoundedRect(QRectF(rect()), m_cornerRadius);
     setMask(QRegion(shape.toFillPolygon().toPolygon()));
 }
 

@@ -1,4 +1,5 @@
 #include "PermissionGuide/View/PermissionGuideView.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 
 #include "PermissionGuide/DragTile/AppDragTile.h"
 #include "StridelogCards/TenthsDrumMark.h"
@@ -173,7 +174,7 @@ protected:
         const QRectF bounds(rect());
         painter.setPen(Qt::NoPen);
         painter.setBrush(withAlpha(colour_, increased(env) ? 0.22 : 0.14));
-        painter.drawRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
+        painter.drawPath(orv::ORVDrawing::capsule(bounds));
         painter.setBrush(colour_);
         painter.drawEllipse(QRectF(7, (bounds.height() - 7) / 2, 7, 7));
         painter.setPen(env.theme().ink(InkLevel::label));
@@ -457,7 +458,9 @@ int PermissionGuideView::arrange(int width, bool apply) const
         const QSize chip = m_doneChip->sizeHint();
         const double chipX = right - 22 - chip.width();
         const double textX = left + 36 + 12 + 22 + 12;
-        const double textW = std::max(40.0, chipX - 12 - textX);
+        // The row's spacing falls on both sides of the space before the
+        // chip: 12 + 12 at the least.
+        const double textW = std::max(40.0, chipX - 12 - 12 - textX);
         const double titleH = textHeight(m_parts.doneTitle, textW);
         const double bodyH = textHeight(m_parts.doneBody, textW);
         const double rowH = std::max({ 36.0, titleH + 2 + bodyH, double(chip.height()) });
@@ -471,9 +474,10 @@ int PermissionGuideView::arrange(int width, bool apply) const
         return int(std::ceil(y + rowH + 12));
     }
 
-    // Header: the mark, then a column with room for the close button.
+    // Header: the mark, then a column with room for the close button, and
+    // the row's spacing before the space that closes the row.
     const double columnX = left + 36 + 12;
-    const double columnW = std::max(60.0, right - 22 - columnX);
+    const double columnW = std::max(60.0, right - 12 - 22 - columnX);
     const QSize chip = m_chip->sizeHint();
     const double titleW = std::max(40.0, columnW - 8 - chip.width());
     const double titleH = textHeight(m_parts.title, titleW);
@@ -504,8 +508,9 @@ int PermissionGuideView::arrange(int width, bool apply) const
         y += 1 + 10;
         const QSize button = m_showInFiles->sizeHint();
         const double textX = left + AppDragTile::side + 12;
-        // Tile, texts, button: one row at every width.
-        const double textW = std::max(40.0, right - button.width() - 12 - textX);
+        // Tile, texts, button: one row at every width; the row's spacing
+        // on both sides of the space before the button.
+        const double textW = std::max(40.0, right - button.width() - 12 - 12 - textX);
         const double captionH = textHeight(m_parts.caption, textW);
         const double plusH = textHeight(m_parts.plus, textW);
         const double textsH = captionH + 3 + plusH;
@@ -523,7 +528,7 @@ int PermissionGuideView::arrange(int width, bool apply) const
     const QSize button = m_openPane->sizeHint();
     double rowH = button.height();
     const bool hint = m_model->showsRestartHint();
-    const double hintW = std::max(40.0, right - left - button.width() - 10);
+    const double hintW = std::max(40.0, right - left - button.width() - 10 - 10);
     const double hintH = hint ? textHeight(m_restartHint, hintW) : 0;
     rowH = std::max(rowH, hintH);
     if (hint)
@@ -661,13 +666,13 @@ void PermissionGuideView::paintEvent(QPaintEvent*)
     const double radius = m_style.cornerRadius;
     painter.setPen(Qt::NoPen);
     painter.setBrush(theme.surface(ThemeSurface::popover));
-    painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    painter.drawPath(orv::ORVDrawing::continuousRoundedRect(QRectF(rect()), radius));
     const bool strong = increased(env);
     const double line = strong ? 1.5 : 1;
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(withAlpha(theme.ink(InkLevel::label), strong ? 0.6 : 0.12), line));
     const double inset = line / 2;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius - inset, radius - inset);
+    painter.drawPath(orv::ORVDrawing::continuousRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius - inset));
 }
 
 void PermissionGuideView::resizeEvent(QResizeEvent* event)

@@ -547,7 +547,7 @@ void BadgeArt::clearDrawnMedals()
 }
 
 void BadgeArt::paint(QPainter& painter, QPointF origin, ColorScheme scheme, const KeyboardUIProvider* keyboardUI,
-    double earnTime) const
+    double earnTime, bool exactFrame) const
 {
     if (isBlank(keyboardUI) || !(size > 0))
         return;
@@ -571,10 +571,11 @@ void BadgeArt::paint(QPainter& painter, QPointF origin, ColorScheme scheme, cons
         MedalEffects::drawLayer(painter, rect, *found);
         return;
     }
-    drawUncached(painter, medal, scheme, earnTime, origin);
+    drawUncached(painter, medal, scheme, earnTime, origin, exactFrame);
 }
 
-void BadgeArt::drawUncached(QPainter& painter, const BadgeFace& medal, ColorScheme scheme, double earnTime, QPointF origin) const
+void BadgeArt::drawUncached(QPainter& painter, const BadgeFace& medal, ColorScheme scheme, double earnTime, QPointF origin,
+    bool exactFrame) const
 {
     const bool dark = scheme == ColorScheme::dark;
     switch (state.kind()) {
@@ -585,7 +586,8 @@ void BadgeArt::drawUncached(QPainter& painter, const BadgeFace& medal, ColorSche
         BadgeLockedLook::paint(painter, origin, size, dark, [&](QPainter& p) { medal.paint(p); });
         return;
     case BadgeArtState::Case::justEarned:
-        BadgeJustEarned::draw(painter, origin, size, ink().color(), dark, BadgeJustEarned::steppedFrame(earnTime),
+        BadgeJustEarned::draw(painter, origin, size, ink().color(), dark,
+            exactFrame ? BadgeJustEarned::frame(earnTime) : BadgeJustEarned::steppedFrame(earnTime),
             [&](QPainter& p) { medal.paint(p); });
         return;
     case BadgeArtState::Case::filling:
@@ -654,7 +656,7 @@ void BadgeArtView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QPointF origin((width() - art_.size) / 2, (height() - art_.size) / 2);
     const double time = frozenAt_ ? *frozenAt_ : earnTime_;
-    art_.paint(painter, origin, env.colorScheme, env.keyboardUI.get(), time);
+    art_.paint(painter, origin, env.colorScheme, env.keyboardUI.get(), time, frozenAt_.has_value());
 }
 
 void BadgeArtView::showEvent(QShowEvent* event)

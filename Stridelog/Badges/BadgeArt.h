@@ -128,16 +128,18 @@ struct BadgeArt {
 
     // The medal at (origin, size × size). A just-earned medal is drawn at
     // `earnTime` seconds into its earn animation (2.8, the end: its finished
-    // look).
+    // look): as the running animation shows it (straight steps between the
+    // key times), or, for a still frame (`exactFrame`), the frame at that
+    // very time.
     void paint(QPainter& painter, QPointF origin, ColorScheme scheme, const KeyboardUIProvider* keyboardUI,
-        double earnTime = 2.8) const;
+        double earnTime = 2.8, bool exactFrame = false) const;
 
     // Forgets every drawn medal (the cache holds at most a few hundred).
     static void clearDrawnMedals();
 
 private:
     void drawUncached(QPainter& painter, const BadgeFace& medal, ColorScheme scheme, double earnTime,
-        QPointF origin = {}) const;
+        QPointF origin = {}, bool exactFrame = false) const;
 };
 
 // One medal as a widget, `size` square, hidden from accessibility. A

@@ -259,8 +259,12 @@ void BadgeJustEarned::draw(QPainter& painter, QPointF origin, double size, const
             painter.translate(at);
             painter.scale(f.sparkScale, f.sparkScale);
             if (dark) {
+                // The halo is drawn at the medal's pixel density in the
+                // star's own units; the painter's scale shrinks it with the
+                // star. (A layer finer than one pixel per unit would be
+                // painted at one pixel per unit and land off its place.)
                 const QRectF haloRect(-12, -12, 24, 24);
-                QImage halo = MedalEffects::layer(haloRect, scale * std::max(f.sparkScale, 0.1), [&](QPainter& p) {
+                QImage halo = MedalEffects::layer(haloRect, scale, [&](QPainter& p) {
                     p.fillPath(star, ink);
                 });
                 MedalEffects::blur(halo, 1.5);

@@ -6,6 +6,7 @@
 #include "Stridelog/Badges/BadgeViewKit.h"
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
@@ -19,6 +20,7 @@
 #include <QVariantAnimation>
 
 #include <algorithm>
+#include <map>
 
 namespace stridelog {
 
@@ -209,8 +211,16 @@ void BadgeToast::environmentChanged()
 
 void BadgeToast::rebuild()
 {
+    const bool sameEnvironment = builtFor_ == BadgeViewKit::EnvironmentKey::of(environment());
     builtFor_ = BadgeViewKit::EnvironmentKey::of(environment());
     auto* row = static_cast<QHBoxLayout*>(layout());
+    // The medal stack stays (for the same environment): a medal that is
+    // still among the first three keeps its view, and with it its run of
+    // the earn animation, when badges join.
+    auto* medals = sameEnvironment ? findChild<EnvironmentWidget*>(QStringLiteral("badgeToastMedals"), Qt::FindDirectChildrenOnly)
+                                   : nullptr;
+    if (medals)
+        row->removeWidget(medals);
     BadgeViewKit::clear(row);
     for (QObject* child : children())
         if (child->objectName() == QLatin1String("badgeToastClose"))
@@ -219,18 +229,35 @@ void BadgeToast::rebuild()
     const BadgeText text { state_ ? state_->units() : Units::metric, env.locale, env.calendar, env.localizer };
     const size_t n = model_.badges.size();
 
-    auto* medals = new EnvironmentWidget();
-    medals->setObjectName(QStringLiteral("badgeToastMedals"));
-    Accessibility::setHidden(medals);
+    if (!medals) {
+        medals = new EnvironmentWidget();
+        medals->setObjectName(QStringLiteral("badgeToastMedals"));
+        Accessibility::setHidden(medals);
+    }
     medals->setFixedSize(int(medalStackWidth(n)), 52);
     const size_t shown = std::min<size_t>(n, 3);
+    std::map<QString, BadgeArtView*> kept;
+    for (QObject* child : medals->children())
+        if (auto* medal = dynamic_cast<BadgeArtView*>(child))
+            kept[medal->objectName()] = medal;
     const BadgeArtState state = env.displayPreferences.allowsMotion() ? BadgeArtState::justEarned() : BadgeArtState::earned();
-    // The first badge on top: later ones go in first.
+    // The first badge on top: later ones are raised first.
     for (size_t k = shown; k-- > 0;) {
-        auto* medal = new BadgeArtView(text.art(model_.badges[k].definition, state, 52), medals);
-        medal->setObjectName(QStringLiteral("badgeToastMedal-") + model_.badges[k].id);
+        const QString name = QStringLiteral("badgeToastMedal-") + model_.badges[k].id;
+        BadgeArtView* medal = nullptr;
+        if (auto found = kept.find(name); found != kept.end()) {
+            medal = found->second;
+            kept.erase(found);
+        } else {
+            medal = new BadgeArtView(text.art(model_.badges[k].definition, state, 52), medals);
+            medal->setObjectName(name);
+            medal->show();
+        }
         medal->setGeometry(int(14 * k), 0, 52, 52);
+        medal->raise();
     }
+    for (auto& [name, medal] : kept)
+        delete medal;
     row->addWidget(medals, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout();
@@ -250,7 +277,7 @@ void BadgeToast::rebuild()
     line->setObjectName(QStringLiteral("badgeToastDetail"));
     texts->addWidget(line);
     row->addLayout(texts, 1);
-    row->addSpacing(6);
+    addFlexibleSpace(row, 6, 0);
     auto* view = new PushButton(env.localizer(UIStrings::Badges::toastView), std::nullopt, PushButtonKind::standard, false,
         std::nullopt, [this] { viewEarned(); });
     view->setObjectName(QStringLiteral("badgeToastView"));

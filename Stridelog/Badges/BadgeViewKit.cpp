@@ -91,6 +91,13 @@ void ColoredText::setEqualDigits(bool equal)
     update();
 }
 
+void ColoredText::setCutsAtTail()
+{
+    cutsAtTail_ = true;
+    updateGeometry();
+    update();
+}
+
 double ColoredText::widthOf(const QString& text, const QFont& font) const
 {
     return equalDigits_ ? StridelogTypography::figureWidth(text, font) : QFontMetricsF(font).horizontalAdvance(text);
@@ -104,7 +111,7 @@ QSize ColoredText::sizeHint() const
 
 QSize ColoredText::minimumSizeHint() const
 {
-    if (shrinksTo_ >= 1)
+    if (shrinksTo_ >= 1 && !cutsAtTail_)
         return sizeHint();
     const QFontMetricsF fm(font_);
     return QSize(1, int(std::ceil(fm.ascent() + fm.descent())));
@@ -117,7 +124,7 @@ void ColoredText::paintEvent(QPaintEvent*)
     QFont font = font_;
     QString shown = text_;
     const double natural = widthOf(text_, font_);
-    if (shrinksTo_ < 1 && natural > width()) {
+    if ((shrinksTo_ < 1 || cutsAtTail_) && natural > width()) {
         font.setPointSizeF(font_.pointSizeF() * std::max(shrinksTo_, double(width()) / natural));
         if (!equalDigits_) {
             shown = QFontMetricsF(font).elidedText(text_, Qt::ElideRight, width());

@@ -71,6 +71,9 @@ public:
     void setShrinksTo(double scale);
     // Every digit on one advance: a figure that must not jump.
     void setEqualDigits(bool equal);
+    // Given less width than the text needs, the text is cut at its tail at
+    // its own size (one line that gives way to its neighbours).
+    void setCutsAtTail();
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -85,6 +88,7 @@ private:
     Color color_;
     double shrinksTo_ = 1;
     bool equalDigits_ = false;
+    bool cutsAtTail_ = false;
 };
 
 // Wrapping text in any font and a colour from the environment (a serif

@@ -10,6 +10,7 @@
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StageRows.h"
 
@@ -85,7 +86,7 @@ void FirstRunBanner::rebuild()
     texts->addWidget(title);
     texts->addWidget(new TextView(env.localizer(UIStrings::Badges::firstDetail), { 12.5, QFont::Normal, InkLevel::label2 }));
     row->addLayout(texts, 1);
-    row->addSpacing(8);
+    addFlexibleSpace(row, 8, 0);
 
     auto* medals = new EnvironmentWidget();
     medals->setObjectName(QStringLiteral("firstRunMedals"));
@@ -176,10 +177,21 @@ void BadgesTab::environmentChanged()
         rebuild();
 }
 
+void BadgesTab::setModel(BadgesPageModel model)
+{
+    model_ = std::move(model);
+    rebuild();
+}
+
 void BadgesTab::rebuild()
 {
     builtFor_ = BadgeViewKit::EnvironmentKey::of(environment());
     auto* column = static_cast<QVBoxLayout*>(layout());
+    // The collection stays and takes the model: its cells are the badges'.
+    auto* collection = dynamic_cast<CollectionSection*>(
+        findChild<QWidget*>(QStringLiteral("badgeCollection"), Qt::FindDirectChildrenOnly));
+    if (collection)
+        column->removeWidget(collection);
     BadgeViewKit::clear(column);
     const ViewEnvironment& env = environment();
 
@@ -221,7 +233,11 @@ void BadgesTab::rebuild()
 
     // 5. Collection; 6. footer.
     column->addSpacing(30);
-    column->addWidget(new CollectionSection(model_, state_));
+    if (collection)
+        collection->setModel(model_);
+    else
+        collection = new CollectionSection(model_, state_);
+    column->addWidget(collection);
     column->addSpacing(26);
     auto* foot = new TextView(env.localizer(UIStrings::Badges::foot), { 12, QFont::Normal, InkLevel::label2 });
     foot->setMaximumWidth(640);

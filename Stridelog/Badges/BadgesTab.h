@@ -46,6 +46,9 @@ class BadgesTab final : public EnvironmentWidget {
 public:
     BadgesTab(BadgesPageModel model, ChallengesScreenState* state, QWidget* parent = nullptr);
     const BadgesPageModel& model() const { return model_; }
+    // A new model redraws the tab; the collection keeps the cells of the
+    // badges it still holds.
+    void setModel(BadgesPageModel model);
     // The summary line: the empty line, the closest badge, or none.
     std::optional<QString> summaryLine() const;
     MonthKey currentMonth() const;

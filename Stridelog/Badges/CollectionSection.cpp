@@ -19,6 +19,8 @@
 #include <QPainter>
 
 #include <cmath>
+#include <map>
+#include <set>
 
 namespace stridelog {
 
@@ -269,6 +271,15 @@ bool BadgeCollectionCell::event(QEvent* event)
 
 // --- CollectionSection
 
+void BadgeCollectionCell::setItem(BadgeProgress item, bool isNew)
+{
+    if (item == item_ && isNew == isNew_)
+        return;
+    item_ = std::move(item);
+    isNew_ = isNew;
+    rebuild();
+}
+
 CollectionSection::CollectionSection(BadgesPageModel model, ChallengesScreenState* state, QWidget* parent)
     : EnvironmentWidget(parent)
     , model_(std::move(model))
@@ -318,13 +329,51 @@ std::optional<DayKey> CollectionSection::today() const
     return DayKey(state_->now(), state_->calendar());
 }
 
-void CollectionSection::rebuild()
+void CollectionSection::setModel(BadgesPageModel model)
+{
+    model_ = std::move(model);
+    rebuild(true);
+}
+
+namespace {
+
+// Empties `layout` and the layouts inside it, deleting every widget but the
+// cells in `kept`.
+void clearKeeping(QLayout* layout, const std::map<QString, BadgeCollectionCell*>& kept)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            auto* cell = dynamic_cast<BadgeCollectionCell*>(widget);
+            if (!cell || !kept.contains(cell->item().id))
+                delete widget;
+        } else if (QLayout* inner = item->layout()) {
+            clearKeeping(inner, kept);
+        }
+        delete item;
+    }
+}
+
+} // namespace
+
+void CollectionSection::rebuild(bool keepCells)
 {
     builtFor_ = BadgeViewKit::EnvironmentKey::of(environment());
     builtDay_ = today();
     auto* column = static_cast<QVBoxLayout*>(layout());
-    BadgeViewKit::clear(column);
     const ViewEnvironment& env = environment();
+    const bool keyboardOnNow = state_ && state_->keyboardOn();
+    const std::vector<BadgesPageModel::Section> sections = visibleSections(model_, keyboardOnNow, env.keyboardUI.get());
+    std::map<QString, BadgeCollectionCell*> kept;
+    if (keepCells) {
+        std::set<QString> ids;
+        for (const BadgesPageModel::Section& section : sections)
+            for (const BadgeProgress& badge : section.badges)
+                ids.insert(badge.id);
+        for (QObject* child : children())
+            if (auto* cell = dynamic_cast<BadgeCollectionCell*>(child); cell && ids.contains(cell->item().id))
+                kept[cell->item().id] = cell;
+    }
+    clearKeeping(column, kept);
     const BadgeText t { state_ ? state_->units() : Units::metric, env.locale, env.calendar, env.localizer };
 
     auto* titleRow = new QHBoxLayout();
@@ -341,8 +390,7 @@ void CollectionSection::rebuild()
     titleRow->addWidget(aside);
     column->addLayout(titleRow);
 
-    const bool keyboardOn = state_ && state_->keyboardOn();
-    for (const BadgesPageModel::Section& section : visibleSections(model_, keyboardOn, env.keyboardUI.get())) {
+    for (const BadgesPageModel::Section& section : sections) {
         auto* block = new QVBoxLayout();
         block->setSpacing(16);
         auto* header = new EnvironmentWidget();
@@ -374,8 +422,16 @@ void CollectionSection::rebuild()
             grid->setColumnStretch(c, 1);
         int index = 0;
         for (const BadgeProgress& badge : section.badges) {
-            grid->addWidget(new BadgeCollectionCell(badge, model_.newIDs.contains(badge.id), state_), index / 6, index % 6,
-                Qt::AlignTop);
+            const bool isNew = model_.newIDs.contains(badge.id);
+            BadgeCollectionCell* cell = nullptr;
+            if (auto found = kept.find(badge.id); found != kept.end()) {
+                cell = found->second;
+                kept.erase(found);
+                cell->setItem(badge, isNew);
+            } else {
+                cell = new BadgeCollectionCell(badge, isNew, state_);
+            }
+            grid->addWidget(cell, index / 6, index % 6, Qt::AlignTop);
             ++index;
         }
         block->addLayout(grid);

@@ -44,6 +44,9 @@ public:
     BadgeCollectionCell(BadgeProgress item, bool isNew, ChallengesScreenState* state, QWidget* parent = nullptr);
 
     const BadgeProgress& item() const { return item_; }
+    // Takes a badge's new progress; an unchanged one keeps what the cell
+    // draws, its medal's running earn animation included.
+    void setItem(BadgeProgress item, bool isNew);
     bool isNew() const { return isNew_; }
     // locked, justEarned (new and earned live) or earned.
     BadgeArtState medalState() const;
@@ -69,6 +72,10 @@ private:
 class CollectionSection final : public EnvironmentWidget {
 public:
     CollectionSection(BadgesPageModel model, ChallengesScreenState* state, QWidget* parent = nullptr);
+    // A new model keeps the cell of every badge it still holds (a cell is
+    // the badge's by its id), so a medal earned live is not started again
+    // when another badge's progress moves.
+    void setModel(BadgesPageModel model);
     // The model's sections, keys only with the keyboard on and a provider.
     static std::vector<BadgesPageModel::Section> visibleSections(
         const BadgesPageModel& model, bool keyboardOn, const KeyboardUIProvider* keyboardUI);
@@ -77,7 +84,7 @@ protected:
     void environmentChanged() override;
 
 private:
-    void rebuild();
+    void rebuild(bool keepCells = false);
     // The state's day, which the cells' "Today" reads; none without a state.
     std::optional<DayKey> today() const;
     std::optional<BadgeViewKit::EnvironmentKey> builtFor_;

@@ -10,6 +10,7 @@
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/HistoryScreen/ScreenText.h"
@@ -136,19 +137,15 @@ void NextUpCard::rebuild()
         columnLayout->addWidget(medal, 0, Qt::AlignVCenter);
         auto* texts = new QVBoxLayout();
         texts->setSpacing(3);
-        // Three columns beside their medals leave the texts about 97 points
-        // at the window's minimum size: too little for a name ("A sliver of
-        // Moon"), a two-line detail or the progress line even at 80 %. They
-        // then take more lines rather than being cut.
+        // The name takes one line and the detail at most two, as tall as
+        // they need; what is longer is cut at the tail.
         ScreenText::Style nameStyle;
         nameStyle.font = StridelogTypography::system(13, QFont::DemiBold);
         nameStyle.ink = InkLevel::label;
-        nameStyle.linesBelowMinimumScale = 2;
         auto* name = new ScreenText(text.name(item.definition), nameStyle);
         name->setObjectName(QStringLiteral("nextUpName"));
-        BadgeViewKit::keepsWrappedHeight(name);
         texts->addWidget(name);
-        auto* goal = new TextView(text.detail(item.definition), { 11.5, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 4 });
+        auto* goal = new TextView(text.detail(item.definition), { 11.5, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 2 });
         goal->setObjectName(QStringLiteral("nextUpDetail"));
         BadgeViewKit::keepsWrappedHeight(goal);
         texts->addWidget(goal);
@@ -156,17 +153,16 @@ void NextUpCard::rebuild()
         texts->addWidget(new BadgeBar(item.fraction, BadgeText::ink(item.definition.category, env.theme()), 5));
         texts->addSpacing(3);
         auto* line = new QHBoxLayout();
+        line->setSpacing(8);
         ScreenText::Style progressStyle;
         progressStyle.font = StridelogTypography::system(11.5);
         progressStyle.ink = InkLevel::label2;
         progressStyle.figures = true;
         progressStyle.minimumScale = 0.8;
-        progressStyle.linesBelowMinimumScale = 3;
         auto* progress = new ScreenText(text.progressLine(item), progressStyle);
         progress->setObjectName(QStringLiteral("nextUpProgress"));
-        BadgeViewKit::keepsWrappedHeight(progress);
         line->addWidget(progress, 1, Qt::AlignTop);
-        line->addSpacing(6);
+        addFlexibleSpace(line, 6, 0);
         ScreenText::Style percentStyle;
         percentStyle.font = StridelogTypography::system(12, QFont::DemiBold);
         percentStyle.ink = InkLevel::label;
@@ -226,10 +222,6 @@ QString caption(const ChallengeHistory::Month& cell, const ChallengeFormat& form
         if (cell.result)
             value = cell.result->metric == ChallengeMetric::mixed ? cell.result->targetBase * cell.result->finalFraction
                                                                    : cell.result->finalValue;
-        // A mixed month's share is written as the other months' shares are,
-        // in the locale's percent form ("107 %" in German).
-        if (metric == ChallengeMetric::mixed)
-            return format.percent(ChallengeFormat::wholePercent(cell.targetBase > 0 ? value / cell.targetBase : 0));
         const ChallengeFormat::Figure figure = format.count(value, metric, cell.targetBase);
         if (metric == ChallengeMetric::clicks || metric == ChallengeMetric::keys)
             return figure.number;
@@ -347,9 +339,14 @@ void YearGrid::rebuild()
         column->setSpacing(6);
         column->addWidget(new BadgeCellView(BadgeCell { cell.state, cell.challenge.definition.glyph, 56, cell.month }), 0,
             Qt::AlignHCenter);
-        column->addWidget(new TextView(format.monthName(cell.month, ChallengeFormat::MonthStyle::abbreviated),
-            { 11.5, current ? int(QFont::Bold) : int(QFont::Normal), current ? InkLevel::label : InkLevel::label2,
-                Qt::AlignHCenter, 1 }));
+        // Twelve cells share the row: in a narrow window both lines shrink
+        // to three quarters of their size before they are cut.
+        auto* monthLabel = new BadgeViewKit::ColoredText(format.monthName(cell.month, ChallengeFormat::MonthStyle::abbreviated),
+            StridelogTypography::system(11.5, current ? QFont::Bold : QFont::Normal),
+            [current](const ViewEnvironment& e) { return e.theme().ink(current ? InkLevel::label : InkLevel::label2); });
+        monthLabel->setObjectName(QStringLiteral("yearCellMonth"));
+        monthLabel->setShrinksTo(0.75);
+        column->addWidget(monthLabel, 0, Qt::AlignHCenter);
         const QString caption = YearGridRules::caption(cell, format);
         auto colour = [current](const ViewEnvironment& e) {
             return current ? e.theme().palette().accentInk : e.theme().ink(InkLevel::label2);
@@ -357,7 +354,6 @@ void YearGrid::rebuild()
         auto* captionText = new BadgeViewKit::ColoredText(caption.isEmpty() ? QStringLiteral(" ") : caption,
             StridelogTypography::system(10.5, current ? QFont::DemiBold : QFont::Normal), colour);
         captionText->setObjectName(QStringLiteral("yearCellCaption"));
-        // Twelve cells share the row: a long word shrinks in a narrow window.
         captionText->setShrinksTo(0.75);
         captionText->setEqualDigits(true);
         column->addWidget(captionText, 0, Qt::AlignHCenter);

@@ -189,7 +189,8 @@ std::vector<RenderScene> ChallengeRenderScenes::all(const UIFixtures& fixtures)
                 const UIFixtures moved = at(fixtures, sample);
                 auto state = ChallengeFixtures::make(sample, moved, context.localizer, true, A::authorized, true);
                 state->setTab(ChallengesTab::month);
-                return windowState(moved, state);
+                // With the leaderboard provider too, as the popover scenes.
+                return withSceneProviders(windowState(moved, state), state);
             });
     }
     // The General pane, where the challenge rows sit, in the window.
@@ -263,7 +264,7 @@ std::vector<RenderScene> ChallengeRenderScenes::all(const UIFixtures& fixtures)
                 return new SheetCanvas(820, std::nullopt, withSceneProviders(content, state));
             });
     }
-    scenes.emplace_back(QStringLiteral("challenges/notification"), RenderSize::width(400, 128, 240),
+    scenes.emplace_back(QStringLiteral("challenges/notification"), RenderSize::fixed(400, 128),
         std::set<RenderFlag> {}, [fixtures](const RenderContext& context) -> QWidget* {
             const UIFixtures moved = at(fixtures, Sample::done);
             auto state = ChallengeFixtures::make(Sample::done, moved, context.localizer, true, A::authorized, true);

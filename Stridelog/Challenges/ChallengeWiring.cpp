@@ -294,14 +294,18 @@ void ChallengeWiring::setPersonalGoal(std::optional<double> goal)
     if (!current)
         return;
     const ChallengeMetric metric = current->challenge.definition.metric;
-    try {
-        if (goal && std::isfinite(*goal) && *goal > 0)
-            PersonalGoals::setTarget(*host_.settings, metric, *goal);
-        else
-            PersonalGoals::removeTarget(*host_.settings, metric);
-    } catch (const std::exception&) {
-        return; // a mixed challenge takes no goal; the stored one stays
-    }
+    // One goal per metric, the month's metric whatever it is (a mixed
+    // month's included); a goal that is not a finite positive number clears
+    // the metric's goal, and a goal with no entry left is removed.
+    PersonalGoal goals = host_.settings->value(SettingKeys::challengePersonalGoal).value_or(PersonalGoal {});
+    if (goal && std::isfinite(*goal) && *goal > 0)
+        goals.targets[metric] = *goal;
+    else
+        goals.targets.erase(metric);
+    if (goals.isEmpty())
+        host_.settings->reset(SettingKeys::challengePersonalGoal);
+    else
+        host_.settings->set(std::optional<PersonalGoal>(std::move(goals)), SettingKeys::challengePersonalGoal);
     if (const std::optional<LiveSnapshot>& snapshot = host_.live->snapshot())
         tracker_->receive(*snapshot);
 }

@@ -214,8 +214,35 @@ bool ChallengesPage::Shown::operator==(const Shown& other) const
         && leaderboardUI == other.leaderboardUI && leaderboardAvailable == other.leaderboardAvailable;
 }
 
+void ChallengesPage::watchLeaderboard()
+{
+    LeaderboardUIProvider* provider = environment().leaderboardUI.get();
+    if (provider == watched_)
+        return;
+    watched_ = provider;
+    if (!provider)
+        return;
+    QPointer<ChallengesPage> self(this);
+    provider->watchAvailability(this, [self, provider] {
+        if (self && self->watched_ == provider)
+            self->leaderboardAvailabilityChanged();
+    });
+}
+
+void ChallengesPage::leaderboardAvailabilityChanged()
+{
+    // The board went (the player left it): the leaderboard tab gives way to
+    // the badges. Before the page first comes on screen, that first showing
+    // looks (a scene or a launch may set the board up in steps).
+    if (appeared_ && !leaderboardAvailable() && state_->tab() == ChallengesTab::leaderboard)
+        state_->setTab(ChallengesTab::badges);
+    if (!builtFor_ || !(*builtFor_ == Shown::of(environment())))
+        rebuild();
+}
+
 void ChallengesPage::environmentChanged()
 {
+    watchLeaderboard();
     if (appeared_ && !leaderboardAvailable() && state_->tab() == ChallengesTab::leaderboard)
         state_->setTab(ChallengesTab::badges);
     if (!builtFor_ || !(*builtFor_ == Shown::of(environment())))
@@ -335,6 +362,14 @@ void ChallengesPage::rebuild()
     // month moved), the segment would take the sheet it opened with it.
     if (board && segment_ && segmentProvider_ == env.leaderboardUI.get())
         return;
+    // The badges tab takes a new model in place: the cells of its
+    // collection belong to their badges, and a medal earned live keeps its
+    // run of the earn animation when another badge's progress moves.
+    if (!board && state.tab() == ChallengesTab::badges && state.badges() && layout_->count() > 0)
+        if (auto* shown = dynamic_cast<BadgesTab*>(layout_->itemAt(0)->widget())) {
+            shown->setModel(*state.badges());
+            return;
+        }
     // The focus inside the old segment goes to its counterpart in the new
     // one (the control of the same name and kind): a figure the card shows
     // changed, the user's place in it did not.
@@ -395,8 +430,24 @@ ChallengesSegmentPicker::ChallengesSegmentPicker(std::shared_ptr<ChallengesScree
     rebuild();
 }
 
+void ChallengesSegmentPicker::watchLeaderboard()
+{
+    LeaderboardUIProvider* provider = environment().leaderboardUI.get();
+    if (provider == watched_)
+        return;
+    watched_ = provider;
+    if (!provider)
+        return;
+    QPointer<ChallengesSegmentPicker> self(this);
+    provider->watchAvailability(this, [self, provider] {
+        if (self && self->watched_ == provider)
+            self->rebuild();
+    });
+}
+
 void ChallengesSegmentPicker::environmentChanged()
 {
+    watchLeaderboard();
     rebuild();
     EnvironmentWidget::environmentChanged();
 }

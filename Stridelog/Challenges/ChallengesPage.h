@@ -92,6 +92,9 @@ private:
     std::shared_ptr<const Content> contentOf() const;
     void tabChanged();
     void revealStampSheet();
+    // Follows the availability of the environment's leaderboard.
+    void watchLeaderboard();
+    void leaderboardAvailabilityChanged();
 
     std::shared_ptr<ChallengesScreenState> state_;
     QVBoxLayout* layout_;
@@ -102,6 +105,7 @@ private:
     // its own screen state, so the month's and badges' changes leave it be.
     QPointer<QWidget> segment_;
     const void* segmentProvider_ = nullptr;
+    const void* watched_ = nullptr;
 };
 
 class ChallengesSegmentPicker final : public EnvironmentWidget {
@@ -113,8 +117,10 @@ protected:
 
 private:
     void rebuild();
+    void watchLeaderboard();
 
     std::shared_ptr<ChallengesScreenState> state_;
+    const void* watched_ = nullptr;
 };
 
 } // namespace stridelog

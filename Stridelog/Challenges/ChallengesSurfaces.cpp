@@ -198,12 +198,13 @@ std::vector<RenderScene> ChallengesSurfaces::renderScenes() const
 std::vector<RenderScene> ChallengesSurfaces::renderScenes(const UIFixtures& fixtures) const
 {
     // The challenge scenes, the badge galleries, the badge page, sheet and
-    // overlay scenes, the stamp scenes, then the project's extra scenes.
+    // overlay scenes, and last the stamp scenes (the project's extra scenes
+    // are the render program's, ChallengeRenderScenes::extras).
     std::vector<RenderScene> scenes = ChallengeRenderScenes::all(fixtures);
     for (RenderScene& scene : BadgeRenderScenes::galleryScenes())
         scenes.push_back(std::move(scene));
     for (auto* list : { &BadgeRenderScenes::pageScenes, &BadgeRenderScenes::sheetScenes, &BadgeRenderScenes::overlayScenes,
-             &StampRenderScenes::scenes, &ChallengeRenderScenes::extras })
+             &StampRenderScenes::scenes })
         for (RenderScene& scene : (*list)(fixtures))
             scenes.push_back(std::move(scene));
     return scenes;

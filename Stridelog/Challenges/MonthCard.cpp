@@ -17,6 +17,7 @@
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Binding.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
@@ -466,17 +467,14 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(4);
         cell->addLayout(column, 1);
-        // A label longer than its share of the row shrinks a little; where
-        // even that is too wide ("Ahead of an even split" at the window's
-        // minimum size) it takes a second line rather than being cut. The
-        // columns keep equal shares whatever the language, and the figures
-        // of the row stay level at its foot.
+        // A label longer than its share of the row shrinks a little and is
+        // then cut at its tail. The columns keep equal shares whatever the
+        // language, and the figures of the row stay level at its foot.
         ScreenText::Style labelStyle;
         labelStyle.font = T::system(12);
         labelStyle.ink = InkLevel::label2;
         labelStyle.maxLines = 1;
         labelStyle.minimumScale = labelMinimumScale;
-        labelStyle.linesBelowMinimumScale = 2;
         auto* label = new ScreenText(item_.label, labelStyle);
         label->setObjectName(QStringLiteral("factLabel"));
         column->addWidget(label);
@@ -622,6 +620,7 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
         monthRoad->setFixedHeight(14);
         roadColumn->addWidget(monthRoad);
         auto* labels = new QHBoxLayout;
+        labels->setSpacing(8);
         const auto [first, last] = MonthCardRules::roadEnds(page_.month, env.calendar);
         const QFont labelFont = T::system(11.5);
         // The labels' figures keep one advance per digit.
@@ -629,16 +628,16 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
             secondary);
         firstLabel->setEqualDigits(true);
         labels->addWidget(firstLabel);
-        labels->addStretch(1);
+        addFlexibleSpace(labels, 8);
         if (page_.facts && !page_.facts->doneOn) {
             auto* even = new ColoredText(t(S::evenSplit) + QLatin1Char(' ')
                     + format.joined(format.count(page_.facts->evenSplit, definition.metric, hero->target)),
                 labelFont, secondary);
             even->setObjectName(QStringLiteral("evenSplitLabel"));
-            even->setShrinksTo(0.85);
+            even->setCutsAtTail();
             even->setEqualDigits(true);
             labels->addWidget(even);
-            labels->addStretch(1);
+            addFlexibleSpace(labels, 8);
         }
         auto* lastLabel
             = new ColoredText(format.dayText(last, ChallengeFormat::MonthStyle::abbreviated), labelFont, secondary);
@@ -688,7 +687,7 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
                 spoken << t(S::goalReached);
             }
             row->addLayout(labels);
-            row->addStretch(1);
+            addFlexibleSpace(row, 6);
             QPointer<MonthCard> self = this;
             if (page_.personalGoal->goal) {
                 auto* goal = new ColoredText(format.joined(format.figure(page_.personalGoal->goal->target,
@@ -731,6 +730,7 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
         // On the switch's middle, as the settings rows sit: the row is taller
         // than one line and the text draws from its top.
         row->addWidget(new BlockText(t(S::notify), T::system(13.5), primary, Qt::AlignLeft, 2), 1, Qt::AlignVCenter);
+        addFlexibleSpace(row, 6, 0);
         std::weak_ptr<ChallengesScreenState> weak = state_;
         auto* toggle = new StageSwitch(t(S::notify),
             Binding<bool>([weak] { auto s = weak.lock(); return s && s->notifyOn(); },

@@ -10,6 +10,7 @@
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Controls/SheetDialog.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/Router.h"
@@ -121,14 +122,23 @@ MonthDoneSheet::MonthDoneSheet(const ChallengesPageModel& page, std::shared_ptr<
     Accessibility::setRole(title, QAccessible::Heading);
     column->addWidget(title);
     column->addSpacing(8);
-    auto* paragraph = new BlockText(MonthDoneText::paragraph(page_, *hero, format).join(QLatin1Char('\n')),
-        T::system(12.5), [](const ViewEnvironment& e) { return e.theme().ink(InkLevel::label2); }, Qt::AlignHCenter);
+    // One text per sentence, 2 points apart.
+    auto* paragraph = new QWidget;
     paragraph->setObjectName(QStringLiteral("monthDoneParagraph"));
+    auto* sentences = new QVBoxLayout(paragraph);
+    sentences->setContentsMargins(0, 0, 0, 0);
+    sentences->setSpacing(2);
+    for (const QString& sentence : MonthDoneText::paragraph(page_, *hero, format)) {
+        auto* line = new BlockText(sentence, T::system(12.5),
+            [](const ViewEnvironment& e) { return e.theme().ink(InkLevel::label2); }, Qt::AlignHCenter);
+        line->setObjectName(QStringLiteral("monthDoneSentence"));
+        sentences->addWidget(line);
+    }
     column->addWidget(paragraph);
     column->addSpacing(20);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    buttons->addStretch(1);
+    addFlexibleSpace(buttons, 0);
     auto* notNowButton = new PushButton(env.localizer(UIStrings::Common::buttonNotNow), std::nullopt,
         PushButtonKind::standard, false, std::nullopt, [this] { notNow(); });
     notNowButton->setObjectName(QStringLiteral("monthDoneNotNow"));

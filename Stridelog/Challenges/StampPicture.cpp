@@ -9,8 +9,8 @@ namespace stridelog::StampPicture {
 
 QImage render(const MonthKey& month, const QString& challengeID, const ChallengeFormat& format)
 {
-    // The collected stamp as the month tab draws it, with room for its
-    // shadow, at twice its 200-point width.
+    // The collected stamp without its shadow, padded 8 points, at twice its
+    // 200-point width.
     constexpr double scale = 2;
     constexpr double width = 200;
     constexpr double pad = 8;
@@ -26,7 +26,7 @@ QImage render(const MonthKey& month, const QString& challengeID, const Challenge
     env.localizer = format.localizer();
     env.colorScheme = ColorScheme::light;
     QPainter painter(&image);
-    StampPainter::paint(painter, QPointF(pad, pad), StampArt(month, challengeID), StampLook::collected(), width, true,
+    StampPainter::paint(painter, QPointF(pad, pad), StampArt(month, challengeID), StampLook::collected(), width, false,
         env);
     painter.end();
     image.setDevicePixelRatio(1);

@@ -190,7 +190,6 @@ std::function<QWidget*(MainWindowState&, const std::optional<QString>&)> page(Ap
         inputs.model = environment->settingsModel();
         inputs.live = &environment->live();
         inputs.feed = &environment->windowFeed();
-        inputs.keyInput = &environment->keyInput();
         inputs.aboutJourney = journey;
         if (MainWindow* window = environment->mainWindow())
             if (const std::shared_ptr<FeedbackSurface>& feedback = window->feedback())

@@ -20,7 +20,7 @@ std::unique_ptr<QWidget> DirectEditionSurfaces::updatesSection()
 
 std::unique_ptr<QWidget> DirectEditionSurfaces::welcomeUpdatesFootnote()
 {
-    return std::make_unique<WelcomeUpdatesFootnote>(WelcomeUpdatesFootnote::defaultStyle(), m_packaged, m_updates.get());
+    return std::make_unique<WelcomeUpdatesFootnote>(m_packaged, m_updates.get());
 }
 
 } // namespace stridelog

@@ -90,7 +90,7 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
             auto* backdrop = new StageBackdrop(column);
             // A copy that checks: the footnote names the switch.
             auto* control = new FixedUpdateControl(AppUpdateState::idle(), backdrop);
-            column->addWidget(new WelcomeUpdatesFootnote(WelcomeUpdatesFootnote::defaultStyle(), false, control));
+            column->addWidget(new WelcomeUpdatesFootnote(false, control));
             return backdrop;
         });
     // The tour's last page as this edition shows it, with the footnote

@@ -50,6 +50,12 @@ std::optional<ReleaseNotes::Entry> WhatsNewWindow::chooseEntry(const ReleaseNote
     return newest.first();
 }
 
+const ReleaseNotes& WhatsNewWindow::notes() const
+{
+    const ReleaseNotes& current = ViewEnvironment::of(this).releaseNotes;
+    return current.entries.isEmpty() ? notes_ : current;
+}
+
 void WhatsNewWindow::rebuild()
 {
     retitle();
@@ -58,7 +64,8 @@ void WhatsNewWindow::rebuild()
         view_->deleteLater();
         view_ = nullptr;
     }
-    const std::optional<ReleaseNotes::Entry> entry = chooseEntry(notes_, version_);
+    const std::optional<ReleaseNotes::Entry> entry = chooseEntry(notes(), version_);
+    shown_ = entry;
     if (!entry)
         return;
     QPointer<WhatsNewWindow> self(this);
@@ -77,8 +84,14 @@ void WhatsNewWindow::showEvent(QShowEvent* event)
 
 bool WhatsNewWindow::event(QEvent* event)
 {
-    if (event->type() == ViewEnvironment::changeEventType())
-        retitle();
+    if (event->type() == ViewEnvironment::changeEventType()) {
+        // The entry is chosen each time the content is drawn: after a
+        // change of language the title, intro and features follow it.
+        if (isVisible() && chooseEntry(notes(), version_) != shown_)
+            rebuild();
+        else
+            retitle();
+    }
     return QWidget::event(event);
 }
 

@@ -42,8 +42,12 @@ protected:
 private:
     void rebuild();
     void retitle();
+    // The notes in the interface's language: the environment's, else the
+    // ones the window was made with.
+    const ReleaseNotes& notes() const;
 
     ReleaseNotes notes_;
+    std::optional<ReleaseNotes::Entry> shown_;
     QString version_;
     WhatsNewView* view_ = nullptr;
     HiddenTitleBar* titleBar_ = nullptr;

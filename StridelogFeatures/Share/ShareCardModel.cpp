@@ -60,6 +60,21 @@ double nonNegative(double metres)
 } // namespace
 
 // Far from the ruler's end the text stays short: whole large units.
+DistanceFormat::Parts ShareCardModel::parts(const QString& splitting)
+{
+    const QString text = splitting.trimmed();
+    qsizetype last = -1;
+    for (qsizetype i = text.size() - 1; i >= 0; --i) {
+        if (text.at(i).isSpace()) {
+            last = i;
+            break;
+        }
+    }
+    if (last < 0)
+        return { text, QString() };
+    return { text.left(last).trimmed(), text.mid(last + 1) };
+}
+
 QString ShareCardModel::rulerRemainingText(double remaining, Units units, const Locale& locale)
 {
     const double r = nonNegative(remaining);
@@ -159,7 +174,7 @@ ShareCardModel::ShareCardModel(const ShareCardType& type, ShareCardFormat format
     const bool isToday = type.kind() == ShareCardType::Case::today;
     distance = isToday
         ? DistanceFormat::parts(totals.distanceM, units, DistanceFormat::Precision::finest, locale)
-        : DistanceFormat::totalParts(totals.distanceM, units, locale);
+        : parts(DistanceFormat::total(totals.distanceM, units, locale));
 
     if (options.clicks)
         stats.push_back(

@@ -117,6 +117,11 @@ struct ShareCardModel {
     // The ruler's distance still to go: the remaining total below 1000 m
     // (1000 ft imperial), else whole km (mi) rounded to the nearest, at least 1.
     static QString rulerRemainingText(double metres, Units units, const Locale& locale);
+    // A finished distance text split into number and unit at its last white
+    // space (any, no-break and narrow no-break spaces included), both ends
+    // trimmed first: a space that groups digits stays in the number; without
+    // white space the whole text is the number and the unit is empty.
+    static DistanceFormat::Parts parts(const QString& splitting);
     // Key presses can be shown only while the keyboard is counting.
     static bool offersKeys(KeyboardPermissionState keyboard) { return keyboard.isCounting(); }
 

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QLayout>
 #include <QSizePolicy>
+#include <QSpacerItem>
 #include <QWidget>
 
 #include <algorithm>
@@ -40,6 +41,22 @@ inline QVBoxLayout* stackLayout(QWidget* owner, int spacing)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
     return layout;
+}
+
+// A flexible space of at least `minimum` points in `layout`, a stack whose
+// spacing falls on both sides of the space: the least gap between the
+// neighbours is spacing + minimum + spacing. A box layout puts no spacing
+// next to a spacer item (only one spacing between the items on either side
+// of it), so the space carries the stack's other spacing itself. Call it
+// after the stack's spacing is set.
+inline void addFlexibleSpace(QBoxLayout* layout, int minimum = 0, int stretch = 1)
+{
+    const int length = std::max(0, minimum) + std::max(0, layout->spacing());
+    const bool across = layout->direction() == QBoxLayout::LeftToRight || layout->direction() == QBoxLayout::RightToLeft;
+    auto* space = across ? new QSpacerItem(length, 0, QSizePolicy::Expanding, QSizePolicy::Minimum)
+                         : new QSpacerItem(0, length, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    layout->addItem(space);
+    layout->setStretch(layout->count() - 1, stretch);
 }
 
 } // namespace stridelog

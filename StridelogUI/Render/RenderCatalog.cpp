@@ -47,6 +47,7 @@ std::vector<RenderScene> extras(const UIFixtures& fixtures)
     append(scenes, StageRenderScenes::all(fixtures));
     append(scenes, WindowRenderScenes::pseudoScenes(fixtures));
     append(scenes, PickerRenderScenes::all());
+    append(scenes, SettingsRenderScenes::extras(fixtures));
     return scenes;
 }
 

@@ -78,9 +78,26 @@ QWidget* wrap(QWidget* view, bool pseudo)
     return frame;
 }
 
-// The window with the pane as its page; the page owns its model and live
-// state.
-RenderScene windowScene(const char* id, SettingsPane pane, ModelRow model, Live live, bool pseudo,
+// Keeps a model shared by the scenes alive for as long as a view of one
+// of them is.
+class SharedModel final : public QObject {
+public:
+    SharedModel(std::shared_ptr<SettingsModel> model, QObject* owner)
+        : QObject(owner)
+        , model(std::move(model))
+    {
+    }
+    std::shared_ptr<SettingsModel> model;
+};
+
+std::shared_ptr<SettingsModel> sharedModel(const ModelRow& row, const UIFixtures& fixtures)
+{
+    return std::shared_ptr<SettingsModel>(makeModel(row, fixtures, nullptr));
+}
+
+// The window with the pane as its page; the page owns its live state and
+// shares the scene's model (one object per model row).
+RenderScene windowScene(const char* id, SettingsPane pane, std::shared_ptr<SettingsModel> model, Live live, bool pseudo,
     const UIFixtures& fixtures)
 {
     return WindowRenderScenes::pageScene(QString::fromLatin1(id), Destination::settings(), pane, fixtures,
@@ -91,8 +108,8 @@ RenderScene windowScene(const char* id, SettingsPane pane, ModelRow model, Live 
             layout->setContentsMargins(0, 0, 0, 0);
             LiveState* state = makeLive(live, fixtures).release();
             state->setParent(holder);
-            SettingsModel* settings = makeModel(model, fixtures, holder);
-            layout->addWidget(paneView(pane, *settings, *state));
+            new SharedModel(model, holder);
+            layout->addWidget(paneView(pane, *model, *state));
             return holder;
         });
 }
@@ -126,14 +143,15 @@ QWidget* paneView(SettingsPane pane, SettingsModel& model, LiveState& live)
 std::vector<RenderScene> all(const UIFixtures& fixtures)
 {
     const SettingsFixtures& f = fixtures.settings;
-    const ModelRow a { Actions::standard, {}, {} };
-    const ModelRow b { Actions::approval, {}, {} };
-    const ModelRow c { Actions::unavailable, {}, {} };
-    const ModelRow d { Actions::standard, { f.studio, f.builtIn }, {} };
-    const ModelRow e { Actions::standard, { f.studio, f.builtInCorrected }, {} };
-    const ModelRow fRow { Actions::standard, { f.studio, f.builtInCorrected, f.lastSeen }, {} };
-    const ModelRow g { Actions::standard, {}, {} };
-    const ModelRow h { Actions::standard, { f.studio, f.builtIn }, { { f.builtIn.key, 0.0 } } };
+    // Each model row is one object, shared by the scenes that show it.
+    const auto a = sharedModel({ Actions::standard, {}, {} }, fixtures);
+    const auto b = sharedModel({ Actions::approval, {}, {} }, fixtures);
+    const auto c = sharedModel({ Actions::unavailable, {}, {} }, fixtures);
+    const auto d = sharedModel({ Actions::standard, { f.studio, f.builtIn }, {} }, fixtures);
+    const auto e = sharedModel({ Actions::standard, { f.studio, f.builtInCorrected }, {} }, fixtures);
+    const auto fRow = sharedModel({ Actions::standard, { f.studio, f.builtInCorrected, f.lastSeen }, {} }, fixtures);
+    const auto g = sharedModel({ Actions::standard, {}, {} }, fixtures);
+    const auto h = sharedModel({ Actions::standard, { f.studio, f.builtIn }, { { f.builtIn.key, 0.0 } } }, fixtures);
     using P = SettingsPane;
     std::vector<RenderScene> scenes {
         windowScene("settings/general", P::general, a, Live::typical, false, fixtures),
@@ -150,6 +168,17 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
         windowScene("settings/updates", P::updates, a, Live::typical, false, fixtures),
         windowScene("settings/about", P::about, a, Live::typical, false, fixtures),
     };
+    scenes.emplace_back(QStringLiteral("settings/whats-new"), RenderCatalog::Sizes::whatsNew, std::set<RenderFlag> {},
+        [](const RenderContext&) -> QWidget* {
+            return new WhatsNewView(SettingsFixtures::releaseNotes().entries.first(), [] { });
+        });
+    return scenes;
+}
+
+std::vector<RenderScene> extras(const UIFixtures& fixtures)
+{
+    std::vector<RenderScene> scenes;
+    const ModelRow a { Actions::standard, {}, {} };
     // About after Open on acknowledgements that are not where the program
     // installs them: the note under their row, with the file's place.
     scenes.emplace_back(QStringLiteral("settings/about-acknowledgements-missing"), RenderSize::width(700, 400, 1600),
@@ -162,10 +191,6 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
             pane->openAcknowledgements();
             layout->addWidget(pane);
             return wrap(holder, false);
-        });
-    scenes.emplace_back(QStringLiteral("settings/whats-new"), RenderCatalog::Sizes::whatsNew, std::set<RenderFlag> {},
-        [](const RenderContext&) -> QWidget* {
-            return new WhatsNewView(SettingsFixtures::releaseNotes().entries.first(), [] { });
         });
     return scenes;
 }

@@ -28,6 +28,8 @@ QWidget* paneView(SettingsPane pane, SettingsModel& model, LiveState& live);
 
 // The 14 "settings/…" scenes in order.
 std::vector<RenderScene> all(const UIFixtures& fixtures);
+// The scenes drawn besides: About after Open on missing acknowledgements.
+std::vector<RenderScene> extras(const UIFixtures& fixtures);
 
 } // namespace SettingsRenderScenes
 

@@ -1,6 +1,7 @@
 #include "StridelogUI/Settings/AboutPane.h"
 
 #include "ActivityModel/Formatting/DistanceFormat.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 #include "ORVCoreKitUI/ORVFonts.h"
 #include "ORVCoreKitUI/ORVStageControls.h"
 #include "StridelogFeatures/SupportKit/FeatureUsageEvents.h"
@@ -9,6 +10,8 @@
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/PageKit/CouldNotOpenRow.h"
@@ -19,11 +22,16 @@
 #include "StridelogUI/Settings/ReleaseHistory.h"
 #include "StridelogUI/Settings/SettingsModel.h"
 
+#include <QAbstractButton>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <functional>
 
 namespace stridelog {
 
@@ -69,16 +77,58 @@ private:
     QString name_;
 };
 
-// An application's description in the interface's language, looked up by
-// its id ("OrvoWorksApp-tallybook": "settings.about.apps.tallybook.line");
-// the list's English line where no table has one.
+// An application's one-line description: the list's own English line.
 QString aboutAppLine(const OrvoWorksApp& app, const Localizer& t)
 {
-    const QString id = app.id().section(u'-', 1);
-    if (id.isEmpty())
-        return app.line;
-    return t.resolve(CopyText { QStringLiteral("settings.about.apps.%1.line").arg(id), {}, std::nullopt, app.line });
+    Q_UNUSED(t);
+    return app.line;
 }
+
+// A plain-style button: its title alone, 12 points medium, in the accent
+// colour, without a bezel.
+class PlainLinkButton final : public QAbstractButton {
+public:
+    PlainLinkButton(const QString& title, std::function<void()> action, QWidget* parent = nullptr)
+        : QAbstractButton(parent)
+    {
+        setObjectName(QStringLiteral("learnMore"));
+        setText(title);
+        setFont(orv::ORVFonts::system(12, QFont::Medium));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
+            if (action)
+                action();
+        });
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(font());
+        return QSize(int(std::ceil(metrics.horizontalAdvance(text()))) + 2, int(std::ceil(metrics.height())) + 2);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QColor ink = ViewEnvironment::of(this).theme().accent();
+        if (isDown())
+            ink.setAlphaF(0.6f);
+        painter.setPen(ink);
+        painter.setFont(font());
+        painter.drawText(QRectF(rect()), Qt::AlignCenter, text());
+        if (hasFocus()) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            QColor ring = ink;
+            ring.setAlphaF(0.5f);
+            painter.setPen(QPen(ring, 1.5));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(orv::ORVDrawing::continuousRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 3));
+        }
+    }
+};
 
 QWidget* aboutAppRow(const OrvoWorksApp& app, const QString& description, const QString& learnMore,
     std::function<void()> action)
@@ -100,10 +150,10 @@ QWidget* aboutAppRow(const OrvoWorksApp& app, const QString& description, const 
     Accessibility::hideParts(texts);
     texts->setAccessibleName(app.name + QStringLiteral(", ") + description);
     line->addWidget(texts, 1);
-    line->addSpacing(8);
-    auto* button = new StageButton(learnMore, false, std::move(action));
+    addFlexibleSpace(line, 8, 0);
+    auto* button = new PlainLinkButton(learnMore, std::move(action));
     button->setToolTip(app.url.host());
-    button->setSpokenLabel(learnMore + QStringLiteral(", ") + app.name);
+    button->setAccessibleName(learnMore + QStringLiteral(", ") + app.name);
     line->addWidget(button, 0, Qt::AlignVCenter);
     return row;
 }

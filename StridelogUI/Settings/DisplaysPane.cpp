@@ -1,4 +1,5 @@
 #include "StridelogUI/Settings/DisplaysPane.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/LiveState/WindowLiveFeed.h"
@@ -162,12 +163,10 @@ void DisplayArt::paintEvent(QPaintEvent*)
     lower.setAlphaF(0.05f);
     glass.setColorAt(0, upper);
     glass.setColorAt(1, lower);
-    QPainterPath path;
-    path.addRoundedRect(screen, radius, radius);
-    painter.fillPath(path, glass);
+    painter.fillPath(orv::ORVDrawing::continuousRoundedRect(screen, radius), glass);
     painter.setPen(QPen(secondary, 1.5));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(screen.adjusted(0.75, 0.75, -0.75, -0.75), radius - 0.5, radius - 0.5);
+    painter.drawPath(orv::ORVDrawing::continuousRoundedRect(screen.adjusted(0.75, 0.75, -0.75, -0.75), radius - 0.75));
     painter.setPen(Qt::NoPen);
     painter.setBrush(secondary);
     if (isBuiltIn_) {
@@ -186,7 +185,7 @@ void DisplayArt::paintEvent(QPaintEvent*)
         painter.drawRect(neck);
         const double footWidth = std::max(0.3 * w, 10.0);
         const QRectF foot(QWidget::width() / 2 - footWidth / 2, neck.bottom(), footWidth, 1.5);
-        painter.drawRoundedRect(foot, 0.75, 0.75);
+        painter.drawPath(orv::ORVDrawing::capsule(foot));
     }
 }
 
@@ -201,13 +200,12 @@ DisplaysPane::DisplaysPane(SettingsModel& model, LiveState& live, WindowLiveFeed
     setObjectName(QStringLiteral("displaysPane"));
     QObject::connect(&model_, &SettingsModel::displayRecordsChanged, this, [this] { rebuild(); });
     QObject::connect(&model_, &SettingsModel::invalidDiagonalsChanged, this, [this] { rebuild(); });
-    // A display connected or disconnected moves its section; other snapshots
-    // change nothing here.
+    // A new snapshot redraws the pane when its displays changed in any way
+    // (one connected or gone, a new resolution or main display, another
+    // order); an unchanged one leaves the rows, and a diagonal being typed,
+    // as they are.
     const auto snapshotMoved = [this] {
-        std::vector<DisplayKey> keys;
-        for (const OdometerDisplay& display : connected())
-            keys.push_back(display.key);
-        if (keys != shownConnected_)
+        if (connected() != shownConnected_)
             rebuild();
     };
     if (feed_)
@@ -234,9 +232,7 @@ DisplaysPaneModel DisplaysPane::rows() const
 void DisplaysPane::build(QVBoxLayout* column, const ViewEnvironment& env)
 {
     const Localizer& t = env.localizer;
-    shownConnected_.clear();
-    for (const OdometerDisplay& display : connected())
-        shownConnected_.push_back(display.key);
+    shownConnected_ = connected();
     const DisplaysPaneModel model = rows();
     if (model.isEmpty()) {
         column->addWidget(new StageSection(std::nullopt, std::nullopt, { new StageRow(t(S::displaysEmpty)) }));

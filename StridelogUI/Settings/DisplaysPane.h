@@ -5,10 +5,9 @@
 // diagonal with a field and a stepper; a footnote explains what a correction
 // does. Every correction goes through the settings model, which refuses a
 // diagonal that is not a size above zero; the refused value then shows in the
-// field with the row's explanation in the destructive colour. A size typed
-// outside 5 to 120 inches (270 for 27.0, or a projector's screen) is asked
-// about first; cancelled, the field shows the size in use again. The rows follow the
-// model's records and refusals and the connected displays of each snapshot.
+// field with the row's explanation in the destructive colour. The rows follow
+// the model's records and refusals and the connected displays of each
+// snapshot: a snapshot whose displays differ in any way redraws the pane.
 // Main thread.
 #include "StridelogFeatures/Settings/DisplaysPaneModel.h"
 #include "StridelogUI/Settings/SettingsPaneKit.h"
@@ -58,7 +57,9 @@ private:
     SettingsModel& model_;
     LiveState& live_;
     WindowLiveFeed* feed_;
-    std::vector<DisplayKey> shownConnected_;
+    // The connected displays the rows were built from, as the snapshot had
+    // them (resolution, main display, order).
+    std::vector<OdometerDisplay> shownConnected_;
 };
 
 } // namespace stridelog

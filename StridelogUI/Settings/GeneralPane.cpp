@@ -1,4 +1,5 @@
 #include "StridelogUI/Settings/GeneralPane.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 
 #include "ActivityModel/Formatting/DistanceFormat.h"
 #include "ORVCoreKitUI/ORVFonts.h"
@@ -109,8 +110,7 @@ void MenuBarPreview::paintEvent(QPaintEvent*)
         QLinearGradient fill(rect.topLeft(), rect.topRight());
         fill.setColorAt(0, dark ? QColor(36, 64, 94) : QColor(220, 229, 236));
         fill.setColorAt(1, dark ? QColor(59, 47, 87) : QColor(237, 230, 218));
-        QPainterPath shape;
-        shape.addRoundedRect(rect, 8, 8);
+        const QPainterPath shape = orv::ORVDrawing::continuousRoundedRect(rect, 8);
         painter.fillPath(shape, fill);
         const QColor ink = dark ? QColor(Qt::white) : QColor::fromRgbF(0.1f, 0.1f, 0.12f);
         // From the trailing edge: battery, Wi-Fi, text, glyph.
@@ -138,7 +138,7 @@ void MenuBarPreview::paintEvent(QPaintEvent*)
         border.setAlphaF(0.08f);
         painter.setPen(QPen(border, 0.5));
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(rect.adjusted(0.25, 0.25, -0.25, -0.25), 8, 8);
+        painter.drawPath(orv::ORVDrawing::continuousRoundedRect(rect.adjusted(0.25, 0.25, -0.25, -0.25), 7.75));
     }
 }
 

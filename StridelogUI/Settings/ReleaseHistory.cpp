@@ -1,4 +1,5 @@
 #include "StridelogUI/Settings/ReleaseHistory.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 
 #include "ORVCoreKitUI/ORVFonts.h"
 #include "StridelogUI/Foundation/Accessibility.h"
@@ -223,7 +224,7 @@ protected:
             fill.setAlphaF(0.14f);
             painter.setPen(Qt::NoPen);
             painter.setBrush(fill);
-            painter.drawRoundedRect(badge, badge.height() / 2, badge.height() / 2);
+            painter.drawPath(orv::ORVDrawing::capsule(badge));
             painter.setFont(badgeFont);
             painter.setPen(tint);
             painter.drawText(badge, Qt::AlignCenter, text);
@@ -282,7 +283,7 @@ QWidget* releaseBulleted(const InlineMarkdown& text, double points)
     auto* bullet = new TextView(QStringLiteral("•"), { points, QFont::Normal, InkLevel::label3, Qt::AlignLeft, 1 });
     Accessibility::setHidden(bullet);
     row->addWidget(bullet, 0, Qt::AlignTop);
-    row->addWidget(new MarkdownTextView(text, { points, QFont::Normal, InkLevel::label2, Qt::AlignLeft }), 1);
+    row->addWidget(new MarkdownTextView(text, { points, QFont::Normal, InkLevel::label, Qt::AlignLeft }), 1);
     return line;
 }
 

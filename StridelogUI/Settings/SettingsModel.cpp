@@ -203,8 +203,6 @@ AppVersion SettingsModel::appVersion() const
 
 bool SettingsModel::acceptsDiagonal(double inches)
 {
-    // A projector's 150-inch screen is a real size; a slip such as 270 for
-    // 27.0 is caught where it is typed, by asking (the Displays pane).
     return std::isfinite(inches) && inches > 0;
 }
 
@@ -222,18 +220,19 @@ void SettingsModel::forgive(const DisplayKey& display)
     setInvalidDiagonals(std::move(diagonals));
 }
 
-QCoro::Task<void> SettingsModel::reload()
+QCoro::Task<void> SettingsModel::reload(std::shared_ptr<const bool> showing)
 {
     QPointer<SettingsModel> self(this);
     std::shared_ptr<SettingsActions> actions = actions_;
+    const auto cancelled = [&showing] { return showing && !*showing; };
     QCoro::Task<std::vector<DisplayRecord>> reading = actions->displays();
     std::vector<DisplayRecord> records = co_await std::move(reading);
-    if (!self)
+    if (!self || cancelled())
         co_return;
     setDisplayRecords(std::move(records));
     QCoro::Task<std::optional<DayKey>> counting = actions->countsSince();
     std::optional<DayKey> since = co_await std::move(counting);
-    if (self)
+    if (self && !cancelled())
         setKeyboardCountsSince(std::move(since));
 }
 

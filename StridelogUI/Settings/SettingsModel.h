@@ -12,8 +12,7 @@
 // Those three notify only when they really change.
 //
 // A diagonal is refused (kept in invalidDiagonals, no action called) when it
-// is not a finite number inside the pane's range of 5 to 120 inches, so a
-// typed "270" for "27.0" never makes a display's distances ten times too large.
+// is not a finite number above zero.
 //
 // Main thread only. The asynchronous operations resume on the main thread.
 #include "ActivityModel/Calendar/CalendarKeys.h"
@@ -100,7 +99,9 @@ public:
 
     // --- Asynchronous; each awaits the actions.
     // The display records, then the first day with key counts.
-    QCoro::Task<void> reload();
+    // With `showing`, the load belongs to an appearance of the page: once
+    // `*showing` is false (the page left the screen) it writes nothing more.
+    QCoro::Task<void> reload(std::shared_ptr<const bool> showing = {});
     QCoro::Task<void> reloadDisplays();
     // A refused diagonal is kept under its key and nothing else happens;
     // otherwise the earlier refusal goes, the diagonal is stored in

@@ -1,6 +1,5 @@
 #include "StridelogUI/Settings/SettingsView.h"
 
-#include "StridelogFeatures/LiveState/KeyInputState.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/LiveState/WindowLiveFeed.h"
 #include "StridelogUI/Foundation/UIStrings.h"
@@ -52,9 +51,6 @@ public:
         else if (inputs_.live)
             QObject::connect(inputs_.live, &LiveState::snapshotChanged, this, check);
         QObject::connect(inputs_.model, &SettingsModel::keyboardCountsSinceChanged, this, check);
-        // The state at once, whatever pace the window's feed keeps.
-        if (inputs_.keyInput)
-            QObject::connect(inputs_.keyInput, &KeyInputState::changed, this, check);
         refresh();
     }
 
@@ -90,9 +86,8 @@ private:
             return;
         const std::optional<LiveSnapshot>& snapshot
             = inputs_.feed ? inputs_.feed->snapshot() : inputs_.live->snapshot();
-        const KeyboardPermissionState state = inputs_.keyInput ? inputs_.keyInput->current()
-            : snapshot                                        ? snapshot->keyboard
-                                                              : KeyboardPermissionState::off();
+        // The keyboard state of the snapshot shown; off before the first.
+        const KeyboardPermissionState state = snapshot ? snapshot->keyboard : KeyboardPermissionState::off();
         const Shown now { state,
             snapshot ? snapshot->lifetime.keyPresses : std::nullopt, inputs_.model->keyboardCountsSince() };
         if (shown_ && *shown_ == now)
@@ -448,8 +443,20 @@ void SettingsView::environmentChanged()
 void SettingsView::showEvent(QShowEvent* event)
 {
     EnvironmentWidget::showEvent(event);
-    QCoro::Task<void> reloading = inputs_.model->reload();
+    // The load belongs to this appearance of the page.
+    if (showing_)
+        *showing_ = false;
+    showing_ = std::make_shared<bool>(true);
+    QCoro::Task<void> reloading = inputs_.model->reload(showing_);
     Q_UNUSED(reloading);
+}
+
+void SettingsView::hideEvent(QHideEvent* event)
+{
+    if (showing_)
+        *showing_ = false;
+    showing_.reset();
+    EnvironmentWidget::hideEvent(event);
 }
 
 // --- SettingsCanvas

@@ -17,13 +17,13 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace stridelog {
 
 class KeyboardUIProvider;
 class LeaderboardUIProvider;
-class KeyInputState;
 class LiveState;
 class SettingsModel;
 class WindowLiveFeed;
@@ -50,9 +50,6 @@ struct SettingsPaneInputs {
     FeedbackAvailability feedback = FeedbackAvailability::unconfigured;
     std::optional<QString> aboutJourney;
     WindowLiveFeed* feed = nullptr;
-    // Whether key presses can be read, as the key-input guide reads it too;
-    // none: the snapshot's keyboard state.
-    KeyInputState* keyInput = nullptr;
     // None: modal message boxes.
     SettingsAlertPresenter alerts;
 };
@@ -76,6 +73,7 @@ public:
 protected:
     void environmentChanged() override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void rebuild();
@@ -95,6 +93,9 @@ private:
     // The leaderboard provider whose availability this page follows.
     const LeaderboardUIProvider* watched_ = nullptr;
     bool leaderboardShown_ = false;
+    // The current appearance's load: set false when the page leaves the
+    // screen, which cancels what the load has not yet written.
+    std::shared_ptr<bool> showing_;
 };
 
 class SettingsCanvas final : public EnvironmentWidget {

@@ -63,8 +63,12 @@ QWidget* whatsNewFeatureRow(const ReleaseNotes::Feature& feature)
     column->setSpacing(4);
     column->addWidget(new TextView(feature.title, { 13, QFont::DemiBold, InkLevel::label, Qt::AlignLeft, 0 }));
     column->addWidget(new MarkdownTextView(inlineMarkdown(feature.body), { 12.5, QFont::Normal, InkLevel::label2 }));
-    texts->setAccessibleName(feature.title + QStringLiteral(", ") + inlineMarkdown(feature.body).text);
     line->addWidget(texts, 1);
+    // One element for a screen reader: the symbol, title and body are read
+    // together as the row.
+    Accessibility::setRole(row, QAccessible::StaticText);
+    Accessibility::hideParts(row);
+    row->setAccessibleName(feature.title + QStringLiteral(", ") + inlineMarkdown(feature.body).text);
     return row;
 }
 
@@ -206,9 +210,11 @@ void WhatsNewView::build()
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(24, 16, 24, 16);
     footer->addStretch(1);
-    continue_ = StageButton::prominent(t(S::whatsnewContinue), true, false, [this] { pressContinue(); });
+    // The capsule itself is at least 160 wide: it fills a holder that is.
+    continue_ = StageButton::prominent(t(S::whatsnewContinue), true, true, [this] { pressContinue(); });
     continue_->setObjectName(QStringLiteral("whatsNewContinue"));
     continue_->setMinimumWidth(160);
+    continue_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     footer->addWidget(continue_);
     footer->addStretch(1);
     column->addLayout(footer);

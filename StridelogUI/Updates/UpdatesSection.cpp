@@ -3,6 +3,7 @@
 #include "Platform/DateFormat.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Localizer.h"
+#include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StageButtons.h"
 #include "StridelogUI/PageKit/StageTextField.h"
@@ -201,16 +202,39 @@ QSize UpdatesSection::sizeHint() const
     return section_ ? section_->sizeHint() : QSize();
 }
 
-WelcomeUpdatesFootnote::WelcomeUpdatesFootnote(
-    Style style, bool packaged, DirectUpdateControlling* updates, QWidget* parent)
-    : TextView(QString(), style, parent)
+namespace {
+
+ScreenText::Style welcomeFootnoteStyle()
+{
+    ScreenText::Style style;
+    style.font = StridelogTypography::system(11.5);
+    style.ink = InkLevel::label2;
+    style.alignment = Qt::AlignHCenter;
+    style.maxLines = 1;
+    style.minimumScale = 0.9;
+    return style;
+}
+
+} // namespace
+
+WelcomeUpdatesFootnote::WelcomeUpdatesFootnote(bool packaged, DirectUpdateControlling* updates, QWidget* parent)
+    : EnvironmentWidget(parent)
     , packaged_(packaged)
     , updates_(updates)
+    , line_(new ScreenText(QString(), welcomeFootnoteStyle(), this))
 {
     setObjectName(QStringLiteral("welcomeUpdatesFootnote"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(line_);
     if (updates)
-        connect(updates, &DirectUpdateControlling::updateStateChanged, this, [this] { setText(shownText()); });
-    setText(shownText());
+        connect(updates, &DirectUpdateControlling::updateStateChanged, this, [this] { line_->setText(shownText()); });
+    line_->setText(shownText());
+}
+
+const QString& WelcomeUpdatesFootnote::text() const
+{
+    return line_->text();
 }
 
 QString WelcomeUpdatesFootnote::shownText() const
@@ -227,19 +251,10 @@ QString WelcomeUpdatesFootnote::shownText() const
     return localizer(location ? US::unavailableNotInstalled : US::welcomeFootnoteOther);
 }
 
-TextView::Style WelcomeUpdatesFootnote::defaultStyle()
-{
-    Style style;
-    style.points = 11.5;
-    style.ink = InkLevel::label2;
-    style.alignment = Qt::AlignHCenter;
-    return style;
-}
-
 void WelcomeUpdatesFootnote::environmentChanged()
 {
-    setText(shownText());
-    TextView::environmentChanged();
+    line_->setText(shownText());
+    EnvironmentWidget::environmentChanged();
 }
 
 } // namespace stridelog

@@ -7,6 +7,7 @@
 // and keep no state of their own: the section is built again whenever a
 // value of the control changes, with a fresh date of reference for its
 // relative phrases. Main thread only.
+#include "StridelogUI/HistoryScreen/ScreenText.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/Settings/SettingsActions.h"
 #include "StridelogUI/Updates/DirectUpdateControlling.h"
@@ -80,14 +81,15 @@ private:
 // package manager keeps it up to date; for any other copy the updater
 // leaves alone, that it does not check (and, where unpacking it elsewhere
 // would change that, what to do). It follows the update state as the
-// Updates section does, with the same reading of a missing control. In
-// the text style the caller gives (the welcome page's own small secondary
-// style).
-class WelcomeUpdatesFootnote final : public TextView {
+// Updates section does, with the same reading of a missing control. One
+// centred line at 11.5 points in the secondary style, shrinking to 0.9 of
+// its size before it is cut.
+class WelcomeUpdatesFootnote final : public EnvironmentWidget {
 public:
-    explicit WelcomeUpdatesFootnote(Style style = defaultStyle(), bool packaged = false,
-        DirectUpdateControlling* updates = nullptr, QWidget* parent = nullptr);
-    static Style defaultStyle();
+    explicit WelcomeUpdatesFootnote(bool packaged = false, DirectUpdateControlling* updates = nullptr,
+        QWidget* parent = nullptr);
+    const QString& text() const;
+    const ScreenText& line() const { return *line_; }
 
 protected:
     void environmentChanged() override;
@@ -97,6 +99,7 @@ private:
 
     bool packaged_;
     QPointer<DirectUpdateControlling> updates_;
+    ScreenText* line_;
 };
 
 } // namespace stridelog

@@ -1,4 +1,5 @@
 #include "StridelogUI/Welcome/WelcomeArtKit.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 
 #include <QImage>
 #include <QPainter>
@@ -268,8 +269,7 @@ const DeskScene& deskScene()
         QPainterPath menuBar;
         menuBar.addRect(QRectF(0, 0, 320, 9));
         s.menuBar = screenTransform().map(menuBar);
-        QPainterPath dock;
-        dock.addRoundedRect(QRectF(108, 165, 104, 10), 5, 5);
+        const QPainterPath dock = orv::ORVDrawing::continuousRoundedRect(QRectF(108, 165, 104, 10), 5);
         s.dock = screenTransform().map(dock);
         return s;
     }();

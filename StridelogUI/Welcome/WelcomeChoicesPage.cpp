@@ -174,7 +174,7 @@ void WelcomeChoicesPage::place()
     group_->setGeometry((w - 460) / 2, groupTop + offset, 460, group_->heightForWidth(460));
     setOpacity(group_, rows);
     if (footnote_) {
-        // As high as its lines at that width: a longer language wraps.
+        // One line, 600 wide: a longer language shrinks to 0.9, then is cut.
         footnote_->setGeometry((w - 600) / 2, group_->geometry().bottom() + 1 + 14, 600,
             std::max(16, footnote_->hasHeightForWidth() ? footnote_->heightForWidth(600) : footnote_->sizeHint().height()));
         setOpacity(footnote_, rows);

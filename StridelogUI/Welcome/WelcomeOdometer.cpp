@@ -177,9 +177,10 @@ void WelcomeOdometerPainter::paint(
     const QFont font = drumFont(size);
     const QFontMetricsF metrics(font);
     const double drum = drumWidth(metrics);
-    // Digits sit on a common baseline at the bottom of the digit cell,
-    // centred vertically in it as the cell's text.
+    // Digits are centred vertically in their cell; the row's baseline is the
+    // drums' bottom edge, on which the separators and the unit sit.
     const double baselineInCell = (size + metrics.ascent() - metrics.descent()) / 2;
+    const double rowBaseline = top + size;
     double x = centreX - width(locale) / 2;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -233,7 +234,7 @@ void WelcomeOdometerPainter::paint(
                                      : (glyph.kind == WelcomeOdometerFormat::Glyph::Kind::decimal ? ink : plainColor);
             const QString text = separator(glyph, locale);
             painter.setPen(color);
-            painter.drawText(QPointF(x, top + baselineInCell), text);
+            painter.drawText(QPointF(x, rowBaseline), text);
             x += metrics.horizontalAdvance(text);
         }
     }
@@ -243,7 +244,7 @@ void WelcomeOdometerPainter::paint(
         QColor secondary = theme.ink(InkLevel::label2);
         secondary.setAlphaF(float(secondary.alphaF() * std::clamp(state.unitOpacity, 0.0, 1.0)));
         painter.setPen(secondary);
-        painter.drawText(QPointF(x + 0.4 * 0.22 * size, top + baselineInCell), unit);
+        painter.drawText(QPointF(x + 0.4 * 0.22 * size, rowBaseline), unit);
     }
     painter.restore();
 }

@@ -1,5 +1,6 @@
 #include "StridelogUI/Welcome/WelcomeRenderScenes.h"
 
+#include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Localizer.h"
 #include "StridelogUI/Render/RenderCanvases.h"
@@ -15,35 +16,19 @@ namespace stridelog {
 
 namespace {
 
-class WindowDots final : public QWidget {
-public:
-    explicit WindowDots(QWidget* parent)
-        : QWidget(parent)
-    {
-        Accessibility::setHidden(this);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setGeometry(20, 18, 3 * 12 + 2 * 8, 12);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor fills[3] = { QColor(0xFF, 0x5F, 0x57), QColor(0xFE, 0xBC, 0x2E), QColor(0x28, 0xC8, 0x40) };
-        QPen border(QColor(0, 0, 0, int(std::lround(0.18 * 255))), 0.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-        border.setMiterLimit(10);
-        for (int i = 0; i < 3; ++i) {
-            const QRectF circle(i * 20, 0, 12, 12);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(fills[i]);
-            painter.drawEllipse(circle);
-            painter.setPen(border);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(circle.adjusted(0.25, 0.25, -0.25, -0.25));
-        }
-    }
-};
+// The tour's window as this desktop shows it: no title bar, the window's
+// own close control at its top-leading corner (where the running tour puts
+// it, on the 28-point strip that moves the window).
+QWidget* windowClose(QWidget* parent)
+{
+    auto* close = new IconButton(QStringLiteral("xmark"), QString(), [] { }, parent);
+    close->setObjectName(QStringLiteral("welcomeCanvasClose"));
+    Accessibility::setHidden(close);
+    const QSize button = close->sizeHint();
+    constexpr int strip = 28;
+    close->setGeometry(10, (strip - button.height()) / 2 + 2, button.width(), button.height());
+    return close;
+}
 
 // What one render owns: the store and actions the view reads and acts on.
 class SceneParts final : public QObject {
@@ -96,8 +81,7 @@ WelcomeCanvas::WelcomeCanvas(QWidget* content, QWidget* parent)
     setFixedSize(640, 560);
     content_->setParent(this);
     content_->setGeometry(0, 0, 640, 560);
-    auto* dots = new WindowDots(this);
-    dots->raise();
+    windowClose(this)->raise();
 }
 
 namespace WelcomeRenderScenes {

@@ -1,4 +1,5 @@
 #include "StridelogUI/Welcome/WelcomeViewParts.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 
 #include "ORVCoreKitUI/ORVFonts.h"
 #include "ORVCoreKitUI/ORVTextBlock.h"
@@ -178,9 +179,7 @@ void WelcomeTopBarButton::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = QRectF(rect());
     if (isDown()) {
-        QPainterPath capsule;
-        capsule.addRoundedRect(bounds, bounds.height() / 2, bounds.height() / 2);
-        painter.fillPath(capsule, theme.ink(InkLevel::label4));
+        painter.fillPath(orv::ORVDrawing::capsule(bounds), theme.ink(InkLevel::label4));
     }
     const QColor ink = theme.ink(InkLevel::label2);
     double x = 9;

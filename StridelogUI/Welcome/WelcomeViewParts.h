@@ -23,8 +23,9 @@ public:
     const QString& text() const { return text_; }
     static constexpr double fullSize = 30;
     static constexpr double smallestSize = 24;
-    // Points kept clear at either side.
-    static constexpr double inset = 12;
+    // Points kept clear at either side: none, the line has the page's
+    // whole width.
+    static constexpr double inset = 0;
     // The point size the text is drawn at in `width` (30 down to 24), and
     // whether it is cut even at the smallest.
     struct Fit {

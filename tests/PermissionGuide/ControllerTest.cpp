@@ -109,6 +109,8 @@ TEST(GuideController, AGrantWhileShownCelebratesOnceAndEndsThreeSecondsLater)
     rig.run(1.6);
     EXPECT_EQ(rig.finishes, std::vector<bool> { true });
     EXPECT_EQ(rig.announced.size(), 1u);
+    // The panel fades out over 0.18 s, then is ordered out.
+    rig.run(0.2);
     EXPECT_FALSE(rig.panelVisible());
     EXPECT_EQ(rig.clock->pending(), 0);
 }
@@ -122,6 +124,11 @@ TEST(GuideController, CloseEndsOnceAsGrantedOnlyInTheGrantedState)
         rig.controller->close();
         rig.controller->close();
         EXPECT_EQ(rig.finishes, std::vector<bool> { false });
+        // An ending fades the panel out over 0.18 s before ordering it out.
+        EXPECT_TRUE(rig.panelVisible());
+        rig.run(0.17);
+        EXPECT_TRUE(rig.panelVisible());
+        rig.run(0.02);
         EXPECT_FALSE(rig.panelVisible());
         EXPECT_EQ(rig.clock->pending(), 0);
     }

@@ -200,7 +200,8 @@ TEST_F(GuideFollowsAWindow, StandsBelowTheWindowFollowsItAndLeavesItTheFocus)
     answer->store(PermissionStatus::granted);
     ASSERT_TRUE(test::eventually([&] { return !finishes.empty(); }));
     EXPECT_EQ(finishes, std::vector<bool> { true });
-    EXPECT_FALSE(controller.panel()->isVisible());
+    // Faded out over 0.18 s, then ordered out.
+    EXPECT_TRUE(test::eventually([&] { return !controller.panel()->isVisible(); }));
 }
 
 TEST_F(GuideFollowsAWindow, ClosingTheWindowThatAskedEndsTheGuide)

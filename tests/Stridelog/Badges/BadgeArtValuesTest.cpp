@@ -6,10 +6,16 @@
 #include "Stridelog/Badges/BadgeShapes.h"
 #include "BadgeTestSupport.h"
 
+#include <QColor>
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace stridelog {
 namespace {
@@ -182,6 +188,51 @@ TEST(EarnAnimation, StepsThroughTheKeyTimes)
     EXPECT_EQ(BadgeJustEarned::sample(track, 0.4), 2);
     EXPECT_EQ(BadgeJustEarned::sample(track, 1), 3);
     EXPECT_EQ(BadgeJustEarned::sample({}, 0.5), 0);
+}
+
+} // namespace
+} // namespace stridelog
+
+namespace stridelog {
+namespace {
+
+// In the dark appearance each star carries its ink halo centred on it, at
+// every pixel scale and star size: the halo's ink weighs evenly round the
+// star's centre instead of lying off to one side.
+TEST(EarnStars, TheDarkHaloIsCentredOnItsStar)
+{
+    for (const double scale : { 1.0, 2.0, 3.0 }) {
+        for (const double seconds : { 1.4, 1.75 }) {
+            BadgeEarnFrame f = BadgeJustEarned::frame(seconds);
+            f.glowOpacity = 0;
+            f.fill = 0;
+            f.shineOpacity = 0;
+            const double size = 120;
+            QImage image(QSize(400, 400) * scale, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Qt::black);
+            {
+                QPainter painter(&image);
+                BadgeJustEarned::draw(painter, QPointF(140, 140), size, QColor(255, 0, 0), true, f, [](QPainter&) { });
+            }
+            const double theta = -70.0 * std::numbers::pi / 180.0;
+            const double reach = 0.62 * size * f.sparkReach;
+            const QPointF star = QPointF(200, 200) + QPointF(reach * std::sin(theta), -reach * std::cos(theta));
+            double weight = 0, x = 0, y = 0;
+            for (int py = int((star.y() - 14) * scale); py < int((star.y() + 14) * scale); ++py) {
+                for (int px = int((star.x() - 14) * scale); px < int((star.x() + 14) * scale); ++px) {
+                    const QColor c = image.pixelColor(px, py);
+                    const double red = std::max(0, c.red() - c.green()); // the halo's ink, not the white star
+                    weight += red;
+                    x += red * (px + 0.5) / scale;
+                    y += red * (py + 0.5) / scale;
+                }
+            }
+            ASSERT_GT(weight, 0) << "no halo at scale " << scale << ", " << seconds << " s";
+            EXPECT_NEAR(x / weight, star.x(), 0.6) << "scale " << scale << ", " << seconds << " s";
+            EXPECT_NEAR(y / weight, star.y(), 0.6) << "scale " << scale << ", " << seconds << " s";
+        }
+    }
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "StridelogUI/PageKit/StageRows.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -111,6 +112,44 @@ TEST(BadgeToast, TheEndOfALifeClearsOnlyTheModelItStartedWith)
     toast.expire(merged);
     EXPECT_FALSE(state->toast());
     Accessibility::setAnnouncementListener({});
+}
+
+// Badges join a toast already showing: the medal that stays among the first
+// three keeps its view (and its run of the earn animation); the stack's
+// order puts the first badge on top. The text column and "View" keep the
+// row's spacing on both sides of the flexible space: at least 14 + 6 + 14.
+TEST(BadgeToast, AMedalThatStaysKeepsItsViewAndViewKeepsItsGap)
+{
+    auto state = newState();
+    const BadgeToastModel first { { progressOf("dist-1km", resultOn("dist-1km", "2027-03-14")) }, 12, 57 };
+    const BadgeToastModel merged { { progressOf("dist-1km", resultOn("dist-1km", "2027-03-14")),
+                                       progressOf("click-1", resultOn("click-1", "2027-03-14")) },
+        13, 57 };
+    state->setToast(first);
+    BadgeToast toast(first, state.get());
+    toast.show();
+    const QPointer<QWidget> medal = toast.findChild<QWidget*>(QStringLiteral("badgeToastMedal-dist-1km"));
+    ASSERT_TRUE(medal);
+    state->setToast(merged);
+    toast.setModel(merged);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(medal);
+    EXPECT_EQ(toast.findChild<QWidget*>(QStringLiteral("badgeToastMedal-dist-1km")), medal.data());
+    QWidget* second = toast.findChild<QWidget*>(QStringLiteral("badgeToastMedal-click-1"));
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->isVisible());
+    const QObjectList stack = medal->parentWidget()->children();
+    EXPECT_GT(stack.indexOf(medal.data()), stack.indexOf(second)) << "the first badge is not on top";
+    EXPECT_EQ(second->x(), 14);
+
+    QApplication::processEvents();
+    auto* view = toast.findChild<QWidget*>(QStringLiteral("badgeToastView"));
+    auto* detail = toast.findChild<QWidget*>(QStringLiteral("badgeToastDetail"));
+    ASSERT_TRUE(view && detail);
+    const int viewLeft = view->mapTo(&toast, QPoint(0, 0)).x();
+    const int detailRight = detail->mapTo(&toast, QPoint(detail->width(), 0)).x();
+    EXPECT_GE(viewLeft - detailRight, 14 + 6 + 14) << "view at " << viewLeft << ", detail ends at " << detailRight
+                                                    << ", toast " << toast.width();
 }
 
 TEST(BadgeToast, LivesSixSecondsThenClearsItself)
@@ -223,6 +262,48 @@ TEST(BadgeCollection, CellsAreMadeAgainOnlyWhenTheDayChanges)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(cell());
     EXPECT_EQ(caption(), QStringLiteral("Mar 14"));
+}
+
+// A new model (another badge's progress moved) keeps every cell it still
+// holds: the medal earned live is the same view and its earn animation is
+// not started again; the moved badge's cell shows its new progress.
+TEST(BadgeCollection, ANewModelKeepsTheCellsOfTheBadgesItStillHolds)
+{
+    const BadgeProgress earned = progressOf("click-1", resultOn("click-1", "2027-03-14"));
+    const BadgeProgress moving = progressOf("click-1k", std::nullopt, 0.5);
+    auto state = newState({ earned, moving });
+    state->setNow(*DayKey::fromString(u"2027-03-14")->startDate(state->calendar()) + 3600);
+    const auto modelWith = [&](const BadgeProgress& other) {
+        BadgesPageModel model({}, {}, ChallengeHistory({}, std::nullopt, *DayKey::fromString(u"2027-03-14"),
+                                          *DayKey::fromString(u"2027-01-01"), false, Calendar()),
+            std::nullopt);
+        model.sections = { { BadgeCategory::clicks, { earned, other }, 1, 2 } };
+        model.newIDs = { QStringLiteral("click-1") };
+        return model;
+    };
+    BadgesTab tab(modelWith(moving), state.get());
+    tab.show();
+    const QPointer<QWidget> cell = tab.findChild<QWidget*>(QStringLiteral("badgeCell-click-1"));
+    const QPointer<QWidget> movingCell = tab.findChild<QWidget*>(QStringLiteral("badgeCell-click-1k"));
+    ASSERT_TRUE(cell && movingCell);
+    const auto medalOf = [](QWidget* owner) -> BadgeArtView* {
+        for (QWidget* child : owner->findChildren<QWidget*>())
+            if (auto* art = dynamic_cast<BadgeArtView*>(child))
+                return art;
+        return nullptr;
+    };
+    const QPointer<BadgeArtView> medal = medalOf(cell);
+    ASSERT_TRUE(medal);
+    const int runs = medal->runs();
+    BadgeProgress moved = moving;
+    moved.fraction = 0.501;
+    tab.setModel(modelWith(moved));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(cell && movingCell && medal);
+    EXPECT_EQ(tab.findChild<QWidget*>(QStringLiteral("badgeCell-click-1")), cell.data());
+    EXPECT_EQ(medalOf(cell), medal.data());
+    EXPECT_EQ(medal->runs(), runs) << "the earn animation started again";
+    EXPECT_DOUBLE_EQ(static_cast<BadgeCollectionCell*>(movingCell.data())->item().fraction, 0.501);
 }
 
 TEST(BadgeCollection, TheKeysBlockNeedsKeyboardCountingAndAProvider)

@@ -238,6 +238,26 @@ TEST_F(ChallengeWiringTest, PersonalGoalOfTheMonthsMetric)
     }
 }
 
+// A mixed month (October 2027) keeps its goal too, under its own metric,
+// beside the other metrics' goals, and the month is evaluated again with it.
+TEST_F(ChallengeWiringTest, PersonalGoalOfAMixedMonth)
+{
+    time->setNow(at("2027-10-10T12:00:00Z"));
+    reload(ReloadReason::launch);
+    ASSERT_TRUE(wiring->tracker().current());
+    ASSERT_EQ(wiring->tracker().current()->challenge.definition.metric, ChallengeMetric::mixed);
+    settings->set(std::optional<PersonalGoal>(PersonalGoal { { { ChallengeMetric::clicks, 500.0 } } }),
+        SettingKeys::challengePersonalGoal);
+    state->actions().setPersonalGoal(1.5);
+    const std::optional<PersonalGoal> stored = settings->value(SettingKeys::challengePersonalGoal);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->targets.at(ChallengeMetric::mixed), 1.5);
+    EXPECT_EQ(stored->targets.at(ChallengeMetric::clicks), 500);
+    state->actions().setPersonalGoal(std::nullopt);
+    ASSERT_TRUE(settings->value(SettingKeys::challengePersonalGoal));
+    EXPECT_FALSE(settings->value(SettingKeys::challengePersonalGoal)->targets.contains(ChallengeMetric::mixed));
+}
+
 // The leaderboard hears of progress from the month's evaluations, at most
 // once a minute of uptime: evaluations at 0, 30, 59.9 and 60 s ask at 0 and
 // 60 s. With challenges off nothing is evaluated and nothing is asked;

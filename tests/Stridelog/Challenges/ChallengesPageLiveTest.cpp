@@ -13,10 +13,12 @@
 #include "Stridelog/Challenges/MonthCard.h"
 #include "Stridelog/Challenges/PopoverChallengeStrip.h"
 #include "Stridelog/Stamps/StampRow.h"
+#include "StridelogUI/Controls/StageTabBar.h"
 #include "StridelogUI/HistoryScreen/ScreenText.h"
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/PageKit/StageChoiceControls.h"
 #include "StridelogUI/PageKit/StageRows.h"
+#include "StridelogUI/Providers/InterfaceProviders.h"
 #include "StridelogUI/Share/ShareSheetState.h"
 #include "TestSupport/Eventually.h"
 
@@ -235,6 +237,60 @@ TEST_F(ChallengesPageLive, TheBadgesSegmentStaysAsBuiltThroughPublishesItDoesNot
     publishMoved(locked->threshold / 2);
     settle();
     ASSERT_TRUE(eventually([&] { return !caption().isEmpty() && caption() != before; })) << before.toStdString();
+}
+
+// A leaderboard whose board opens and closes while the page is shown.
+class SwitchableBoard final : public LeaderboardUIProvider {
+public:
+    bool available = true;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> watchers;
+
+    bool isAvailable() const override { return available; }
+    std::unique_ptr<QWidget> segment() override { return std::make_unique<QWidget>(); }
+    std::unique_ptr<QWidget> boardControls() override { return nullptr; }
+    std::unique_ptr<QWidget> settingsPane() override { return std::make_unique<QWidget>(); }
+    std::unique_ptr<QWidget> joinPrompt() override { return std::make_unique<QWidget>(); }
+    std::vector<RenderScene> renderScenes() const override { return {}; }
+    void watchAvailability(QObject* context, std::function<void()> changed) override
+    {
+        watchers.push_back({ context, std::move(changed) });
+    }
+    void set(bool on)
+    {
+        available = on;
+        for (const auto& [context, changed] : watchers)
+            if (context)
+                changed();
+    }
+};
+
+// The player leaves the board while its tab is shown: the page switches to
+// the badges and the picker loses its third tab, with no other change of
+// the environment.
+TEST_F(ChallengesPageLive, TheLeaderboardGoingSwitchesToTheBadgesAndDropsItsTab)
+{
+    auto board = std::make_shared<SwitchableBoard>();
+    ViewEnvironment env = ViewEnvironment::standard();
+    env.leaderboardUI = board;
+    ViewEnvironment::set(&window, env);
+    auto* picker = new ChallengesSegmentPicker(state);
+    window.layout()->addWidget(picker);
+    show(ChallengesTab::leaderboard, 900);
+    ASSERT_EQ(state->tab(), ChallengesTab::leaderboard);
+    const auto tabs = [&]() -> size_t {
+        size_t count = 0;
+        for (QWidget* child : picker->findChildren<QWidget*>())
+            if (auto* bar = dynamic_cast<StageTabBarBase*>(child))
+                count = bar->tabs().size();
+        return count;
+    };
+    const size_t withBoard = tabs();
+    ASSERT_EQ(withBoard, 3u);
+    board->set(false);
+    settle();
+    EXPECT_EQ(state->tab(), ChallengesTab::badges);
+    EXPECT_TRUE(childOf<BadgesTab>(page));
+    EXPECT_EQ(tabs(), 2u) << "the picker kept the leaderboard's tab";
 }
 
 TEST_F(ChallengesPageLive, FocusAndScrollPositionOutlastLivePublishes)

@@ -37,9 +37,6 @@ struct Language {
     // A label of this language is longer than its column on the narrow card,
     // so the case shows the shrinking.
     bool hasLongLabels = false;
-    // A label of this language is too long for its column even at its
-    // smallest size on the narrowest card: it takes a second line.
-    bool wrapsALabel = false;
 };
 void PrintTo(const Language& l, std::ostream* os) { *os << l.name; }
 
@@ -94,12 +91,11 @@ QList<QWidget*> factCells(const QWidget& card)
 class FactColumns : public testing::TestWithParam<Language> { };
 
 // At a wide card every label has room; at a narrow one the longest labels do
-// not, and still the columns stay equal, no label reaches past its own and
-// none is cut.
+// not, and still the columns stay equal, no label reaches past its own, and
+// a label too long even at 0.85 of its size is cut on its one line.
 TEST_P(FactColumns, StayEqualAndLongLabelsGiveWay)
 {
     bool someLabelGaveWay = false;
-    bool someLabelWrapped = false;
     for (const ChallengeFixtures::Sample sample : { ChallengeFixtures::Sample::progress, ChallengeFixtures::Sample::done }) {
         for (const int width : { 1100, 760, 620 }) {
             const Card made = cardIn(GetParam(), sample, width);
@@ -119,17 +115,12 @@ TEST_P(FactColumns, StayEqualAndLongLabelsGiveWay)
                 const double natural = ScreenText::naturalWidth(label->text(), label->style().font);
                 if (natural > label->width() + 0.5)
                     someLabelGaveWay = true;
-                // Giving way is shrinking, never cutting: at its smallest
-                // size the label still fits its column, or else it takes a
-                // second line at its own size and every word is shown.
-                if (natural * label->style().minimumScale > label->width()) {
-                    const int lines = ScreenText::lineCount(label->text(), label->style().font, label->width());
-                    EXPECT_EQ(lines, 2) << "width " << width << ": \"" << label->text().toStdString() << "\" is cut";
-                    EXPECT_GE(label->height(), 2 * std::ceil(QFontMetricsF(label->style().font).lineSpacing()))
-                        << "width " << width << ": \"" << label->text().toStdString() << "\" has no room for its second line";
-                    EXPECT_TRUE(GetParam().wrapsALabel) << "width " << width << ": \"" << label->text().toStdString() << "\" wraps";
-                    someLabelWrapped = true;
-                }
+                // Giving way is shrinking to 0.85 and then cutting at the
+                // tail: a label keeps one line of its own height.
+                EXPECT_EQ(label->style().maxLines, 1);
+                EXPECT_EQ(label->style().linesBelowMinimumScale, 1);
+                EXPECT_LE(label->height(), int(std::ceil(QFontMetricsF(label->style().font).lineSpacing())) + 1)
+                    << "width " << width << ": \"" << label->text().toStdString() << "\" takes more than one line";
             }
             // The figures stay level whatever their labels take.
             QList<int> baselines;
@@ -153,13 +144,10 @@ TEST_P(FactColumns, StayEqualAndLongLabelsGiveWay)
     if (GetParam().hasLongLabels) {
         EXPECT_TRUE(someLabelGaveWay) << "no label was ever too long for its column: the case does not test the shrinking";
     }
-    if (GetParam().wrapsALabel) {
-        EXPECT_TRUE(someLabelWrapped) << "no label ever took a second line: the case does not test the wrapping";
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FactColumns,
-    ::testing::Values(Language { "English", "en_US", true, true }, Language { "German", "de_DE" }, Language { "French", "fr_FR" }, Language { "Romanian", "ro_RO", true },
+    ::testing::Values(Language { "English", "en_US", true }, Language { "German", "de_DE" }, Language { "French", "fr_FR" }, Language { "Romanian", "ro_RO", true },
         Language { "Spanish", "es_ES" }, Language { "Italian", "it_IT" }, Language { "Japanese", "ja_JP" }),
     [](const auto& info) { return std::string(info.param.name); });
 

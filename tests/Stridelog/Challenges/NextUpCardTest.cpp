@@ -11,6 +11,7 @@
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/HistoryScreen/ScreenText.h"
+#include "StridelogUI/PageKit/StageRows.h"
 
 #include <QFontMetricsF>
 
@@ -104,11 +105,11 @@ TEST(NextUpCardTest, ColumnsShareTheWidthAndEachIsOneButtonThatOpensItsSheet)
 }
 
 // At the window's minimum size the card is about 607 points wide (520 here,
-// for the shorter metric texts of the sample): three
-// columns leave each badge's texts under 100 points. The name, the detail and
-// the progress line then take more lines, each as tall as its lines, and
-// nothing is cut ("A sliver of Mo…", "220.1 of …").
-TEST(NextUpCardTest, TextsOfANarrowCardTakeMoreLinesInsteadOfBeingCut)
+// for the shorter metric texts of the sample): three columns leave each
+// badge's texts under 100 points. The name and the progress line keep one
+// line (the progress shrinking to 80 % first) and are cut at the tail; the
+// detail takes at most two lines.
+TEST(NextUpCardTest, TextsOfANarrowCardKeepTheirLineLimits)
 {
     const auto state = fixtureState();
     const std::vector<BadgeProgress> items = BadgeEngine::nextUp(state->badgeProgress(), 3);
@@ -118,23 +119,26 @@ TEST(NextUpCardTest, TextsOfANarrowCardTakeMoreLinesInsteadOfBeingCut)
     window.show();
     card->setGeometry(0, 0, 520, 300);
     QApplication::processEvents();
-    bool someWrapped = false;
+    bool someCut = false;
     for (const char* name : { "nextUpName", "nextUpProgress" }) {
         for (QWidget* widget : card->findChildren<QWidget*>(QString::fromLatin1(name))) {
             auto* text = dynamic_cast<ScreenText*>(widget);
             ASSERT_TRUE(text) << name;
             const QFont& font = text->style().font;
-            const double natural = ScreenText::naturalWidth(text->text(), font);
-            if (natural * text->style().minimumScale <= text->width())
-                continue;
-            someWrapped = true;
-            const int lines = ScreenText::lineCount(text->text(), font, text->width());
-            EXPECT_LE(lines, text->style().linesBelowMinimumScale) << name << " \"" << text->text().toStdString() << "\" is cut";
-            EXPECT_GE(text->height(), lines * std::ceil(QFontMetricsF(font).lineSpacing()))
-                << name << " \"" << text->text().toStdString() << "\" has no room for its lines";
+            EXPECT_EQ(text->style().maxLines, 1) << name;
+            EXPECT_EQ(text->style().linesBelowMinimumScale, 1) << name;
+            EXPECT_LE(text->height(), int(std::ceil(QFontMetricsF(font).lineSpacing())) + 1)
+                << name << " \"" << text->text().toStdString() << "\" takes more than one line";
+            if (ScreenText::naturalWidth(text->text(), font) * text->style().minimumScale > text->width())
+                someCut = true;
         }
     }
-    EXPECT_TRUE(someWrapped) << "no text was too wide: the case does not test the narrow card; card " << card->width();
+    for (QWidget* widget : card->findChildren<QWidget*>(QStringLiteral("nextUpDetail"))) {
+        auto* detail = dynamic_cast<TextView*>(widget);
+        ASSERT_TRUE(detail);
+        EXPECT_EQ(detail->style().maxLines, 2);
+    }
+    EXPECT_TRUE(someCut) << "no text was too wide: the case does not test the narrow card; card " << card->width();
 }
 
 TEST(BadgeBarTest, FillFromNothingToAFullBar)

@@ -634,8 +634,8 @@ TEST(ChallengeShareOptionsTest, MonthPopUpIncludesAndPercentileFollowTheSheet)
 
 // The challenges provider's scenes: the challenge scenes, the badge
 // galleries, the badge page, sheet and overlay scenes and the stamp scenes
-// in that order, with their sizes and the one screenshot flag; the project's
-// extra scenes follow. Each new scene draws at its size.
+// in that order, with their sizes and the one screenshot flag; the stamp
+// scenes end the list. Each new scene draws at its size.
 TEST(ChallengeRenderScenesTest, TheListFollowsItsOrderNamesAndSizes)
 {
     const RenderSize window = RenderSize::fixed(1180, 760);
@@ -648,7 +648,7 @@ TEST(ChallengeRenderScenesTest, TheListFollowsItsOrderNamesAndSizes)
         { "month-encore", window }, { "month-keysoff", window },
         { "settings-general", RenderSize::fixed(1180, 1180) }, { "settings-rows", RenderSize::width(660, 200, 900) },
         { "share-sheet", RenderSize::width(820, 200, 640) }, { "share-sheet-story-light", RenderSize::width(820, 200, 640) },
-        { "notification", RenderSize::width(400, 128, 240) }, { "badge-cells", RenderSize::width(640, 200, 600) },
+        { "notification", RenderSize::fixed(400, 128) }, { "badge-cells", RenderSize::width(640, 200, 600) },
         { "badge-art", RenderSize::width(1400, 800, 6000) }, { "badges", window }, { "badges-full", full },
         { "badges-empty", full }, { "badges-keys-on", full }, { "badges-secret", full }, { "badges-batch", window },
         { "badge-sheet-earned", window }, { "badge-sheet-locked", window }, { "badge-sheet-retro", window },
@@ -657,7 +657,9 @@ TEST(ChallengeRenderScenesTest, TheListFollowsItsOrderNamesAndSizes)
         { "notification-badge", RenderSize::fixed(400, 128) }, { "stamp-sheet", RenderSize::fixed(0, 0) },
     };
     const std::vector<RenderScene> scenes = ChallengesSurfaces(std::nullopt).renderScenes(UIFixtures::standard());
-    ASSERT_GT(scenes.size(), expected.size());
+    const std::vector<RenderScene> stamps = StampRenderScenes::scenes(UIFixtures::standard());
+    ASSERT_EQ(scenes.size(), expected.size() - 1 + stamps.size());
+    EXPECT_EQ(scenes.back().id(), stamps.back().id());
     QSet<QString> ids;
     for (size_t i = 0; i < scenes.size(); ++i) {
         EXPECT_FALSE(ids.contains(scenes[i].id())) << scenes[i].id().toStdString() << " twice";

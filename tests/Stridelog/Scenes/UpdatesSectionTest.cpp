@@ -182,6 +182,11 @@ TEST(DirectEditionSurfaces, GivesTheSectionAndAlwaysTheFootnote)
     ASSERT_TRUE(text);
     EXPECT_EQ(text->text(),
         QStringLiteral("Once a day, Stridelog checks for a new version. Turn this off in Settings › Updates."));
+    // The welcome's foot is one line that shrinks to 0.9 before it is cut.
+    EXPECT_EQ(text->line().style().maxLines, 1);
+    EXPECT_EQ(text->line().style().linesBelowMinimumScale, 1);
+    EXPECT_DOUBLE_EQ(text->line().style().minimumScale, 0.9);
+    EXPECT_EQ(text->heightForWidth(600), text->heightForWidth(200));
 }
 
 // Installed by the package manager, both places say that it keeps the copy

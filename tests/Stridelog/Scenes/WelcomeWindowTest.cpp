@@ -7,10 +7,12 @@
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Settings/SettingsActions.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Settings/WhatsNewView.h"
 #include "StridelogUI/Welcome/WelcomeFlow.h"
 #include "StridelogUI/Welcome/WelcomeView.h"
 
+#include <QCoreApplication>
 #include <QEnterEvent>
 
 #include <gtest/gtest.h>
@@ -160,6 +162,35 @@ TEST(WhatsNewWindow, TheRunningVersionsEntryElseTheNewest)
     EXPECT_EQ(window.view()->entry().version, QStringLiteral("1.3.2"));
     window.view()->pressContinue();
     EXPECT_FALSE(window.isVisible());
+}
+
+// The entry is chosen each time the window is drawn: the notes of a new
+// language replace the title, intro and features of the old one.
+TEST(WhatsNewWindow, ANewLanguagesNotesReplaceTheShownEntry)
+{
+    const auto notesIn = [](const char* title) {
+        ReleaseNotes notes;
+        ReleaseNotes::Entry entry;
+        entry.version = QStringLiteral("1.4.0");
+        entry.title = QString::fromUtf8(title);
+        notes.entries = { entry };
+        return notes;
+    };
+    WhatsNewWindow window(notesIn("Welcome"), QStringLiteral("1.4.0"));
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    ViewEnvironment english = ViewEnvironment::standard();
+    english.releaseNotes = notesIn("Welcome");
+    ViewEnvironment::set(&window, english);
+    window.show();
+    ASSERT_NE(window.view(), nullptr);
+    EXPECT_EQ(window.view()->entry().title, QStringLiteral("Welcome"));
+    ViewEnvironment german = english;
+    german.releaseNotes = notesIn("Willkommen");
+    ViewEnvironment::set(&window, german);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(window.view(), nullptr);
+    EXPECT_EQ(window.view()->entry().title, QStringLiteral("Willkommen"));
 }
 
 // The title bar is hidden: no frame of the window manager, the content up to

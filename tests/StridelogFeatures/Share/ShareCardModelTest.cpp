@@ -126,6 +126,24 @@ void PrintTo(const CardCase& c, std::ostream* os)
 
 class ShareCardContentByType : public ::testing::TestWithParam<CardCase> { };
 
+// A finished distance text splits at its last white space, whatever kind;
+// a space that groups digits stays in the number.
+TEST(ShareCardModelParts, SplitAtTheLastWhiteSpace)
+{
+    struct Case {
+        const char* text;
+        const char* number;
+        const char* unit;
+    };
+    for (const Case& c : { Case { "12.3 km", "12.3", "km" }, Case { "  12.3 km \n", "12.3", "km" },
+             Case { "1 234,5\u00a0km", "1 234,5", "km" }, Case { "1\u202f234 mi", "1\u202f234", "mi" },
+             Case { "42", "42", "" }, Case { "", "", "" }, Case { "  7  ft", "7", "ft" } }) {
+        const DistanceFormat::Parts parts = ShareCardModel::parts(QString::fromUtf8(c.text));
+        EXPECT_EQ(parts.number, QString::fromUtf8(c.number)) << c.text;
+        EXPECT_EQ(parts.unit, QString::fromUtf8(c.unit)) << c.text;
+    }
+}
+
 TEST_P(ShareCardContentByType, BuildsTheCard)
 {
     const CardCase& c = GetParam();

@@ -41,7 +41,7 @@ TEST(RenderCatalog, FamiliesInOrderControlsSheetLastFiveScreenshots)
         { QStringLiteral("window/history-"), 10 },
         { QStringLiteral("window/heatmap-"), 11 },
         { QStringLiteral("welcome/"), 15 },
-        { QStringLiteral("settings/"), 15 },
+        { QStringLiteral("settings/"), 14 },
         { QStringLiteral("window/widgets"), 3 },
     };
     EXPECT_EQ(runs.mid(0, head.size()), head);
@@ -61,6 +61,13 @@ TEST(RenderCatalog, FamiliesInOrderControlsSheetLastFiveScreenshots)
         (QStringList { QStringLiteral("window/today-typical"), QStringLiteral("window/scroll-typical"),
             QStringLiteral("window/lifetime-typical"), QStringLiteral("window/history-week"),
             QStringLiteral("window/heatmap-movement") }));
+
+    // About after Open on missing acknowledgements is drawn besides.
+    EXPECT_FALSE(ids.contains(QStringLiteral("settings/about-acknowledgements-missing")));
+    bool missingInExtras = false;
+    for (const RenderScene& scene : RenderCatalog::extras(fixtures))
+        missingInExtras |= scene.id() == QStringLiteral("settings/about-acknowledgements-missing");
+    EXPECT_TRUE(missingInExtras);
 
     // The extras follow in the render programs; none repeats an id.
     for (const RenderScene& scene : RenderCatalog::extras(fixtures)) {

@@ -1,6 +1,7 @@
 // The About pane at the window's minimum: every pill keeps its whole title
 // (they wrap onto a second line rather than squeeze), and the maker's other
-// applications are described in the interface's language.
+// applications are described by their one-line English description, with
+// "Learn More" as a plain link in the accent colour.
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/PageKit/StageButtons.h"
 #include "StridelogUI/PageKit/StageRows.h"
@@ -8,6 +9,8 @@
 #include "StridelogUI/Render/TextFit.h"
 
 #include "UITestSupport.h"
+
+#include <QAbstractButton>
 
 #include <gtest/gtest.h>
 
@@ -26,7 +29,7 @@ void PrintTo(const AboutRow& row, std::ostream* os) { *os << row.name; }
 
 class AboutAtTheMinimum : public testing::TestWithParam<AboutRow> { };
 
-TEST_P(AboutAtTheMinimum, PillsWholeAndAppsInTheLanguage)
+TEST_P(AboutAtTheMinimum, PillsWholeAndAppsByTheirEnglishLine)
 {
     const Locale locale(QString::fromLatin1(GetParam().locale));
     const RenderContext context
@@ -76,6 +79,13 @@ TEST_P(AboutAtTheMinimum, PillsWholeAndAppsInTheLanguage)
             }
     }
     EXPECT_TRUE(texts.contains(QString::fromUtf8(GetParam().tallybook))) << texts.join(u'|').toStdString();
+    const QWidget* learnMore = nullptr;
+    for (const QWidget* candidate : hosted->findChildren<QWidget*>(QStringLiteral("learnMore")))
+        if (candidate->isVisibleTo(hosted.get()))
+            learnMore = candidate;
+    ASSERT_NE(learnMore, nullptr);
+    EXPECT_TRUE(dynamic_cast<const QAbstractButton*>(learnMore));
+    EXPECT_LT(learnMore->height(), 24) << "a bordered button, not a plain one";
 }
 
 // Why the pills wrap rather than stand in one row: at the window's minimum
@@ -136,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, AboutPillsInOneRow,
     [](const testing::TestParamInfo<OneRowCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Languages, AboutAtTheMinimum,
-    testing::Values(AboutRow { "german", "de_DE", "Ein ruhiges Kassenbuch für deine Arbeitsstunden." },
+    testing::Values(AboutRow { "german", "de_DE", "A calm ledger for the hours you work." },
         AboutRow { "english", "en_US", "A calm ledger for the hours you work." }),
     [](const testing::TestParamInfo<AboutRow>& info) { return std::string(info.param.name); });
 

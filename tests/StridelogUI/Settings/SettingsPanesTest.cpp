@@ -227,6 +227,35 @@ TEST_P(DisplaysPaneDiagonal, TypedSizesAreStoredAsTypedZeroIsRefused)
     EXPECT_EQ(p.model.invalidDiagonals().empty(), !c.refused);
 }
 
+// A snapshot whose displays changed in any way (here a new resolution)
+// redraws the pane; the same displays again leave it as it is.
+TEST(DisplaysPaneSnapshots, ANewResolutionRedrawsTheSameDisplaysDoNot)
+{
+    Page p;
+    auto* pane = new DisplaysPane(p.model, *p.live, nullptr);
+    auto host = p.hosted(pane);
+    LiveSnapshot snapshot = *p.live->snapshot();
+    ASSERT_FALSE(snapshot.displays.empty());
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto firstSection = [&]() -> QWidget* {
+        for (QWidget* field : pane->findChildren<QWidget*>(QStringLiteral("diagonalField")))
+            if (field->isVisibleTo(pane))
+                return field;
+        return nullptr;
+    };
+    const QPointer<QWidget> before = firstSection();
+    ASSERT_TRUE(before);
+    p.live->receive(snapshot);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(before) << "the same displays made the pane again";
+    snapshot.displays.front().pixelSize = QSizeF(snapshot.displays.front().pixelSize.width() * 2,
+        snapshot.displays.front().pixelSize.height() * 2);
+    p.live->receive(snapshot);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(before) << "a new resolution left the pane as it was";
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, DisplaysPaneDiagonal,
     ::testing::Values(DiagonalCase { "usual", "24.5", { QStringLiteral("setCalibration(622.3)") }, false },
         DiagonalCase { "projector", "150", { QStringLiteral("setCalibration(3810)") }, false },

@@ -121,6 +121,10 @@ TEST(ShareProviderCards, ABadgeCardNeedsNoFiguresAndSavesUnderItsTitle)
     QCoreApplication::processEvents();
     EXPECT_TRUE(h.content->canExport());
     EXPECT_FALSE(h.content->preview()->showsPlaceholder());
+    // The card draws the badge alone: no include row claims a distance or
+    // offers switches that would change nothing in it.
+    for (const QWidget* include : h.content->findChildren<QWidget*>(QStringLiteral("shareInclude")))
+        EXPECT_FALSE(include->isVisibleTo(h.content)) << "an include row on the badge card";
     h.state->selectFormat(ShareCardFormat::story);
     QTest::mouseClick(h.content->saveButton(), Qt::LeftButton);
     ASSERT_EQ(h.router->routes().size(), 1u);

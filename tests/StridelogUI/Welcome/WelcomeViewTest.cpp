@@ -83,13 +83,20 @@ TEST(WelcomeRenderScenes, FifteenPageScenesAtTheWindowSize)
     EXPECT_EQ(inCatalogue, 15);
 }
 
-TEST(WelcomeRenderScenes, ImagesShowTheWindowDotsAndSoundOn)
+TEST(WelcomeRenderScenes, ImagesShowTheWindowsOwnCloseAndSoundOn)
 {
     const RenderScene scene = WelcomeRenderScenes::scenes(UIFixtures::standard())[2];
     const QImage image = scene.render(RenderContext(), 1);
     EXPECT_EQ(image.size(), QSize(640, 560));
-    EXPECT_TRUE(uitest::near(image.pixelColor(26, 24), QColor(0xFF, 0x5F, 0x57), 12));
-    EXPECT_TRUE(uitest::near(image.pixelColor(66, 24), QColor(0x28, 0xC8, 0x40), 12));
+    // No red, yellow and green buttons of another desktop: the tour's own
+    // close control at the top-leading corner, as the running tour has it.
+    for (const QPoint at : { QPoint(26, 24), QPoint(46, 24), QPoint(66, 24) })
+        EXPECT_FALSE(uitest::near(image.pixelColor(at), QColor(0xFF, 0x5F, 0x57), 40)
+            || uitest::near(image.pixelColor(at), QColor(0x28, 0xC8, 0x40), 40)) << at.x();
+    std::unique_ptr<QWidget> shown = scene.hostView(RenderContext(), 640, 560);
+    const QWidget* close = shown->findChild<QWidget*>(QStringLiteral("welcomeCanvasClose"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->x(), 10);
     // A keys scene without keyboard texts shows the first page.
     const RenderScene keys = WelcomeRenderScenes::scene(QStringLiteral("k"), P::keys, 0.5, std::nullopt, UIFixtures::standard());
     std::unique_ptr<QWidget> hosted = keys.hostView(RenderContext(), 640, 560);
