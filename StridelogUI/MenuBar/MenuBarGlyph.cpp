@@ -200,8 +200,12 @@ QByteArray symbolicSvg(double opacity, const QColor& ink, const std::optional<QC
     const QPainterPath body = wall.createStroke(scaleUp.map(outlinePath(geometry)))
                                   .subtracted(cut.createStroke(arrow).united(arrow));
     const QByteArray alpha = QByteArray::number(std::clamp(opacity, 0.0, 1.0), 'f', 2);
+    // A symbolic icon is a 16 × 16 square: the 18-point-wide canvas fits
+    // its width, centred from top to bottom.
+    const double fit = iconSide / canvas.width();
+    const QTransform toIcon = QTransform::fromTranslate(0, (iconSide - canvas.height() * fit) / 2 * up).scale(fit, fit);
     QByteArray svg;
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"18\" height=\"16\" viewBox=\"0 0 18 16\">\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">\n";
     const QByteArray colour = ink.name(QColor::HexRgb).toLatin1();
     const QByteArray edgeColour = edge ? edge->name(QColor::HexRgb).toLatin1() : QByteArray();
     svg += "<style type=\"text/css\" id=\"current-color-scheme\">.ColorScheme-Text { color:" + colour + "; }";
@@ -209,10 +213,10 @@ QByteArray symbolicSvg(double opacity, const QColor& ink, const std::optional<QC
         svg += " .ColorScheme-Background { color:" + edgeColour + "; }";
     svg += "</style>\n";
     svg += "<g opacity=\"" + alpha + "\">\n";
-    const auto addPath = [&svg](const QPainterPath& part, const char* kind, const QByteArray& fill) {
+    const auto addPath = [&svg, &toIcon](const QPainterPath& part, const char* kind, const QByteArray& fill) {
         svg += "<path class=\"" + QByteArray(kind) + "\" style=\"fill:currentColor\" fill=\"" + fill
             + "\" fill-rule=\"" + QByteArray(part.fillRule() == Qt::WindingFill ? "nonzero" : "evenodd") + "\" d=\""
-            + pathData(part, up) + "\"/>\n";
+            + pathData(toIcon.map(part), up) + "\"/>\n";
     };
     if (edge) {
         // Around the glyph: the outline drawn wider, outside the cut, and

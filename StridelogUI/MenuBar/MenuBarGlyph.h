@@ -71,7 +71,12 @@ inline constexpr double edgeWidth = 0.75;
 // on the light panel.
 QColor neutralInk();
 
-// The glyph of the fine grid as a symbolic SVG icon on the 18 × 16 canvas:
+// The side of the symbolic icon's square view box, into which the canvas is
+// fitted (its width, centred vertically).
+inline constexpr double iconSide = 16;
+
+// The glyph of the fine grid as a symbolic SVG icon, 16 × 16 (the canvas
+// fitted in):
 // filled paths only, coloured through KDE's "ColorScheme-Text" class, so
 // panels recolour it for their own background (GTK hosts refill every path
 // of an icon named "…-symbolic"). `opacity` below 1 dims the whole glyph, as

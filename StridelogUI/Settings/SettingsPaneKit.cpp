@@ -3,6 +3,7 @@
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Settings/SettingsModel.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,7 +16,8 @@ SettingsAlertPresenter modalSettingsAlerts(QWidget* parent)
     QPointer<QWidget> owner(parent);
     return [owner](const SettingsAlert& alert) {
         QMessageBox box(owner ? owner->window() : nullptr);
-        box.setWindowTitle(alert.title);
+        // The title bar names the program; the sentence is the box's text.
+        box.setWindowTitle(QGuiApplication::applicationDisplayName());
         box.setText(alert.title);
         box.setInformativeText(alert.message);
         box.setIcon(alert.destructive ? QMessageBox::Warning : QMessageBox::Information);
