@@ -101,6 +101,11 @@ if [ "$(id -u)" -eq 0 ]; then
   # Its git trusts this tree (owned by root): the package's build date and
   # the tests that copy the tree read it through git.
   environment+=(GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=safe.directory GIT_CONFIG_VALUE_0="$PWD")
+  # The X and ICE socket folders are root's, sticky and open to all, as X
+  # expects: made by the tests' own servers they would be the test user's.
+  for sockets in /tmp/.X11-unix /tmp/.ICE-unix; do
+    [ -d "$sockets" ] || install -d -o root -g root -m 1777 "$sockets"
+  done
   umask 022
   exec runuser -u "$user" -- env -i "${environment[@]}" bash tools/test.sh "$@"
 fi
@@ -144,4 +149,10 @@ if [ -n "$at" ]; then
   export LD_PRELOAD="$faketime_library${LD_PRELOAD:+:$LD_PRELOAD}"
   echo "Tests run from $(date '+%Y-%m-%d %H:%M:%S %Z (%z)' -d "$at")"
 fi
+# The suite's temporary files (lintian's cache, the toolkit's runtime folder
+# of a test without one, the tests' own folders) go to a folder of its own,
+# removed when the run ends.
+suite_tmp="$(mktemp -d "${TMPDIR:-/tmp}/stridelog-tests.XXXXXX")"
+trap 'rm -rf "$suite_tmp"' EXIT
+export TMPDIR="$suite_tmp"
 ctest --output-on-failure -j"$(nproc)"
