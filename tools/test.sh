@@ -110,6 +110,13 @@ if [ "$(id -u)" -eq 0 ]; then
   exec runuser -u "$user" -- env -i "${environment[@]}" bash tools/test.sh "$@"
 fi
 
+# The build's and the suite's temporary files (lintian's cache, the
+# toolkit's runtime folder of a program run without one, the tests' own
+# folders) go to a folder of its own, removed when the run ends.
+suite_tmp="$(mktemp -d "${TMPDIR:-/tmp}/stridelog-tests.XXXXXX")"
+trap 'rm -rf "$suite_tmp"' EXIT
+export TMPDIR="$suite_tmp"
+
 # Clones in other folders share the compiler cache.
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
@@ -149,10 +156,4 @@ if [ -n "$at" ]; then
   export LD_PRELOAD="$faketime_library${LD_PRELOAD:+:$LD_PRELOAD}"
   echo "Tests run from $(date '+%Y-%m-%d %H:%M:%S %Z (%z)' -d "$at")"
 fi
-# The suite's temporary files (lintian's cache, the toolkit's runtime folder
-# of a test without one, the tests' own folders) go to a folder of its own,
-# removed when the run ends.
-suite_tmp="$(mktemp -d "${TMPDIR:-/tmp}/stridelog-tests.XXXXXX")"
-trap 'rm -rf "$suite_tmp"' EXIT
-export TMPDIR="$suite_tmp"
 ctest --output-on-failure -j"$(nproc)"
