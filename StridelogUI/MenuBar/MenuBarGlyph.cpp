@@ -178,7 +178,25 @@ QColor neutralInk()
     return QColor(0x76, 0x76, 0x76);
 }
 
+namespace {
+
+QByteArray symbolicSvgIn(bool square, double opacity, const QColor& ink, const std::optional<QColor>& edge);
+
+} // namespace
+
 QByteArray symbolicSvg(double opacity, const QColor& ink, const std::optional<QColor>& edge)
+{
+    return symbolicSvgIn(false, opacity, ink, edge);
+}
+
+QByteArray symbolicIconSvg()
+{
+    return symbolicSvgIn(true, 1.0, neutralInk(), std::nullopt);
+}
+
+namespace {
+
+QByteArray symbolicSvgIn(bool square, double opacity, const QColor& ink, const std::optional<QColor>& edge)
 {
     // The outlines are made 64 times larger: the set operations below turn
     // curves into lines at a fixed absolute tolerance, which at canvas size
@@ -200,12 +218,16 @@ QByteArray symbolicSvg(double opacity, const QColor& ink, const std::optional<QC
     const QPainterPath body = wall.createStroke(scaleUp.map(outlinePath(geometry)))
                                   .subtracted(cut.createStroke(arrow).united(arrow));
     const QByteArray alpha = QByteArray::number(std::clamp(opacity, 0.0, 1.0), 'f', 2);
-    // A symbolic icon is a 16 × 16 square: the 18-point-wide canvas fits
-    // its width, centred from top to bottom.
-    const double fit = iconSide / canvas.width();
-    const QTransform toIcon = QTransform::fromTranslate(0, (iconSide - canvas.height() * fit) / 2 * up).scale(fit, fit);
+    // The installed symbolic icon is a 16 × 16 square: the 18-point-wide
+    // canvas fits its width, centred from top to bottom. The tray's keeps
+    // the canvas, as its pixmap does.
+    const double fit = square ? iconSide / canvas.width() : 1.0;
+    const QTransform toIcon = square
+        ? QTransform::fromTranslate(0, (iconSide - canvas.height() * fit) / 2 * up).scale(fit, fit)
+        : QTransform();
     QByteArray svg;
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">\n";
+    svg += square ? "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">\n"
+                  : "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"18\" height=\"16\" viewBox=\"0 0 18 16\">\n";
     const QByteArray colour = ink.name(QColor::HexRgb).toLatin1();
     const QByteArray edgeColour = edge ? edge->name(QColor::HexRgb).toLatin1() : QByteArray();
     svg += "<style type=\"text/css\" id=\"current-color-scheme\">.ColorScheme-Text { color:" + colour + "; }";
@@ -250,5 +272,7 @@ QByteArray symbolicSvg(double opacity, const QColor& ink, const std::optional<QC
     svg += "</g>\n</svg>\n";
     return svg;
 }
+
+} // namespace
 
 } // namespace stridelog::MenuBarGlyph

@@ -117,25 +117,12 @@ TEST(MenuBarGlyph, SymbolicIconIsFilledPathsOnly)
                         .contains(name))
             << name.toStdString();
         EXPECT_FALSE(svg.attributes().hasAttribute(QStringLiteral("stroke"))) << name.toStdString();
-        if (name == QLatin1String("svg")) {
-            EXPECT_EQ(svg.attributes().value(QStringLiteral("viewBox")), QLatin1String("0 0 16 16"))
-                << "a symbolic icon is a 16 × 16 square";
-        }
         if (name == QLatin1String("g"))
             opacity = svg.attributes().value(QStringLiteral("opacity")).toString();
         if (name == QLatin1String("path")) {
             ++paths;
             EXPECT_EQ(svg.attributes().value(QStringLiteral("class")), QLatin1String("ColorScheme-Text"));
-            const QString d = svg.attributes().value(QStringLiteral("d")).toString();
-            EXPECT_FALSE(d.isEmpty());
-            // Inside the square, none of the glyph cut off.
-            for (const QString& word : d.split(u' ', Qt::SkipEmptyParts)) {
-                bool number = false;
-                const double value = QString(word).remove(QRegularExpression(QStringLiteral("^[MLCZ]"))).toDouble(&number);
-                if (number) {
-                    EXPECT_TRUE(value >= 0 && value <= 16) << word.toStdString();
-                }
-            }
+            EXPECT_FALSE(svg.attributes().value(QStringLiteral("d")).isEmpty());
         }
     }
     EXPECT_FALSE(svg.hasError()) << svg.errorString().toStdString();
@@ -201,7 +188,7 @@ TEST_P(GlyphOnPanel, InkOfTheSchemeIsReadable)
     const PanelRow& row = GetParam();
     const QColor ink = MenuBarGlyph::panelInk(row.scheme);
     EXPECT_GE(drawnContrast(MenuBarGlyph::image(2, ink), row.panel), 4.5);
-    EXPECT_GE(drawnContrast(renderedSvg(MenuBarGlyph::symbolicSvg(1, ink), QSize(32, 32)), row.panel), 4.5);
+    EXPECT_GE(drawnContrast(renderedSvg(MenuBarGlyph::symbolicSvg(1, ink), QSize(36, 32)), row.panel), 4.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, GlyphOnPanel,
@@ -219,12 +206,12 @@ INSTANTIATE_TEST_SUITE_P(Panels, GlyphOnPanel,
 TEST(NeutralGlyphOnPanel, HoldsThreeToOneOnLightAndBlackPanels)
 {
     for (const QColor panel : { QColor(0xEA, 0xEA, 0xEA), QColor(0xFF, 0xFF, 0xFF), QColor(0, 0, 0) }) {
-        EXPECT_GE(drawnContrast(renderedSvg(MenuBarGlyph::symbolicSvg(1), QSize(32, 32)), panel), 3.0)
+        EXPECT_GE(drawnContrast(renderedSvg(MenuBarGlyph::symbolicSvg(1), QSize(36, 32)), panel), 3.0)
             << panel.name().toStdString();
         EXPECT_GE(drawnContrast(MenuBarGlyph::image(2, MenuBarGlyph::neutralInk()), panel), 3.0)
             << panel.name().toStdString();
     }
-    EXPECT_LT(drawnContrast(renderedSvg(MenuBarGlyph::symbolicSvg(1, QColor(0xBE, 0xBE, 0xBE)), QSize(32, 32)),
+    EXPECT_LT(drawnContrast(renderedSvg(MenuBarGlyph::symbolicSvg(1, QColor(0xBE, 0xBE, 0xBE)), QSize(36, 32)),
                   QColor(0xEA, 0xEA, 0xEA)),
         2.0);
 }
@@ -240,7 +227,7 @@ TEST(SchemeGlyphOnTheOtherPanel, ItsEdgeStandsOut)
         const QColor edge = MenuBarGlyph::panelEdge(scheme);
         EXPECT_LT(drawnContrast(MenuBarGlyph::image(2, ink), other), 1.5) << "the ink alone";
         EXPECT_GE(drawnContrast(MenuBarGlyph::image(2, ink, edge), other), 3.0);
-        EXPECT_GE(drawnContrast(renderedSvg(MenuBarGlyph::symbolicSvg(1, ink, edge), QSize(32, 32)), other), 3.0);
+        EXPECT_GE(drawnContrast(renderedSvg(MenuBarGlyph::symbolicSvg(1, ink, edge), QSize(36, 32)), other), 3.0);
     }
 }
 
@@ -276,4 +263,31 @@ TEST(SchemeGlyphOnTheOtherPanel, TheEdgeLeavesTheCutAndTheInk)
 }
 
 } // namespace
+// The installed symbolic icon is a 16 × 16 square holding the whole glyph.
+TEST(MenuBarGlyph, InstalledSymbolicIconIsASixteenSquare)
+{
+    QXmlStreamReader svg(MenuBarGlyph::symbolicIconSvg());
+    int paths = 0;
+    while (!svg.atEnd()) {
+        if (svg.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (svg.name() == QLatin1String("svg")) {
+            EXPECT_EQ(svg.attributes().value(QStringLiteral("viewBox")), QLatin1String("0 0 16 16"));
+        }
+        if (svg.name() != QLatin1String("path"))
+            continue;
+        ++paths;
+        // Inside the square: none of the glyph cut off.
+        for (const QString& word : svg.attributes().value(QStringLiteral("d")).toString().split(u' ', Qt::SkipEmptyParts)) {
+            bool number = false;
+            const double value = QString(word).remove(QRegularExpression(QStringLiteral("^[MLCZ]"))).toDouble(&number);
+            if (number) {
+                EXPECT_TRUE(value >= 0 && value <= 16) << word.toStdString();
+            }
+        }
+    }
+    EXPECT_FALSE(svg.hasError());
+    EXPECT_GT(paths, 0);
+}
+
 } // namespace stridelog
