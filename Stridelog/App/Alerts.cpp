@@ -64,10 +64,7 @@ int unshownAnswer(const AlertRequest& request)
 AlertPresenter modalAlertPresenter()
 {
     return [](const AlertRequest& request) {
-        // The title bar names the program, as a desktop's alerts do; the
-        // title sentence is the box's own first line, where it wraps
-        // instead of being cut.
-        QMessageBox box(alertIcon(request.style), QGuiApplication::applicationDisplayName(), request.title);
+        QMessageBox box(alertIcon(request.style), request.title, request.title);
         box.setInformativeText(request.message);
         std::vector<QAbstractButton*> buttons;
         for (int index = 0; index < request.buttons.size(); ++index) {

@@ -3,7 +3,6 @@
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Settings/SettingsModel.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,8 +15,7 @@ SettingsAlertPresenter modalSettingsAlerts(QWidget* parent)
     QPointer<QWidget> owner(parent);
     return [owner](const SettingsAlert& alert) {
         QMessageBox box(owner ? owner->window() : nullptr);
-        // The title bar names the program; the sentence is the box's text.
-        box.setWindowTitle(QGuiApplication::applicationDisplayName());
+        box.setWindowTitle(alert.title);
         box.setText(alert.title);
         box.setInformativeText(alert.message);
         box.setIcon(alert.destructive ? QMessageBox::Warning : QMessageBox::Information);

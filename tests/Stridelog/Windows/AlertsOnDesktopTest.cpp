@@ -20,7 +20,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
-#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -180,23 +179,6 @@ TEST(AlertsOnDesktop, AlertsAndTheHelpMenuDrawInTheDarkAppearanceAsTheWindowDoes
         }
     }
     environment->shutDown();
-}
-
-// A title bar holds a few words: it names the program, and the alert's
-// title sentence is the box's first line, where it wraps.
-TEST(AlertsOnDesktop, TheTitleBarNamesTheProgramAndTheBoxSaysTheTitle)
-{
-    const QString before = QGuiApplication::applicationDisplayName();
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Stridelog"));
-    QString title;
-    QString text;
-    whileAlertShows([&](QMessageBox& box) {
-        title = box.windowHandle() ? box.windowHandle()->title() : box.windowTitle();
-        text = box.text();
-    });
-    QGuiApplication::setApplicationDisplayName(before);
-    EXPECT_EQ(title, QStringLiteral("Stridelog"));
-    EXPECT_EQ(text, QStringLiteral("Title of the alert"));
 }
 
 TEST(AlertsOnDesktop, AlertsStayOutOfTheTaskBarWhileTheProgramDoes)
