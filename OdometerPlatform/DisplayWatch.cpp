@@ -81,7 +81,9 @@ void DisplayWatch::run()
             break;
     }
     m_lost.store(true, std::memory_order_release);
-    qCWarning(log::platform, "x11: the display server went away");
+    // Whoever watches says what follows from it (the application: "the
+    // display went away: storing the counts and ending").
+    qCDebug(log::platform, "x11: the display server went away");
     if (m_onLost)
         m_onLost();
 }

@@ -2,6 +2,7 @@
 
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "OdometerPlatform/RawInputListener.h"
+#include "OdometerPlatform/X11Connection.h"
 #include "Platform/Log.h"
 
 #include <cmath>
@@ -239,8 +240,9 @@ bool PointerButtonMonitor::ensureRunning()
     const RawInputListener::StartResult result = m_listener->ensureStarted(Duration::seconds(3));
     std::lock_guard guard(m_lock);
     if (result != RawInputListener::StartResult::started) {
-        // Once per outage, not on every retry.
-        if (!m_failureReported)
+        // Once per outage, not on every retry; a display whose loss was
+        // told already needs no second line.
+        if (!m_failureReported && !X11Connection::isToldLost(m_listener->displayName()))
             qCCritical(log::platform, "input: raw pointer buttons cannot be listened to (%s)",
                 result == RawInputListener::StartResult::unavailable ? "unavailable" : "thread did not start");
         m_failureReported = true;

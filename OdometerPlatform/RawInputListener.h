@@ -98,6 +98,7 @@ public:
     // Both kinds, neither selected nor handled until told (setHandler,
     // setSelecting): the listener several sources share.
     explicit RawInputListener(QString displayName, Reading reading = Reading::ownThread);
+    const QString& displayName() const { return m_displayName; }
     ~RawInputListener();
     RawInputListener(const RawInputListener&) = delete;
     RawInputListener& operator=(const RawInputListener&) = delete;

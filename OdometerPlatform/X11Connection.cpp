@@ -29,6 +29,9 @@ struct IoErrorRegistry {
     std::vector<Display*> ours;
     XIOErrorHandler previous = nullptr;
     std::function<void(const QString&)> onLost;
+    // Displays whose loss was told and to which no connection has opened
+    // since: one outage, one line, however many connections it broke.
+    std::vector<QString> toldLost;
 };
 
 IoErrorRegistry& registry()
@@ -67,6 +70,12 @@ void registerDisplay(Display* display)
     if (replaced != ioErrorHandler)
         reg.previous = replaced;
     reg.ours.push_back(display);
+}
+
+// The display a name reaches: an empty name is the environment's.
+QString displayOf(const QString& name)
+{
+    return name.isEmpty() ? QString::fromLocal8Bit(qgetenv("DISPLAY")) : name;
 }
 
 void unregisterDisplay(Display* display)
@@ -153,6 +162,12 @@ std::shared_ptr<X11Connection> X11Connection::open(const QString& displayName)
         new X11Connection(display, QString::fromLocal8Bit(DisplayString(display))));
     registerDisplay(display);
     XSetIOErrorExitHandler(display, &X11Connection::exitHandler, connection.get());
+    {
+        // The display answers again: a later loss is a new outage.
+        IoErrorRegistry& reg = registry();
+        std::lock_guard guard(reg.lock);
+        std::erase(reg.toldLost, connection->m_name);
+    }
 
     int opcode = 0, event = 0, error = 0;
     if (XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) {
@@ -224,17 +239,30 @@ bool X11Connection::noticeLoss()
     return isLost();
 }
 
+bool X11Connection::isToldLost(const QString& displayName)
+{
+    const QString name = displayOf(displayName);
+    IoErrorRegistry& reg = registry();
+    std::lock_guard guard(reg.lock);
+    return std::find(reg.toldLost.begin(), reg.toldLost.end(), name) != reg.toldLost.end();
+}
+
 void X11Connection::markLost()
 {
     if (m_lost.exchange(true, std::memory_order_acq_rel))
         return;
-    qCCritical(log::platform, "x11: the connection to the display server was lost");
     std::function<void(const QString&)> onLost;
+    bool told = false;
     {
         IoErrorRegistry& reg = registry();
         std::lock_guard guard(reg.lock);
         onLost = reg.onLost;
+        told = std::find(reg.toldLost.begin(), reg.toldLost.end(), m_name) != reg.toldLost.end();
+        if (!told)
+            reg.toldLost.push_back(m_name);
     }
+    if (!told)
+        qCCritical(log::platform, "x11: the connection to the display server was lost");
     if (onLost)
         onLost(m_name);
 }

@@ -2,7 +2,7 @@
 // One connection to the X server, owned by one thread at a time, that
 // survives the server going away: Xlib would end the process on a lost
 // connection; here the connection is only marked lost, every later call on
-// it fails quietly, and the loss is reported once. Global input on Linux is
+// it fails quietly, and the loss is reported once for the display. Global input on Linux is
 // only visible through an X11 session; a Wayland session (with or without
 // XWayland) makes every input source report itself unavailable.
 #include "Platform/Duration.h"
@@ -63,6 +63,10 @@ public:
     // Called once per lost connection (with the display name), on the
     // thread that noticed the loss. One handler for the process.
     static void setLostHandler(std::function<void(const QString&)> handler);
+    // A connection to this display (empty: the environment's) was lost and
+    // none has opened since. The loss is logged once for the display, not
+    // once per connection it broke.
+    static bool isToldLost(const QString& displayName);
 
 private:
     X11Connection(Display* display, QString name);

@@ -1,4 +1,4 @@
-# The acknowledgements document (HTML, opened by About › Acknowledgments)
+# The acknowledgements document (HTML, opened from Settings › About)
 # and the package's copyright file, both written from the one list in
 # third-party/components.cmake when CMake configures (only when their text
 # changed, so they keep their file times).
@@ -62,7 +62,7 @@ function(stridelog_write_acknowledgements html_file copyright_file)
 <html lang="en">
 <head>
 <meta charset="utf-8">
-<title>Stridelog — Acknowledgments</title>
+<title>Stridelog — Acknowledgements</title>
 <style>
 body { font-family: sans-serif; max-width: 46em; margin: 2em auto; padding: 0 1em; line-height: 1.45; }
 pre { white-space: pre-wrap; font-size: 0.85em; background: rgba(127, 127, 127, 0.1); padding: 1em; }
@@ -70,7 +70,7 @@ section { border-top: 1px solid rgba(127, 127, 127, 0.4); }
 </style>
 </head>
 <body>
-<h1>Acknowledgments</h1>
+<h1>Acknowledgements</h1>
 <p>Stridelog is built with the following third-party software. Each is
 used under its own license, given in full below; Stridelog's own terms
 follow at the end.</p>
@@ -87,7 +87,7 @@ Upstream-Name: Stridelog
 Upstream-Contact: Orvo Works
 Comment: The programs are built with or link these third-party components,
  each under its own license, whose full text is in
- /usr/share/stridelog/Acknowledgements.html (About › Acknowledgments).
+ /usr/share/stridelog/Acknowledgements.html (opened from Settings › About).
  The libraries come with their own packages, each with its copyright file.
  .
 @deb_components@

@@ -71,7 +71,9 @@ int main(int argc, char** argv)
     // refill symbolic icons in their own colour, "-panel" for those that
     // read a panel icon of the theme.
     const QByteArray glyph = stridelog::MenuBarGlyph::symbolicSvg(1.0);
-    written = writeFile(root + QStringLiteral("symbolic/apps/stridelog-symbolic.svg"), glyph) && written;
+    written = writeFile(root + QStringLiteral("symbolic/apps/stridelog-symbolic.svg"),
+                  stridelog::MenuBarGlyph::symbolicIconSvg())
+        && written;
     written = writeFile(root + QStringLiteral("scalable/apps/stridelog-panel.svg"), glyph) && written;
     if (!written) {
         std::fprintf(stderr, "stridelog-render-icons: cannot write the icons under %s\n", qPrintable(folder));

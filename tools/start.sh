@@ -27,4 +27,11 @@ export CCACHE_NOHASHDIR=1
 build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRIDELOG_BUILD_TESTS=OFF -DSTRIDELOG_BUILD_BENCH=OFF
 cmake --build "$build" --target stridelog stridelog-widgets stridelog-crash-reporter
+# Without a session bus the toolkit would start one of its own
+# (dbus-launch --autolaunch) that outlives the program: a bus for this run
+# only ends with it.
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ ! -S "${XDG_RUNTIME_DIR:-/run/user/$(id -u)}/bus" ] &&
+  command -v dbus-run-session >/dev/null; then
+  exec dbus-run-session -- "$build/Stridelog/stridelog" "$@"
+fi
 exec "$build/Stridelog/stridelog" "$@"

@@ -101,9 +101,21 @@ if [ "$(id -u)" -eq 0 ]; then
   # Its git trusts this tree (owned by root): the package's build date and
   # the tests that copy the tree read it through git.
   environment+=(GIT_CONFIG_COUNT=1 GIT_CONFIG_KEY_0=safe.directory GIT_CONFIG_VALUE_0="$PWD")
+  # The X and ICE socket folders are root's, sticky and open to all, as X
+  # expects: made by the tests' own servers they would be the test user's.
+  for sockets in /tmp/.X11-unix /tmp/.ICE-unix; do
+    [ -d "$sockets" ] || install -d -o root -g root -m 1777 "$sockets"
+  done
   umask 022
   exec runuser -u "$user" -- env -i "${environment[@]}" bash tools/test.sh "$@"
 fi
+
+# The build's and the suite's temporary files (lintian's cache, the
+# toolkit's runtime folder of a program run without one, the tests' own
+# folders) go to a folder of its own, removed when the run ends.
+suite_tmp="$(mktemp -d "${TMPDIR:-/tmp}/stridelog-tests.XXXXXX")"
+trap 'rm -rf "$suite_tmp"' EXIT
+export TMPDIR="$suite_tmp"
 
 # Clones in other folders share the compiler cache.
 export CCACHE_BASEDIR="$PWD"

@@ -94,11 +94,14 @@ void DisplayLossGuard::end()
 
 void DisplayLossGuard::messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (const QtMessageHandler next = g_nextMessageHandler.load(std::memory_order_acquire))
+    DisplayLossGuard* guard = type == QtWarningMsg && message.startsWith(kPlatformLossWarning)
+        ? g_displayLossGuard.load(std::memory_order_acquire)
+        : nullptr;
+    // The platform's own words for the loss ("Did the X11 server die?") are
+    // left out: the ending that follows says it in ours.
+    if (const QtMessageHandler next = g_nextMessageHandler.load(std::memory_order_acquire); next && !guard)
         next(type, context, message);
-    if (type != QtWarningMsg || !message.startsWith(kPlatformLossWarning))
-        return;
-    if (DisplayLossGuard* guard = g_displayLossGuard.load(std::memory_order_acquire))
+    if (guard)
         guard->platformEnds();
 }
 

@@ -53,7 +53,8 @@ public:
 
 private:
     // Sees every message before Qt's own handler: the X platform's last
-    // words before its exit(1) start the ending instead.
+    // words before its exit(1) start the ending instead, and are not
+    // printed (the ending's own line says it).
     static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
     void platformEnds();
     // One of the guard's own lines, with its category also while the ending

@@ -41,6 +41,23 @@ struct Once {
     }
 };
 
+// xdg-open's exit statuses, as xdg-utils documents them.
+const char* launcherFailure(int code)
+{
+    switch (code) {
+    case 1:
+        return "the address was refused";
+    case 2:
+        return "the file does not exist";
+    case 3:
+        return "no program for it was found";
+    case 4:
+        return "the program it chose failed";
+    default:
+        return "unknown failure";
+    }
+}
+
 } // namespace
 
 void open(const QUrl& url, Answer answer, std::chrono::milliseconds watch)
@@ -57,11 +74,15 @@ void open(const QUrl& url, Answer answer, std::chrono::milliseconds watch)
     auto* process = new QProcess;
     process->setProgram(launcher);
     process->setArguments({ url.toString(QUrl::FullyEncoded) });
-    // What it and the program it starts write goes where ours goes, as for
-    // a program the toolkit starts; nothing is piped (a browser that writes
-    // for hours would fill a pipe nobody reads).
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    // What it writes ("no method available", the lines of each program it
+    // tries on the way, "lynx: Permission denied") is not ours to print:
+    // its exit status says what we need, and our warning says it in our
+    // log. The program it starts inherits the same null device; nothing is
+    // piped (a browser that writes for hours would fill a pipe nobody reads,
+    // and one that outlives us would meet a closed pipe).
     process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
     auto once = std::make_shared<Once>(Once { std::move(answer) });
     const QString scheme = url.scheme();
     QObject::connect(process, &QProcess::errorOccurred, process, [process, once, scheme](QProcess::ProcessError error) {
@@ -74,9 +95,13 @@ void open(const QUrl& url, Answer answer, std::chrono::milliseconds watch)
     QObject::connect(process, &QProcess::finished, process,
         [process, once, scheme](int code, QProcess::ExitStatus status) {
             const bool taken = status == QProcess::NormalExit && code == 0;
-            if (!taken && !once->answered)
-                qCWarning(appLog(), "xdg-open took no %s address (%s %d)", qUtf8Printable(scheme),
-                    status == QProcess::CrashExit ? "crashed, signal" : "exit", code);
+            if (!taken && !once->answered) {
+                if (status == QProcess::CrashExit)
+                    qCWarning(appLog(), "xdg-open took no %s address (it crashed)", qUtf8Printable(scheme));
+                else
+                    qCWarning(appLog(), "xdg-open took no %s address (exit %d: %s)", qUtf8Printable(scheme), code,
+                        launcherFailure(code));
+            }
             (*once)(taken);
             process->deleteLater();
         });

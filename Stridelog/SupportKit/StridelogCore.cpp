@@ -332,15 +332,21 @@ orv::ORVConfiguration StridelogCore::kitConfiguration(const StridelogCoreConfigu
     return kit;
 }
 
+void StridelogCore::tellWhenOff() const
+{
+    if (!hasUsableKey())
+        qCInfo(orvcoreLog, "ORV Core is not configured for this build; diagnostics and feedback are off.");
+}
+
 void StridelogCore::configureOnce()
 {
     if (configured_)
         return;
     configured_ = true;
-    if (!hasUsableKey()) {
-        qCInfo(orvcoreLog, "ORV Core is not configured for this build; diagnostics and feedback are off.");
+    // A build without a key says so once the start is known to count
+    // (tellWhenOff): a second start that hands over prints nothing.
+    if (!hasUsableKey())
         return;
-    }
     // Plain http reaches this far only for a loopback host behind the tests'
     // switch (Service::fromEnvironment); the kit's transport asks the same.
     if (serviceAddress_ && serviceAddress_->scheme() == QLatin1String("http"))

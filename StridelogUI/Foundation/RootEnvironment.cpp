@@ -1,5 +1,6 @@
 #include "StridelogUI/Foundation/RootEnvironment.h"
 
+#include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Providers/DirectUIProvider.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
@@ -158,16 +159,77 @@ ApplicationPaletteKeeper& paletteKeeper()
     return *keeper;
 }
 
+// The classes a platform theme gives fonts of its own (qt6ct gives each its
+// general font): menus, the menu bar, pop-up lists, tooltips, message
+// boxes and the toolkit's plain labels and buttons.
+constexpr const char* kFontClasses[] = { "QMenu", "QMenuBar", "QMenuItem", "QComboMenuItem", "QComboLineEdit",
+    "QMessageBox", "QLabel", "QTipLabel", "QStatusBar", "QTabButton", "QToolButton", "QAbstractItemView", "QListView",
+    "QHeaderView", "QListBox" };
+
+// The program's one type for every widget that sets no font of its own:
+// the desktop's font (a larger one, a serif) would otherwise take the
+// pickers, menus and menu bar while the pages keep the program's. A change
+// of the desktop's fonts sets them again, and they are taken back.
+class ApplicationFontKeeper final : public QObject {
+public:
+    explicit ApplicationFontKeeper(QObject* application)
+        : QObject(application)
+    {
+        application->installEventFilter(this);
+        keep();
+    }
+
+    void keep()
+    {
+        const QFont& font = StridelogTypography::body();
+        setting_ = true;
+        if (QApplication::font() != font)
+            QApplication::setFont(font);
+        for (const char* name : kFontClasses) {
+            if (QApplication::font(name) != font)
+                QApplication::setFont(font, name);
+        }
+        setting_ = false;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!setting_ && watched == QCoreApplication::instance()
+            && (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::ThemeChange))
+            QMetaObject::invokeMethod(this, [this] { keep(); }, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool setting_ = false;
+};
+
+QPointer<ApplicationFontKeeper>& fontKeeper()
+{
+    static QPointer<ApplicationFontKeeper> keeper;
+    return keeper;
+}
+
+void keepApplicationFont()
+{
+    if (!fontKeeper())
+        fontKeeper() = new ApplicationFontKeeper(QCoreApplication::instance());
+}
+
 } // namespace
 
 void ThemePalette::applyToApplication(const StridelogTheme& theme)
 {
     paletteKeeper().keep(of(theme));
+    keepApplicationFont();
 }
 
 void ThemePalette::releaseApplication()
 {
     paletteKeeper().keep(std::nullopt);
+    // The fonts stay as they are; they are no longer taken back.
+    delete fontKeeper().data();
 }
 
 InkLevel InkHierarchy::level(HierarchicalStyle style)

@@ -47,9 +47,11 @@ namespace ThemePalette {
 // Every colour role of every group, from `theme`.
 QPalette of(const StridelogTheme& theme);
 // Gives every widget of the application the palette of `theme` (existing
-// ones are told at once).
+// ones are told at once), and every widget that sets no font of its own the
+// program's body type, kept against the desktop theme's class fonts.
 void applyToApplication(const StridelogTheme& theme);
-// Gives the widgets back the application palette.
+// Gives the widgets back the application palette; the fonts are no longer
+// kept.
 void releaseApplication();
 } // namespace ThemePalette
 

@@ -702,7 +702,7 @@ inline constexpr UIString shareMessage { u"error.share.message", u"Stridelog cou
 // When no program on the desktop takes a page or the shared image; the
 // address follows on a line of its own, for the user to copy.
 inline constexpr UIString openPageTitle { u"error.openPage.title", u"Couldn’t open the page" };
-inline constexpr UIString openPageMessage { u"error.openPage.message", u"No program on this computer opened this address. Copy it and open it in a web browser or mail program:\n%@" };
+inline constexpr UIString openPageMessage { u"error.openPage.message", u"No program on this computer opened this address. Copy it and open it in a web browser:\n%@" };
 inline constexpr UIString openImageTitle { u"error.openImage.title", u"Couldn’t open the image" };
 inline constexpr UIString openImageMessage { u"error.openImage.message", u"No program on this computer opened the image. Copy its place and open it in an image viewer:\n%@" };
 // When no mail program takes a mail address: the address alone follows,

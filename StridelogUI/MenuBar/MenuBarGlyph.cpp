@@ -181,17 +181,32 @@ QColor neutralInk()
 
 namespace {
 
-// The symbolic glyph's outlines as SVG path data, the same for every colour
-// and opacity: worked out once (the set operations take tens of
-// milliseconds, and the tray writes six variants as the program starts).
+QByteArray symbolicSvgIn(bool square, double opacity, const QColor& ink, const std::optional<QColor>& edge);
+
+} // namespace
+
+QByteArray symbolicSvg(double opacity, const QColor& ink, const std::optional<QColor>& edge)
+{
+    return symbolicSvgIn(false, opacity, ink, edge);
+}
+
+QByteArray symbolicIconSvg()
+{
+    return symbolicSvgIn(true, 1.0, neutralInk(), std::nullopt);
+}
+
+namespace {
+
+// The symbolic glyph's outlines, 64 times larger than the canvas, the same
+// for every colour, opacity and frame: worked out once (the set operations
+// take tens of milliseconds, and the tray writes six variants as the program
+// starts).
 struct SymbolicShapes {
-    struct Part {
-        QByteArray data;
-        bool evenOdd = false;
-    };
-    std::vector<Part> edge; // around the glyph, for a panel of the other scheme
-    std::vector<Part> glyph;
+    std::vector<QPainterPath> edge; // around the glyph, for a panel of the other scheme
+    std::vector<QPainterPath> glyph;
 };
+
+constexpr double symbolicUp = 64;
 
 const SymbolicShapes& symbolicShapes()
 {
@@ -199,7 +214,7 @@ const SymbolicShapes& symbolicShapes()
         // The outlines are made 64 times larger: the set operations below turn
         // curves into lines at a fixed absolute tolerance, which at canvas size
         // would cut the rounded corners flat.
-        constexpr double up = 64;
+        constexpr double up = symbolicUp;
         const Geometry geometry(Grid::twoX);
         const QTransform scaleUp = QTransform::fromScale(up, up);
         QPainterPathStroker wall;
@@ -215,9 +230,6 @@ const SymbolicShapes& symbolicShapes()
         // paths and leaves strokes as they are.
         const QPainterPath body = wall.createStroke(scaleUp.map(outlinePath(geometry)))
                                       .subtracted(cut.createStroke(arrow).united(arrow));
-        const auto part = [](const QPainterPath& path) {
-            return SymbolicShapes::Part { pathData(path, up), path.fillRule() != Qt::WindingFill };
-        };
         SymbolicShapes made;
         // Around the glyph: the outline drawn wider, outside the cut, and
         // the arrow ringed.
@@ -239,25 +251,31 @@ const SymbolicShapes& symbolicShapes()
         // where the two overlap.
         // Simplified, the rings cross nowhere: even-odd filling keeps the
         // holes the glyph's shapes leave in them open.
-        for (QPainterPath edgePart : { outerWall.simplified(), ringedArrow.subtracted(arrow).simplified() }) {
-            edgePart.setFillRule(Qt::OddEvenFill);
-            made.edge.push_back(part(edgePart));
+        for (QPainterPath part : { outerWall.simplified(), ringedArrow.subtracted(arrow).simplified() }) {
+            part.setFillRule(Qt::OddEvenFill);
+            made.edge.push_back(part);
         }
-        for (const QPainterPath& glyphPart : { body.simplified(), arrow.simplified() })
-            made.glyph.push_back(part(glyphPart));
+        made.glyph = { body.simplified(), arrow.simplified() };
         return made;
     }();
     return shapes;
 }
 
-} // namespace
-
-QByteArray symbolicSvg(double opacity, const QColor& ink, const std::optional<QColor>& edge)
+QByteArray symbolicSvgIn(bool square, double opacity, const QColor& ink, const std::optional<QColor>& edge)
 {
+    constexpr double up = symbolicUp;
     const SymbolicShapes& shapes = symbolicShapes();
     const QByteArray alpha = QByteArray::number(std::clamp(opacity, 0.0, 1.0), 'f', 2);
+    // The installed symbolic icon is a 16 × 16 square: the 18-point-wide
+    // canvas fits its width, centred from top to bottom. The tray's keeps
+    // the canvas, as its pixmap does.
+    const double fit = square ? iconSide / canvas.width() : 1.0;
+    const QTransform toIcon = square
+        ? QTransform::fromTranslate(0, (iconSide - canvas.height() * fit) / 2 * up).scale(fit, fit)
+        : QTransform();
     QByteArray svg;
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"18\" height=\"16\" viewBox=\"0 0 18 16\">\n";
+    svg += square ? "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">\n"
+                  : "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"18\" height=\"16\" viewBox=\"0 0 18 16\">\n";
     const QByteArray colour = ink.name(QColor::HexRgb).toLatin1();
     const QByteArray edgeColour = edge ? edge->name(QColor::HexRgb).toLatin1() : QByteArray();
     svg += "<style type=\"text/css\" id=\"current-color-scheme\">.ColorScheme-Text { color:" + colour + "; }";
@@ -265,18 +283,21 @@ QByteArray symbolicSvg(double opacity, const QColor& ink, const std::optional<QC
         svg += " .ColorScheme-Background { color:" + edgeColour + "; }";
     svg += "</style>\n";
     svg += "<g opacity=\"" + alpha + "\">\n";
-    const auto addPath = [&svg](const SymbolicShapes::Part& part, const char* kind, const QByteArray& fill) {
+    const auto addPath = [&svg, &toIcon](const QPainterPath& part, const char* kind, const QByteArray& fill) {
         svg += "<path class=\"" + QByteArray(kind) + "\" style=\"fill:currentColor\" fill=\"" + fill
-            + "\" fill-rule=\"" + QByteArray(part.evenOdd ? "evenodd" : "nonzero") + "\" d=\"" + part.data + "\"/>\n";
+            + "\" fill-rule=\"" + QByteArray(part.fillRule() == Qt::WindingFill ? "nonzero" : "evenodd") + "\" d=\""
+            + pathData(square ? toIcon.map(part) : part, up) + "\"/>\n";
     };
     if (edge) {
-        for (const SymbolicShapes::Part& part : shapes.edge)
+        for (const QPainterPath& part : shapes.edge)
             addPath(part, "ColorScheme-Background", edgeColour);
     }
-    for (const SymbolicShapes::Part& part : shapes.glyph)
+    for (const QPainterPath& part : shapes.glyph)
         addPath(part, "ColorScheme-Text", colour);
     svg += "</g>\n</svg>\n";
     return svg;
 }
+
+} // namespace
 
 } // namespace stridelog::MenuBarGlyph

@@ -71,6 +71,10 @@ inline constexpr double edgeWidth = 0.75;
 // on the light panel.
 QColor neutralInk();
 
+// The side of the installed symbolic icon's square view box, into which
+// the canvas is fitted (its width, centred vertically).
+inline constexpr double iconSide = 16;
+
 // The glyph of the fine grid as a symbolic SVG icon on the 18 × 16 canvas:
 // filled paths only, coloured through KDE's "ColorScheme-Text" class, so
 // panels recolour it for their own background (GTK hosts refill every path
@@ -84,6 +88,9 @@ QColor neutralInk();
 // every path the glyph's colour: a glyph a little bolder, its cut kept).
 QByteArray symbolicSvg(
     double opacity = 1.0, const QColor& ink = neutralInk(), const std::optional<QColor>& edge = std::nullopt);
+// The same glyph, in the neutral ink, as the installed symbolic icon
+// (icons/hicolor/symbolic/apps): a 16 × 16 view box, as symbolic icons are.
+QByteArray symbolicIconSvg();
 
 // The glyph's ink on a panel of the desktop's colour scheme: near black on a
 // light panel, near white on a dark one, either well above 4.5 : 1 against

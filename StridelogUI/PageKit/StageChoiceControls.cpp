@@ -2,12 +2,14 @@
 
 #include "StridelogUI/Controls/MenuButton.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Render/RenderMode.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -25,6 +27,36 @@ int rowOf(const QComboBox& box, std::optional<int> index)
 {
     return index ? box.findData(*index) : -1;
 }
+
+// The live pop-up: the toolkit's list and keys, with the face the offscreen
+// picture has (the capsule, its title and chevron in the page's inks and
+// type), not the style's grey button in the desktop's font.
+class PopupFaceBox final : public QComboBox {
+public:
+    PopupFaceBox()
+    {
+        DrawnFocusContainer::attach(this, FocusShape::capsule, false);
+        connect(this, &QComboBox::currentIndexChanged, this, [this] {
+            updateGeometry();
+            update();
+        });
+    }
+
+    QSize sizeHint() const override
+    {
+        const QSizeF size = MenuButtonFace::size(MenuButtonLook::popup(currentText()));
+        return { int(std::ceil(size.width())), int(std::ceil(size.height())) };
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        MenuButtonFace::paint(painter, QRectF(rect()), MenuButtonLook::popup(currentText()), MenuButtonTint::standard,
+            ViewEnvironment::of(this).theme(), isEnabled());
+    }
+};
 
 } // namespace
 
@@ -75,7 +107,7 @@ QWidget* StagePopupBase::makeFace(bool live)
         face->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         return face;
     }
-    auto* box = new QComboBox;
+    auto* box = new PopupFaceBox;
     box->setStyle(menuStyle());
     box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     box->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

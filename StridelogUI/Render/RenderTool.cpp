@@ -137,6 +137,17 @@ int renderToolMain(int argc, char** argv, const RenderToolName& name, const Extr
                     scenes.push_back(std::move(scene));
             }
         }
+        // A scene asked for that does not exist is a mistake to say, not an
+        // empty run that looks like success.
+        for (const QString& prefix : options.scenes) {
+            const bool found = std::any_of(scenes.begin(), scenes.end(),
+                [&prefix](const RenderScene& scene) { return scene.id().startsWith(prefix); });
+            if (!found) {
+                std::fprintf(stderr, "%s: no scene's id begins with '%s' (--list names them)\n", program.constData(),
+                    qPrintable(prefix));
+                return 2;
+            }
+        }
         for (const RenderScene& scene : scenes) {
             const bool wanted = options.scenes.isEmpty()
                 || std::any_of(options.scenes.begin(), options.scenes.end(),

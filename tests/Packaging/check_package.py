@@ -116,6 +116,9 @@ def main():
         # file dialogs.
         check("qt6-translations-l10n" in fields.get("Recommends", ""), "Recommends qt6-translations-l10n")
         check("fonts-noto-cjk" in fields.get("Recommends", ""), "Recommends fonts-noto-cjk")
+        # Noto Serif: the serif titles would fall back to DejaVu Serif.
+        check("fonts-noto-core" in fields.get("Recommends", ""), "Recommends fonts-noto-core")
+        check(fields.get("Homepage", "").startswith("https://"), "Homepage")
 
         listing = run(["dpkg-deb", "-c", deb]).stdout.splitlines()
         # A link's line ends "path -> target": the path is the package's.
@@ -178,6 +181,11 @@ def main():
               "the newest AppStream release is the package's version")
         check(component.findtext("developer_name") == "Orvo Works",
               "AppStream 0.16 (Debian 12) reads the developer from developer_name")
+        check(component.findtext("url[@type='homepage']") == fields.get("Homepage"),
+              "AppStream homepage is the package's")
+        rating = {a.get("id"): a.text for a in component.findall("content_rating/content_attribute")}
+        check(component.find("content_rating").get("type") == "oars-1.1" and rating.get("social-info") == "moderate"
+              and rating.get("social-chat") == "mild", "AppStream content rating of the leaderboard's sharing")
         check({b.text for b in component.findall("provides/binary")}
               == {"stridelog", "stridelog-widgets", "stridelog-crash-reporter"}, "AppStream provides the binaries")
 
@@ -191,7 +199,10 @@ def main():
                      icons + "/scalable/apps/stridelog-panel.svg"):
             check(path in paths, path + " in the package")
             if path in paths:
-                check(ElementTree.parse(root + path).getroot().tag.endswith("svg"), path + " is an SVG")
+                svg = ElementTree.parse(root + path).getroot()
+                check(svg.tag.endswith("svg"), path + " is an SVG")
+                if path.endswith("-symbolic.svg"):
+                    check(svg.get("viewBox") == "0 0 16 16", path + " is 16 x 16")
 
         doc = root + "/usr/share/doc/stridelog/"
         # About › Acknowledgements opens the page in the package's own data

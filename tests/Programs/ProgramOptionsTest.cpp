@@ -123,6 +123,37 @@ INSTANTIATE_TEST_SUITE_P(Built, ProgramOptions,
         return name;
     });
 
+// A render program asked for a scene it does not have says so and fails,
+// instead of drawing nothing and reporting success.
+TEST(RenderPrograms, AnUnknownSceneIsRefused)
+{
+    int checked = 0;
+    for (const char* built : kBuiltPrograms) {
+        const QString program = QString::fromUtf8(built);
+        const QString name = program.section(QLatin1Char('/'), -1);
+        if (name != QLatin1String("stridelog-render") && name != QLatin1String("stridelog-app-render"))
+            continue;
+        ++checked;
+        QTemporaryDir out;
+        QTemporaryDir home;
+        ASSERT_TRUE(out.isValid() && home.isValid());
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.remove(QStringLiteral("XDG_CONFIG_HOME"));
+        environment.remove(QStringLiteral("XDG_CACHE_HOME"));
+        process.setProcessEnvironment(environment);
+        process.start(program, { QStringLiteral("--scene"), QStringLiteral("nosuchscene"), QStringLiteral("--out"), out.path() });
+        ASSERT_TRUE(process.waitForFinished(120000)) << name.toStdString();
+        EXPECT_EQ(process.exitCode(), 2) << name.toStdString();
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        EXPECT_TRUE(err.contains(name + QStringLiteral(": no scene's id begins with 'nosuchscene'"))) << err.toStdString();
+        EXPECT_TRUE(QDir(out.path()).isEmpty()) << name.toStdString();
+    }
+    EXPECT_EQ(checked, 2);
+}
+
 // The build's list is the whole list: the application's own programs are
 // among what the case above runs.
 TEST(ProgramOptions, TheListHoldsTheApplicationAndItsTools)

@@ -80,6 +80,11 @@ TEST_P(ProgramDisplayLossTest, EveryClickIsStoredAndTheProgramEndsCleanly)
     for (const char* line : { "the display went away: storing the counts and ending", "ended without the display" })
         EXPECT_TRUE(log.contains(QStringLiteral("com.orvoworks.stridelog.app: ") + QLatin1String(line)))
             << line << "\n" << log.toStdString();
+    // One loss, told once: not once per connection it broke, not again as
+    // a source that cannot start on it, not in the toolkit's words.
+    EXPECT_LE(log.count(QStringLiteral("the connection to the display server was lost")), 1) << log.toStdString();
+    for (const char* line : { "cannot be listened to", "The X11 connection broke", "display server went away" })
+        EXPECT_FALSE(log.contains(QLatin1String(line))) << line << "\n" << log.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramDisplayLossTest,

@@ -72,7 +72,11 @@ TEST(ProgramLinksTest, HelpAndShowFolderThatNothingOpensSaySo)
     clickAt(user.pointer, QRect(menu.left() + 8, menu.top() + 6, menu.width() - 16, 10));
     ASSERT_TRUE(run.waitUntil([&] { return told(QStringLiteral("Couldn’t open the page")); }, kPatienceMs))
         << home.alerts().join(u'\n').toStdString() << "\n" << run.log().right(3000).toStdString();
-    EXPECT_TRUE(run.log().contains(QStringLiteral("no method available")));
+    // The launcher's own lines stay off the program's standard error; its
+    // exit status is told in the program's words.
+    EXPECT_FALSE(run.log().contains(QStringLiteral("no method available"))) << run.log().toStdString();
+    EXPECT_TRUE(run.log().contains(QStringLiteral("xdg-open took no https address (exit 3: no program for it was found)")))
+        << run.log().toStdString();
 
     // Help › About Stridelog, Privacy & Data, then Show Folder: no file
     // manager on the bus,

@@ -289,6 +289,11 @@ TEST(ProgramTest, SecondStartHandsItsLinkToTheRunningInstance)
     ProgramRun second(home, { QStringLiteral("stridelog://open?tab=history") });
     EXPECT_EQ(second.waitForExit(), 0) << second.log().toStdString();
     EXPECT_FALSE(second.log().contains(QStringLiteral("launched")));
+    // The start that counts says the build has diagnostics off; one that
+    // only hands over says nothing about it on the terminal it was run from.
+    const QString off = QStringLiteral("ORV Core is not configured");
+    EXPECT_TRUE(first.log().contains(off)) << first.log().toStdString();
+    EXPECT_FALSE(second.log().contains(off)) << second.log().toStdString();
     EXPECT_TRUE(first.waitForLog(QStringLiteral("route openMainWindow(history)"))) << first.log().toStdString();
 
     ProgramRun third(home);

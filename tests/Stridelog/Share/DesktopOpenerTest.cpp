@@ -32,8 +32,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 using namespace stridelog;
 
@@ -86,6 +89,35 @@ TEST_F(FakeOpener, HelpThatNoProgramOpensIsToldEveryTimeEvenThoughTheLauncherSta
     // answer that comes later is told all the same.
     EXPECT_TRUE(router.routeTaken(Route::openURL(help)));
     ASSERT_TRUE(test::eventually([&] { return told.pages.size() == 3; }));
+}
+
+// What the launcher writes is not passed on to our standard error; our
+// own warning says why nothing took the address.
+TEST_F(FakeOpener, TheLaunchersOwnLinesStayOffOurStandardError)
+{
+    installFailing();
+    const QString caught = temp.file(QStringLiteral("stderr.txt"));
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ASSERT_GE(saved, 0);
+    const int file = ::open(QFile::encodeName(caught).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+    std::optional<bool> taken;
+    DesktopOpener::open(SupportContact::helpURL(), [&](bool answer) { taken = answer; });
+    const bool answered = test::eventually([&] { return taken.has_value(); });
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ASSERT_TRUE(answered);
+    EXPECT_FALSE(*taken);
+    QFile written(caught);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(written.readAll());
+    EXPECT_FALSE(text.contains(QStringLiteral("no method available"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("xdg-open took no https address (exit 3: no program for it was found)")))
+        << text.toStdString();
 }
 
 TEST_F(FakeOpener, AnAddressAProgramTookTellsNothing)

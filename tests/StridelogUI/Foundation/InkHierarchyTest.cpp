@@ -3,11 +3,16 @@
 // follow a change of them; the root carries the values it is given.
 #include "StridelogUI/Foundation/RootEnvironment.h"
 
+#include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Providers/DirectUIProvider.h"
 
 #include "ControlTestSupport.h"
+#include "TestSupport/Eventually.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QFont>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -82,6 +87,35 @@ TEST(RootEnvironment, CarriesItsValuesAndInksFollowTheDisplayPreferences)
     EXPECT_EQ(InkHierarchy::color(child, HierarchicalStyle::secondary), environment.theme().ink(InkLevel::label2));
     EXPECT_NEAR(InkHierarchy::color(child, HierarchicalStyle::secondary).alphaF(),
         inkOpacity(InkLevel::label2, environment.colorScheme, ContrastLevel::increased), 0.003);
+}
+
+// The program's one type for the widgets that set no font of their own: a
+// desktop theme (qt6ct gives every class its general font) that hands the
+// menu bar, menus and pop-up lists a larger or another font gets them taken
+// back, at once and again after the desktop changes its fonts.
+TEST(ApplicationFont, TheDesktopsClassFontsGiveWayToTheProgramsType)
+{
+    const QFont before = QApplication::font();
+    QFont desktop(QStringLiteral("DejaVu Serif"));
+    desktop.setPointSize(15);
+    for (const char* name : { "QMenuBar", "QMenu", "QComboMenuItem" })
+        QApplication::setFont(desktop, name);
+
+    ThemePalette::applyToApplication(StridelogTheme(ColorScheme::light, ContrastLevel::normal));
+    const QFont& body = StridelogTypography::body();
+    EXPECT_EQ(QApplication::font(), body);
+    for (const char* name : { "QMenuBar", "QMenu", "QComboMenuItem", "QLabel" })
+        EXPECT_EQ(QApplication::font(name), body) << name;
+
+    // The desktop changes its fonts: they go back to the program's.
+    QApplication::setFont(desktop, "QMenuBar");
+    QEvent change(QEvent::ThemeChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &change);
+    EXPECT_TRUE(test::eventually([&] { return QApplication::font("QMenuBar") == body; }))
+        << QApplication::font("QMenuBar").toString().toStdString();
+
+    ThemePalette::releaseApplication();
+    QApplication::setFont(before);
 }
 
 } // namespace

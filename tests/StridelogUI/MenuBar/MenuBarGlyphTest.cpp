@@ -3,6 +3,7 @@
 #include "StridelogUI/MenuBar/MenuBarGlyph.h"
 
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 
@@ -262,4 +263,31 @@ TEST(SchemeGlyphOnTheOtherPanel, TheEdgeLeavesTheCutAndTheInk)
 }
 
 } // namespace
+// The installed symbolic icon is a 16 × 16 square holding the whole glyph.
+TEST(MenuBarGlyph, InstalledSymbolicIconIsASixteenSquare)
+{
+    QXmlStreamReader svg(MenuBarGlyph::symbolicIconSvg());
+    int paths = 0;
+    while (!svg.atEnd()) {
+        if (svg.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (svg.name() == QLatin1String("svg")) {
+            EXPECT_EQ(svg.attributes().value(QStringLiteral("viewBox")), QLatin1String("0 0 16 16"));
+        }
+        if (svg.name() != QLatin1String("path"))
+            continue;
+        ++paths;
+        // Inside the square: none of the glyph cut off.
+        for (const QString& word : svg.attributes().value(QStringLiteral("d")).toString().split(u' ', Qt::SkipEmptyParts)) {
+            bool number = false;
+            const double value = QString(word).remove(QRegularExpression(QStringLiteral("^[MLCZ]"))).toDouble(&number);
+            if (number) {
+                EXPECT_TRUE(value >= 0 && value <= 16) << word.toStdString();
+            }
+        }
+    }
+    EXPECT_FALSE(svg.hasError());
+    EXPECT_GT(paths, 0);
+}
+
 } // namespace stridelog
