@@ -3,7 +3,6 @@
 #include "StridelogUI/Controls/KeyboardFocus.h"
 
 #include <QAccessible>
-#include <QApplication>
 #include <QWidget>
 
 namespace stridelog {
@@ -61,6 +60,13 @@ bool takesFocus(const QWidget* widget)
     return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisibleTo(widget->window());
 }
 
+// The window's own focus: the control that has the keyboard, or that gets
+// it back when the window is active again (a sheet over it may be up).
+QWidget* windowFocus(const QWidget* root)
+{
+    return root && root->window() ? root->window()->focusWidget() : nullptr;
+}
+
 void give(QWidget* widget, bool ringed)
 {
     widget->setFocus(Qt::OtherFocusReason);
@@ -70,9 +76,10 @@ void give(QWidget* widget, bool ringed)
 
 } // namespace
 
+
 FocusKeeper::FocusKeeper(const QWidget* root)
 {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = windowFocus(root);
     if (!root || !focus)
         return;
     const KeyboardNavigationFocus* ring = KeyboardNavigationFocus::of(focus);
@@ -97,7 +104,7 @@ void FocusKeeper::restore(QWidget* root) const
         return;
     // A control that moved the focus on purpose (to a sheet, to another
     // page) keeps it there.
-    QWidget* now = QApplication::focusWidget();
+    QWidget* now = windowFocus(root);
     if (now && now != focused_.data() && !(focused_ && focused_->isAncestorOf(now)) && now->isVisible())
         return;
     if (onRoot_) {

@@ -839,6 +839,28 @@ TEST_F(ProgramScreenReaderTest, TheSidebarKeepsTheFocusAsThePageChanges)
     EXPECT_TRUE(listFocused()) << "after Ctrl+2 the focus is on " << (focus ? focus->line().toStdString() : "nothing");
 }
 
+// The badge sheet is a window named by its badge.
+TEST_F(ProgramScreenReaderTest, TheBadgeSheetIsNamedByItsBadge)
+{
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=challenges") }));
+    const auto badge = [](const ReadElement& e) {
+        return e.role() == QStringLiteral("push button") && e.description() == QStringLiteral("Opens the badge.");
+    };
+    std::vector<ReadElement> tree = waitForTree(*run, *reader, [&](const auto& t) { return first(t, badge).has_value(); });
+    const std::optional<ReadElement> cell = first(tree, badge);
+    ASSERT_TRUE(cell) << ScreenReaderView::describe(tree).toStdString();
+    ASSERT_TRUE(press(*reader, *cell));
+    tree = waitForTree(*run, *reader, [](const auto& t) {
+        return first(t, [](const ReadElement& e) { return e.depth() == 0 && e.role() == QStringLiteral("dialog"); }).has_value();
+    });
+    const std::optional<ReadElement> sheet = first(tree, [](const ReadElement& e) { return e.depth() == 0 && e.role() == QStringLiteral("dialog"); });
+    ASSERT_TRUE(sheet) << ScreenReaderView::describe(tree).toStdString();
+    std::printf("[ sheet    ] %s\n", sheet->line().toStdString().c_str());
+    EXPECT_FALSE(sheet->name().isEmpty()) << sheet->line().toStdString();
+    EXPECT_TRUE(cell->name().startsWith(sheet->name() + QStringLiteral(", "))) << sheet->line().toStdString() << " for " << cell->line().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Controls, ProgramScreenReaderKeepFocusTest,
     testing::Values(
         KeepCase { "switch", "today", "Settings", "check box", "Short numbers", "space",
