@@ -143,6 +143,9 @@ void BadgeSheet::rebuild()
     name->setObjectName(QStringLiteral("badgeSheetName"));
     Accessibility::setRole(name, QAccessible::Heading);
     column->addWidget(name);
+    // The sheet's window is named by its badge (a reader names the dialog
+    // it enters).
+    setWindowTitle(text.name(model_.definition));
     column->addSpacing(8);
     auto* status = new TextView(builtStatus_, { 13.5, QFont::Normal, InkLevel::label2, Qt::AlignHCenter });
     status->setObjectName(QStringLiteral("badgeSheetStatus"));
@@ -269,6 +272,8 @@ void BadgeSheetPresenter::follow()
     });
     dialog->layout()->addWidget(sheet);
     dialog->setFixedWidth(520);
+    dialog->setWindowTitle(sheet->windowTitle());
+    connect(sheet, &QWidget::windowTitleChanged, dialog, &QWidget::setWindowTitle);
     // The sheet going away by any path clears the open badge.
     connect(dialog, &QObject::destroyed, this, [this, shownID = shownID_] {
         // isNull(): the sheet is inside its destructor, no QDialog any more.

@@ -15,6 +15,7 @@
 #include "Stridelog/Challenges/PopoverChallengeStrip.h"
 #include "Stridelog/Stamps/StampRow.h"
 #include "StridelogFeatures/Badges/BadgeEngine.h"
+#include "StridelogUI/Controls/FocusKeeper.h"
 #include "StridelogUI/Controls/StageTabBar.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
@@ -29,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <vector>
 
 namespace stridelog {
 
@@ -454,7 +456,18 @@ void ChallengesSegmentPicker::environmentChanged()
 
 void ChallengesSegmentPicker::rebuild()
 {
-    clear(layout());
+    // The user choosing a section with the arrows stays on the tab bar:
+    // the new bar takes the focus before the old one goes.
+    std::vector<QWidget*> old;
+    while (QLayoutItem* item = layout()->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            old.push_back(widget);
+        delete item;
+    }
+    QWidget* oldBar = findChild<QWidget*>(QStringLiteral("challengesTabs"), Qt::FindDirectChildrenOnly);
+    const FocusKeeper focus(oldBar);
+    if (oldBar)
+        oldBar->setObjectName(QString());
     const ViewEnvironment& env = environment();
     const Localizer& t = env.localizer;
     namespace S = ChallengeStrings;
@@ -476,6 +489,15 @@ void ChallengesSegmentPicker::rebuild()
     if (leaderboard && state_->tab() == ChallengesTab::leaderboard)
         if (std::unique_ptr<QWidget> controls = env.leaderboardUI->boardControls())
             layout()->addWidget(controls.release());
+    if (focus.holdsFocus()) {
+        bar->show();
+        focus.restore(bar);
+    }
+    for (QWidget* widget : old) {
+        // Out of sight at once: it would still paint until deleted.
+        widget->hide();
+        widget->deleteLater();
+    }
 }
 
 } // namespace stridelog

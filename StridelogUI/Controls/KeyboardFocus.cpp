@@ -110,6 +110,13 @@ void KeyboardNavigationFocus::refresh()
     overlay_->update();
 }
 
+void KeyboardNavigationFocus::carryRing()
+{
+    settled_ = true;
+    showsRing_ = control_->hasFocus();
+    refresh();
+}
+
 void KeyboardNavigationFocus::startSettling()
 {
     if (timerStarted_ || !isLive())

@@ -38,6 +38,9 @@ public:
     bool isSettled() const { return settled_; }
     // The ring may show (the focus came by navigation or a key was pressed).
     bool showsRing() const { return showsRing_; }
+    // Rings the control now: it took over the focus of a control the user
+    // was on with the keyboard (the same control built anew).
+    void carryRing();
     // The ring is drawn now: may show, focused, window active.
     bool isRingVisible() const;
     QWidget* overlay() const { return overlay_; }

@@ -100,12 +100,14 @@ public:
     {
         if (!box()->isEnabled())
             return {};
-        return { pressAction(), showMenuAction() };
+        return { pressAction(), showMenuAction(), setFocusAction() };
     }
     void doAction(const QString& name) override
     {
         if (box()->isEnabled() && (name == pressAction() || name == showMenuAction()))
             box()->showPopup();
+        else if (box()->isEnabled() && name == setFocusAction())
+            box()->setFocus(Qt::OtherFocusReason);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };
@@ -312,12 +314,19 @@ public:
     {
         if (!widget()->isEnabled())
             return {};
+        // A reader's "focus this" puts the keyboard on the switch, as Tab does.
+        if (widget()->focusPolicy() & Qt::TabFocus)
+            return { toggleAction(), pressAction(), setFocusAction() };
         return { toggleAction(), pressAction() };
     }
     void doAction(const QString& name) override
     {
-        if (widget()->isEnabled() && (name == toggleAction() || name == pressAction()))
+        if (!widget()->isEnabled())
+            return;
+        if (name == toggleAction() || name == pressAction())
             toggle_->accessibleToggle();
+        else if (name == setFocusAction() && (widget()->focusPolicy() & Qt::TabFocus))
+            widget()->setFocus(Qt::OtherFocusReason);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
     // A toggle may say its state in words too ("Sound On").

@@ -1,5 +1,6 @@
 #include "StridelogUI/MainWindow/MainWindowContent.h"
 
+#include "StridelogUI/Controls/FocusKeeper.h"
 #include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/UIStrings.h"
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QPointer>
 
+#include <optional>
 #include <utility>
 
 namespace stridelog {
@@ -474,11 +476,14 @@ void MainWindowContent::rebuild()
     // inside the window's container is built again, so the container keeps
     // its place (the user's scroll position).
     if (layout_ == Layout::window && detail_ && columnHost_ && builtDestination_ == destination) {
-        if (QWidget* old = columnHost_->findChild<QWidget*>(QStringLiteral("dataColumn"), Qt::FindDirectChildrenOnly)) {
+        // The control the user is on (Previous day, a period, a layer)
+        // takes the focus in the new column before the old one hides, so
+        // the focus stays where the user is.
+        QWidget* old = columnHost_->findChild<QWidget*>(QStringLiteral("dataColumn"), Qt::FindDirectChildrenOnly);
+        const FocusKeeper focus(old);
+        if (old) {
             columnHost_->layout()->removeWidget(old);
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
+            old->setObjectName(QString());
         }
         screen_ = nullptr;
         header_ = nullptr;
@@ -490,25 +495,45 @@ void MainWindowContent::rebuild()
         // of the event loop, and a click meanwhile would find no control.
         columnHost_->layout()->activate();
         column->show();
+        focus.restore(column);
+        if (old) {
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
         toolbarTitle_->setTexts(title(), subtitle());
         if (window())
             window()->setWindowTitle(title());
         return;
     }
+    const bool samePage = builtDestination_ == destination;
     builtDestination_ = destination;
     columnHost_ = nullptr;
-    if (detail_) {
-        detailHost_->layout()->removeWidget(detail_);
-        detail_->hide();
-        detail_->setParent(nullptr);
-        detail_->deleteLater();
-    }
+    // The same page built again (Challenges turned on or off from its own
+    // header): the control the user is on takes the focus in the new one.
+    QWidget* old = detail_;
+    std::optional<FocusKeeper> focus;
+    if (old)
+        focus.emplace(old);
+    if (old)
+        detailHost_->layout()->removeWidget(old);
     screen_ = nullptr;
     header_ = nullptr;
     detail_ = makeDetail();
     detailHost_->layout()->addWidget(detail_);
     ViewEnvironment::tell(detail_);
     detail_->show();
+    // Another page: a control of the page that goes hands the focus to the
+    // sidebar, where the page was chosen, rather than to whatever follows.
+    if (focus && samePage)
+        focus->restore(detail_);
+    else if (focus && focus->holdsFocus() && sidebar_)
+        sidebar_->takeFocus();
+    if (old) {
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
     if (layout_ == Layout::window && window())
         window()->setWindowTitle(title());
 }

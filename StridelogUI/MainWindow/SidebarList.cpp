@@ -1,5 +1,6 @@
 #include "StridelogUI/MainWindow/SidebarList.h"
 
+#include "StridelogUI/Controls/FocusKeeper.h"
 #include "StridelogUI/Controls/KeyboardFocus.h"
 
 #include "ActivityModel/Formatting/DistanceFormat.h"
@@ -539,14 +540,13 @@ void SidebarList::rebuild()
 {
     const ViewEnvironment& env = environment();
     tabs_ = MainWindowState::visibleTabs(env.keyboardUI != nullptr, challengesOn(env.challengesUI.get()));
-    if (list_) {
-        // Possibly inside the list's own selection signal: it goes once that
-        // returns.
-        layout()->removeWidget(list_);
-        list_->hide();
-        list_->setParent(nullptr);
-        list_->deleteLater();
-    }
+    // Possibly inside the list's own selection signal: the old list goes
+    // once that returns. A user on the list (arrows, a pinned entry) stays
+    // on it: the new list takes the focus before the old one hides.
+    QWidget* old = list_;
+    const FocusKeeper focus(old);
+    if (old)
+        layout()->removeWidget(old);
     QPointer<MainWindowState> state(&state_);
     Binding<std::optional<DeepLink::Tab>> selection(
         [state]() -> std::optional<DeepLink::Tab> { return state ? state->destination().tabValue() : std::nullopt; },
@@ -574,6 +574,26 @@ void SidebarList::rebuild()
     layout()->addWidget(list_);
     // Built again after the page beside it: still the window's first stops.
     TabOrder::placeAfter(this, list_);
+    if (old) {
+        // Shown now when the old one was (a list shown later by the layout
+        // cannot take the focus yet).
+        if (old->isVisible())
+            list_->show();
+        focus.restore(list_);
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+}
+
+void SidebarList::takeFocus()
+{
+    if (!list_)
+        return;
+    if (QListWidget* live = list_->listWidget())
+        live->setFocus(Qt::OtherFocusReason);
+    else
+        list_->setFocus(Qt::OtherFocusReason);
 }
 
 void SidebarList::refreshSelection()

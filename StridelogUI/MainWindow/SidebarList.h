@@ -103,6 +103,9 @@ public:
     // listed).
     StageSidebarList<DeepLink::Tab>* list() const { return list_; }
     QAbstractButton* pinnedButton(Pinned entry) const;
+    // Gives the keyboard focus to the list of data entries (the page the
+    // user was on has gone).
+    void takeFocus();
 
     // The data entry's title in the localizer's language. Keyboard and
     // Challenges take their provider's title; the empty text when the

@@ -1,5 +1,6 @@
 #include "StridelogUI/Settings/SettingsPaneKit.h"
 
+#include "StridelogUI/Controls/FocusKeeper.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Settings/SettingsModel.h"
 
@@ -84,12 +85,13 @@ void SettingsPaneBody::rebuild()
     building_ = true;
     builtFor_ = settingsFingerprint(environment());
     // The old sections leave at once but are deleted later: the control
-    // whose handler led here may still be running.
-    if (body_) {
-        body_->hide();
-        column_->removeWidget(body_);
-        body_->deleteLater();
-    }
+    // whose handler led here may still be running. The control the user is
+    // on is the same one in the new sections: it takes the focus there
+    // before the old sections hide, so the focus never falls elsewhere.
+    QWidget* old = body_;
+    const FocusKeeper focus(old);
+    if (old)
+        column_->removeWidget(old);
     body_ = new QWidget(this);
     auto* sections = new QVBoxLayout(body_);
     sections->setContentsMargins(0, 0, 0, 0);
@@ -101,6 +103,11 @@ void SettingsPaneBody::rebuild()
     ViewEnvironment::tell(body_);
     if (isVisible())
         body_->show();
+    focus.restore(body_);
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
     building_ = false;
     updateGeometry();
 }

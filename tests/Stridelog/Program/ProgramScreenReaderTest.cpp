@@ -101,6 +101,25 @@ QString key(const std::optional<ReadElement>& e)
     return e->role() + e->name() + QString::fromUtf8(QJsonDocument(box).toJson(QJsonDocument::Compact));
 }
 
+// The keys go to the window the test reads: the window manager is asked to
+// give it the keyboard, as a click on its title would.
+void giveKeyboard(ProgramRun& run, const ScreenReaderView& reader, UserDesktop& user, const std::optional<ReadElement>& window)
+{
+    if (!window)
+        return;
+    const QJsonArray box = window->raw.value(QStringLiteral("extents")).toArray();
+    const auto isActive = [&] {
+        return first(reader.windows(), [&](const ReadElement& e) {
+            return e.depth() == 0 && e.path() == window->path() && e.has(QStringLiteral("active"));
+        }).has_value();
+    };
+    // A click on its title bar (just above what the window itself holds),
+    // when the window manager did not give it the keyboard.
+    if (box.size() == 4 && !isActive())
+        clickAt(user.pointer, QRect(box[0].toInt() + box[2].toInt() / 2, box[1].toInt() - 10, 1, 1));
+    run.waitUntil(isActive, kFocusMoveMs);
+}
+
 // The focus after the window opens, then after each Tab until it comes
 // back to where it was or stops moving.
 std::vector<ReadElement> tabCycle(
@@ -108,21 +127,7 @@ std::vector<ReadElement> tabCycle(
 {
     std::vector<ReadElement> cycle;
     std::optional<ReadElement> focus;
-    // The keys go to the window the test reads: the window manager is
-    // asked to give it the keyboard, as a click on its title would.
-    if (window) {
-        const QJsonArray box = window->raw.value(QStringLiteral("extents")).toArray();
-        const auto isActive = [&] {
-            return first(reader.windows(), [&](const ReadElement& e) {
-                return e.depth() == 0 && e.path() == window->path() && e.has(QStringLiteral("active"));
-            }).has_value();
-        };
-        // A click on its title bar (just above what the window itself
-        // holds), when the window manager did not give it the keyboard.
-        if (box.size() == 4 && !isActive())
-            clickAt(user.pointer, QRect(box[0].toInt() + box[2].toInt() / 2, box[1].toInt() - 10, 1, 1));
-        run.waitUntil(isActive, kFocusMoveMs);
-    }
+    giveKeyboard(run, reader, user, window);
     // Where the window puts the focus (a popup may put it nowhere).
     run.waitUntil([&] { return (focus = reader.focused()).has_value(); }, kFocusMoveMs);
     if (!run.isRunning()) {
@@ -649,6 +654,226 @@ TEST_F(ProgramScreenReaderTest, TheWelcomeWindowReadsItsSwitchAndSteps)
     printCycle("welcome window", cycle);
     expectNamedStops("welcome window", cycle);
 }
+
+// A control used from the keyboard keeps the focus: what it changes is
+// built again around it, and the user (and a reader) stays on it, not on
+// the sidebar's list. Each case: where it is, the control, the key, and
+// what shows the change took place.
+struct KeepCase {
+    const char* label;
+    const char* tab;
+    // The sidebar entry pressed first (a settings pane), or empty.
+    const char* open;
+    const char* role;
+    const char* name;
+    const char* key;
+    // The change the key made is read, given the tree before it.
+    std::function<bool(const std::vector<ReadElement>& before, const std::vector<ReadElement>& after)> changed;
+};
+
+bool checkedFlipped(const std::vector<ReadElement>& before, const std::vector<ReadElement>& after, const QString& name)
+{
+    const std::optional<ReadElement> was = first(before, roleNamed(QStringLiteral("check box"), name));
+    const std::optional<ReadElement> now = first(after, roleNamed(QStringLiteral("check box"), name));
+    return was && now && was->has(QStringLiteral("checked")) != now->has(QStringLiteral("checked"));
+}
+
+// The page's headings (the day or week it shows) are others.
+bool headingsChanged(const std::vector<ReadElement>& before, const std::vector<ReadElement>& after)
+{
+    const auto headings = [](const std::vector<ReadElement>& tree) {
+        QStringList names;
+        for (const ReadElement& e : tree)
+            if (e.role() == QStringLiteral("heading"))
+                names << e.name();
+        return names;
+    };
+    return !headings(after).isEmpty() && headings(after) != headings(before);
+}
+
+// Another element of `role` is selected.
+std::function<bool(const std::vector<ReadElement>&, const std::vector<ReadElement>&)> selectionMoved(QString role)
+{
+    return [role](const std::vector<ReadElement>& before, const std::vector<ReadElement>& after) {
+        const auto selected = [&](const std::vector<ReadElement>& tree) {
+            QStringList names;
+            for (const ReadElement& e : tree)
+                if (e.role() == role && (e.has(QStringLiteral("selected")) || e.has(QStringLiteral("checked"))))
+                    names << e.name();
+            return names;
+        };
+        return !selected(after).isEmpty() && selected(after) != selected(before);
+    };
+}
+
+// The picker's choice is another.
+std::function<bool(const std::vector<ReadElement>&, const std::vector<ReadElement>&)> valueChanged(QString role, QString name)
+{
+    return [role, name](const std::vector<ReadElement>& before, const std::vector<ReadElement>& after) {
+        const std::optional<ReadElement> was = first(before, roleNamed(role, name));
+        const std::optional<ReadElement> now = first(after, roleNamed(role, name));
+        return was && now && was->value() != now->value();
+    };
+}
+
+// Puts the keyboard on the element `is` picks: as a reader's "focus this"
+// asks, or, for an element that has no such action, by Tab.
+bool focusOnto(ProgramRun& run, const ScreenReaderView& reader, UserDesktop& user, const ReadElement& element,
+    const std::function<bool(const ReadElement&)>& is)
+{
+    std::optional<ReadElement> focus;
+    if (reader.focusOn(element) && run.waitUntil([&] { return (focus = reader.focused()) && is(*focus); }, kFocusMoveMs))
+        return true;
+    for (int i = 0; i < kMostTabs; ++i) {
+        const QString was = key(focus = reader.focused());
+        user.keyboard.press("Tab");
+        run.waitUntil([&] { return key(focus = reader.focused()) != was; }, kFocusMoveMs);
+        if (focus && is(*focus))
+            return true;
+    }
+    return false;
+}
+
+class ProgramScreenReaderKeepFocusTest : public ProgramScreenReaderTest, public testing::WithParamInterface<KeepCase> { };
+
+TEST_P(ProgramScreenReaderKeepFocusTest, KeepsTheFocusOnTheControlUsed)
+{
+    const KeepCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=") + QString::fromLatin1(c.tab) }));
+    const auto control = [&](const ReadElement& e) {
+        return e.role() == QString::fromLatin1(c.role) && e.name().startsWith(QString::fromUtf8(c.name));
+    };
+    std::vector<ReadElement> tree;
+    if (*c.open) {
+        tree = waitForTree(*run, *reader, [&](const auto& t) { return first(t, roleNamed(QStringLiteral("push button"), QString::fromLatin1(c.open))).has_value(); });
+        const std::optional<ReadElement> entry = first(tree, roleNamed(QStringLiteral("push button"), QString::fromLatin1(c.open)));
+        ASSERT_TRUE(entry) << ScreenReaderView::describe(tree).toStdString();
+        ASSERT_TRUE(press(*reader, *entry));
+    }
+    tree = waitForTree(*run, *reader, [&](const auto& t) { return first(t, control).has_value(); });
+    const std::optional<ReadElement> target = first(tree, control);
+    ASSERT_TRUE(target) << c.label << "\n" << ScreenReaderView::describe(tree).toStdString();
+    std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+    giveKeyboard(*run, *reader, user, largestWindow(tree));
+    std::optional<ReadElement> focus;
+    ASSERT_TRUE(focusOnto(*run, *reader, user, *target, control))
+        << "could not focus " << target->line().toStdString() << "; focused: " << (focus ? focus->line().toStdString() : "nothing");
+    const std::vector<ReadElement> before = reader->tree();
+    user.keyboard.press(c.key);
+    std::vector<ReadElement> after;
+    ASSERT_TRUE(run->waitUntil([&] { return c.changed(before, after = reader->tree()); }, kPatienceMs))
+        << c.label << ": " << c.key << " changed nothing\n" << ScreenReaderView::describe(after).toStdString();
+    // Read once the program has handled what the change queued.
+    run->waitUntil([&] { return (focus = reader->focused()) && control(*focus); }, kFocusMoveMs);
+    ASSERT_TRUE(focus) << c.label << ": nothing focused after " << c.key << "\n"
+                       << ScreenReaderView::describe(reader->focusedAnywhere()).toStdString();
+    std::printf("[ kept     ] %s: %s\n", c.label, focus->line().toStdString().c_str());
+    EXPECT_TRUE(control(*focus)) << c.label << ": after " << c.key << " the focus is on " << focus->line().toStdString();
+}
+
+// The sidebar's list keeps the keyboard while it changes the page: Down
+// opens the next page and a further Down the one after; Ctrl+2 from a
+// control of the page that goes puts the focus on the list.
+TEST_F(ProgramScreenReaderTest, TheSidebarKeepsTheFocusAsThePageChanges)
+{
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
+    // The list has the keyboard (its current row says it is focused
+    // whether or not it has).
+    const auto listFocused = [this] {
+        return first(reader->tree(), [](const ReadElement& e) {
+            return e.role() == QStringLiteral("list") && e.has(QStringLiteral("focused"));
+        }).has_value();
+    };
+    const auto titled = [&](const QString& title) {
+        return [this, title] {
+            const std::optional<ReadElement> window = largestWindow(reader->windows());
+            return window && window->name().startsWith(title);
+        };
+    };
+    std::vector<ReadElement> tree = waitForTree(*run, *reader, [](const auto& t) {
+        return first(t, roleNamed(QStringLiteral("push button"), QStringLiteral("Previous day"))).has_value()
+            && first(t, [](const ReadElement& e) { return e.role() == QStringLiteral("list item"); }).has_value();
+    });
+    giveKeyboard(*run, *reader, user, largestWindow(tree));
+    const std::optional<ReadElement> today = first(tree, [](const ReadElement& e) {
+        return e.role() == QStringLiteral("list item") && e.name().startsWith(QStringLiteral("Today"));
+    });
+    ASSERT_TRUE(today) << ScreenReaderView::describe(tree).toStdString();
+    std::optional<ReadElement> focus;
+    for (int i = 0; i < kMostTabs && !listFocused(); ++i) {
+        const QString was = key(focus = reader->focused());
+        user.keyboard.press("Tab");
+        run->waitUntil([&] { return key(focus = reader->focused()) != was; }, kFocusMoveMs);
+    }
+    ASSERT_TRUE(listFocused()) << "the list did not take the focus";
+    for (const char* page : { "History", "Heat Map" }) {
+        user.keyboard.press("Down");
+        ASSERT_TRUE(run->waitUntil(titled(QString::fromLatin1(page)), kPatienceMs))
+            << "Down did not open " << page << "; focused: " << (focus ? focus->line().toStdString() : "nothing");
+        // Once the page is built.
+        run->waitUntil([&] { return first(reader->tree(), [&](const ReadElement& e) { return e.role() == QStringLiteral("heading"); }).has_value(); }, kPatienceMs);
+        run->waitUntil(listFocused, kFocusMoveMs);
+        focus = reader->focused();
+        std::printf("[ sidebar  ] %s: %s\n", page, focus ? focus->line().toStdString().c_str() : "nothing focused");
+        EXPECT_TRUE(listFocused()) << "after Down to " << page << " the focus is on "
+                                   << (focus ? focus->line().toStdString() : "nothing");
+    }
+    // From a control of the page: Ctrl+2 opens History, the focus goes to
+    // the list.
+    user.keyboard.press("1", { QStringLiteral("Control_L") });
+    ASSERT_TRUE(run->waitUntil(titled(QStringLiteral("Today")), kPatienceMs));
+    tree = waitForTree(*run, *reader, [](const auto& t) {
+        return first(t, roleNamed(QStringLiteral("push button"), QStringLiteral("Previous day"))).has_value();
+    });
+    const std::optional<ReadElement> previous = first(tree, roleNamed(QStringLiteral("push button"), QStringLiteral("Previous day")));
+    ASSERT_TRUE(previous);
+    ASSERT_TRUE(focusOnto(*run, *reader, user, *previous, roleNamed(QStringLiteral("push button"), QStringLiteral("Previous day"))));
+    user.keyboard.press("2", { QStringLiteral("Control_L") });
+    ASSERT_TRUE(run->waitUntil(titled(QStringLiteral("History")), kPatienceMs));
+    run->waitUntil([&] { return first(reader->tree(), roleNamed(QStringLiteral("page tab list"), QStringLiteral("Period"))).has_value(); }, kPatienceMs);
+    run->waitUntil(listFocused, kFocusMoveMs);
+    focus = reader->focused();
+    std::printf("[ sidebar  ] Ctrl+2: %s\n", focus ? focus->line().toStdString().c_str() : "nothing focused");
+    EXPECT_TRUE(listFocused()) << "after Ctrl+2 the focus is on " << (focus ? focus->line().toStdString() : "nothing");
+}
+
+// The badge sheet is a window named by its badge.
+TEST_F(ProgramScreenReaderTest, TheBadgeSheetIsNamedByItsBadge)
+{
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=challenges") }));
+    const auto badge = [](const ReadElement& e) {
+        return e.role() == QStringLiteral("push button") && e.description() == QStringLiteral("Opens the badge.");
+    };
+    std::vector<ReadElement> tree = waitForTree(*run, *reader, [&](const auto& t) { return first(t, badge).has_value(); });
+    const std::optional<ReadElement> cell = first(tree, badge);
+    ASSERT_TRUE(cell) << ScreenReaderView::describe(tree).toStdString();
+    ASSERT_TRUE(press(*reader, *cell));
+    tree = waitForTree(*run, *reader, [](const auto& t) {
+        return first(t, [](const ReadElement& e) { return e.depth() == 0 && e.role() == QStringLiteral("dialog"); }).has_value();
+    });
+    const std::optional<ReadElement> sheet = first(tree, [](const ReadElement& e) { return e.depth() == 0 && e.role() == QStringLiteral("dialog"); });
+    ASSERT_TRUE(sheet) << ScreenReaderView::describe(tree).toStdString();
+    std::printf("[ sheet    ] %s\n", sheet->line().toStdString().c_str());
+    EXPECT_FALSE(sheet->name().isEmpty()) << sheet->line().toStdString();
+    EXPECT_TRUE(cell->name().startsWith(sheet->name() + QStringLiteral(", "))) << sheet->line().toStdString() << " for " << cell->line().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ProgramScreenReaderKeepFocusTest,
+    testing::Values(
+        KeepCase { "switch", "today", "Settings", "check box", "Short numbers", "space",
+            [](const auto& b, const auto& a) { return checkedFlipped(b, a, QStringLiteral("Short numbers")); } },
+        KeepCase { "units", "today", "Settings", "page tab list", "Units", "Left", selectionMoved(QStringLiteral("radio button")) },
+        KeepCase { "weekStart", "today", "Settings", "combo box", "Week starts on", "Down",
+            valueChanged(QStringLiteral("combo box"), QStringLiteral("Week starts on")) },
+        KeepCase { "challengesSection", "challenges", "", "page tab list", "Challenges sections", "Right", selectionMoved(QStringLiteral("page tab")) },
+        KeepCase { "period", "history", "", "page tab list", "Period", "Right", selectionMoved(QStringLiteral("page tab")) },
+        KeepCase { "layer", "heatmap", "", "page tab list", "Layer", "Right", selectionMoved(QStringLiteral("page tab")) },
+        KeepCase { "previousDay", "today", "", "push button", "Previous day", "space", headingsChanged },
+        KeepCase { "previousWeek", "history", "", "push button", "Previous", "space", headingsChanged }),
+    [](const testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.label); });
 
 // Each data page over two months of counts, opened as its link opens it:
 // what a page reads as a figure says its unit in words, as the screen

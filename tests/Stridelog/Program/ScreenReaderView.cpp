@@ -103,6 +103,11 @@ bool ScreenReaderView::act(const ReadElement& element, const QString& action) co
     return read({ QStringLiteral("act"), element.path(), action }).trimmed() == "true";
 }
 
+bool ScreenReaderView::focusOn(const ReadElement& element) const
+{
+    return read({ QStringLiteral("grab-focus"), element.path() }).trimmed() == "true";
+}
+
 QString ScreenReaderView::describe(const std::vector<ReadElement>& elements)
 {
     QString text;

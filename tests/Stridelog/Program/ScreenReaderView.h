@@ -48,6 +48,8 @@ public:
     // Runs the element's action (as a reader's "press" does); false when it
     // has no such action.
     bool act(const ReadElement& element, const QString& action) const;
+    // Asks the element to take the keyboard focus; false when it cannot.
+    bool focusOn(const ReadElement& element) const;
     static QString describe(const std::vector<ReadElement>& elements);
 
 private:

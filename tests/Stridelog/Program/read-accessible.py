@@ -17,6 +17,9 @@
 #                                    runs the action NAME of the element at
 #                                    PATH (child indexes from the
 #                                    application, as "tree" gives them)
+#   read-accessible.py PID grab-focus PATH
+#                                    asks the element at PATH to take the
+#                                    keyboard focus (a reader's "focus this")
 # Prints "null" (tree: "[]") while the program has not registered.
 import json
 import sys
@@ -206,6 +209,11 @@ def main():
                 print(json.dumps(bool(action.doAction(i))))
                 return
         print(json.dumps(False))
+    elif command == "grab-focus":
+        element = app
+        for i in json.loads(sys.argv[3]):
+            element = element.getChildAtIndex(i)
+        print(json.dumps(bool(element.queryComponent().grabFocus())))
     else:
         sys.exit("unknown command " + command)
 
