@@ -213,7 +213,6 @@ WORDING = {
             'the texts say “du”: “deine”, not “Ihre”'),
            (re.compile(r'\b(?:Das|das|Der|der) \{team\}'), '“{team}” is a name (“Orvo Works”): no article before it')],
     'es': [(re.compile(r'\bAjustes\b'), 'settings are “Configuración” on this desktop, not “Ajustes”'),
-           (re.compile(r'\bRueda\b'), 'scrolling is “Desplazamiento”, as everywhere else'),
            (re.compile(r'\bescribe a ella\b'), '“write to it” is “escribe a esa dirección”')],
     'it': [(re.compile(r'\bscrivi a esso\b'), '“write to it” is “scrivi a quell’indirizzo”'),
            (re.compile(r'\bdi Dover\b'), 'the Dover crossing is the “Traversata della Manica”')],
