@@ -283,7 +283,7 @@ QByteArray symbolicSvgIn(bool square, double opacity, const QColor& ink, const s
         svg += " .ColorScheme-Background { color:" + edgeColour + "; }";
     svg += "</style>\n";
     svg += "<g opacity=\"" + alpha + "\">\n";
-    const auto addPath = [&svg, &toIcon](const QPainterPath& part, const char* kind, const QByteArray& fill) {
+    const auto addPath = [&svg, &toIcon, square](const QPainterPath& part, const char* kind, const QByteArray& fill) {
         svg += "<path class=\"" + QByteArray(kind) + "\" style=\"fill:currentColor\" fill=\"" + fill
             + "\" fill-rule=\"" + QByteArray(part.fillRule() == Qt::WindingFill ? "nonzero" : "evenodd") + "\" d=\""
             + pathData(square ? toIcon.map(part) : part, up) + "\"/>\n";

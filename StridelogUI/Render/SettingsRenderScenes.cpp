@@ -10,6 +10,9 @@
 #include "StridelogUI/Settings/SettingsView.h"
 #include "StridelogUI/Settings/WhatsNewView.h"
 
+#include "StridelogFeatures/Texts/ReleaseNotes.h"
+
+#include <QFileInfo>
 #include <QVBoxLayout>
 
 namespace stridelog {
@@ -169,8 +172,19 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
         windowScene("settings/about", P::about, a, Live::typical, false, fixtures),
     };
     scenes.emplace_back(QStringLiteral("settings/whats-new"), RenderCatalog::Sizes::whatsNew, std::set<RenderFlag> {},
-        [](const RenderContext&) -> QWidget* {
-            return new WhatsNewView(SettingsFixtures::releaseNotes().entries.first(), [] { });
+        [](const RenderContext& context) -> QWidget* {
+            // The notes the program ships for the scene's language (beside
+            // the English file as "whats-new.<language>.json"), newest first,
+            // so every language's notes are looked at as a user reads them.
+            const QString translated
+                = QStringLiteral(":/stridelog/whats-new.%1.json").arg(context.locale.languageCode());
+            const QString english = QStringLiteral(":/stridelog/whats-new.json");
+            const ReleaseNotes shipped = ReleaseNotes::load(
+                QFileInfo::exists(translated) ? translated : english);
+            const QList<ReleaseNotes::Entry> newest = shipped.entries.isEmpty()
+                ? SettingsFixtures::releaseNotes().newestFirst()
+                : shipped.newestFirst();
+            return new WhatsNewView(newest.first(), [] { });
         });
     return scenes;
 }

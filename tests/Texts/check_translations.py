@@ -22,7 +22,11 @@ other than English), and for the desktop widgets' tables
   "many" form, and "vous/votre/vos" where the English speaks to the user;
   Romanian non-breaking hyphens after a placeholder; and the one word a
   language keeps for a term (Italian "scorrimento", Spanish "recuento de
-  teclas").
+  teclas", French "Paramètres", Spanish "Configuración", German
+  "speichern"), Japanese counters written with their number, Spanish and
+  Italian "many" forms without "de" before a participle, Romanian "Încă
+  nu s‑a … nimic";
+- the widgets name the heat map's areas as the application does.
 
 British English (en-GB) only overrides the English texts it spells
 differently: its keys must exist and take the same arguments.
@@ -195,7 +199,41 @@ WORDING = {
     'it': [(re.compile(r'\bscroll\b', re.IGNORECASE), 'Italian scrolls with “scorrimento”, not “scroll”')],
     'es': [(re.compile(r'\brecuentos? de teclado\b', re.IGNORECASE), 'key counts are “recuento de teclas”'),
            (re.compile(r'\bclics derechos\b'), 'a right-click is a “clic con el botón derecho”')],
-    'ro': [(re.compile(r'\bNimic numărat\b'), 'nothing counted yet is “Încă nu s‑a numărat nimic”')],
+    'ro': [(re.compile(r'\bNimic numărat\b'), 'nothing counted yet is “Încă nu s‑a numărat nimic”'),
+           # "Nimic trimis încă" is English word order: Romanian puts the
+           # negated verb first ("Încă nu s‑a trimis nimic").
+           (re.compile(r'\bNimic [a-zăâîșț]+(?:t|tă|ți|te|s|să|și|se) încă\b'),
+            'nothing done yet is “Încă nu s‑a <participle> nimic”'),
+           (re.compile(r'\bpână te\b'), '“until you…” is “până nu te…” (the expletive negation)')],
+    # The desktop's own word for its settings, and one verb for saving.
+    'fr': [(re.compile(r'\b[Rr]églages?\b'), 'settings are “Paramètres” on this desktop, not “Réglages”')],
+    'de': [(re.compile(r'\b(?:sichern|gesichert|sichert|gesichert)\b|\bSichern\b'),
+            'saving is “speichern” (“sichern” says the same fact in another word)'),
+           (re.compile(r'(?<![„“])\b(?:Ihre?[nmrs]?|Sie)\b(?=\s+(?:gespeicherten|Daten|Heatmaps|Zählungen))'),
+            'the texts say “du”: “deine”, not “Ihre”'),
+           (re.compile(r'\b(?:Das|das|Der|der) \{team\}'), '“{team}” is a name (“Orvo Works”): no article before it')],
+    'es': [(re.compile(r'\bAjustes\b'), 'settings are “Configuración” on this desktop, not “Ajustes”'),
+           (re.compile(r'\bescribe a ella\b'), '“write to it” is “escribe a esa dirección”')],
+    'it': [(re.compile(r'\bscrivi a esso\b'), '“write to it” is “scrivi a quell’indirizzo”'),
+           (re.compile(r'\bdi Dover\b'), 'the Dover crossing is the “Traversata della Manica”')],
+    'ja': [(re.compile(r'ユーザ(?!ー)'), 'one spelling: “ユーザー”'),
+           (re.compile(r'\bWeb\b'), 'one spelling: “ウェブ”'),
+           (re.compile(r'残り[ \u00a0]'), '“残り4日”, no space after 残り'),
+           (re.compile(r'(?:(?<![A-Za-z\d])\d[\d,.]*|%(?:\d+\$)?(?:lld|@)|%%)[ \u00a0]+(?:達成|セッション|インチ|クリック)'),
+            'a number and the word it counts are one word (“89%達成”, “11インチ”)'),
+           (re.compile(r'をオン$'), 'a button says its verb (“…をオンにする”)')],
+}
+
+# Spanish and Italian, like French, take "de"/"di" in the "many" form before
+# a noun only ("1000000 de clics"), never before the participle that stands
+# for one ("%lld conseguidos", not "%lld de conseguidos"). The participles
+# the texts count with:
+MANY_DE = re.compile(r'%(?:\d+\$)?lld (?:de|di) (?:no |non )?(\w+)')
+MANY_PARTICIPLE = {
+    'es': {'conseguidos', 'conseguidas', 'conectados', 'conectadas', 'obtenidos', 'obtenidas', 'completados',
+           'completadas', 'enviados', 'enviadas', 'registrados', 'registrados', 'superados', 'superadas'},
+    'it': {'ottenuti', 'ottenute', 'collegati', 'collegate', 'completati', 'completate', 'raggiunti', 'raggiunte',
+           'conquistati', 'conquistate', 'inviati', 'inviate', 'registrati', 'registrate'},
 }
 
 
@@ -216,6 +254,11 @@ def language_faults(language, key, value, shown):
             found.append(instead)
     if language == 'ro' and any(PLACEHOLDER_HYPHEN.search(text) for text in texts):
         found.append('a breaking hyphen after a placeholder (use U+2011)')
+    if language in MANY_PARTICIPLE:
+        for plural in plural_objects(value):
+            m = MANY_DE.search(plural.get('many', ''))
+            if m and m.group(1) in MANY_PARTICIPLE[language]:
+                found.append(f'the “many” form “{plural["many"]}” puts “de” before “{m.group(1)}” (write it as “other” does)')
     if language != 'fr':
         return found
     for text in texts:
@@ -332,6 +375,23 @@ for key in sorted(widget_keys & set(british)):
     if widget_british.get(key) != british[key]:
         faults.append(f'{os.path.relpath(widget_british_folder, root)}: {key}: the application says "{british[key]}" '
                       f'in British English, the widgets "{widget_british.get(key, english.get(key))}"')
+
+# The widgets name a place of the desktop as the application does (the
+# heat map's areas: "the panel", never "the dock").
+for language in sorted(os.listdir(folders['StridelogWidgetUI'])):
+    app_folder = os.path.join(folders['StridelogUI'], language)
+    widget_folder = os.path.join(folders['StridelogWidgetUI'], language)
+    if language == 'en' or not os.path.isdir(app_folder):
+        continue
+    app_texts, widget_texts = {}, {}
+    for folder, texts in ((app_folder, app_texts), (widget_folder, widget_texts)):
+        for name in os.listdir(folder):
+            if name.endswith('.json'):
+                texts.update(load(os.path.join(folder, name)))
+    for key in sorted(k for k in widget_texts if k.startswith('heatmap.areaOf.') and k in app_texts):
+        if widget_texts[key] != app_texts[key]:
+            faults.append(f'{os.path.relpath(widget_folder, root)}: {key}: the application says "{app_texts[key]}", '
+                          f'the widgets "{widget_texts[key]}"')
 
 for fault in faults:
     print(fault)

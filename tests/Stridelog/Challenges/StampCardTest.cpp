@@ -506,7 +506,12 @@ TEST_P(NotificationMock, DrawsTheStampTheWholeBodyAndASoftShadow)
         << "the banner runs out of the scene: " << l.card.top() << " to " << l.card.bottom() << " of " << height;
     const std::optional<std::pair<QString, QString>> texts = mock->texts();
     ASSERT_TRUE(texts);
-    EXPECT_EQ(l.bodyLines.join(QLatin1Char(' ')).simplified(), texts->second.simplified()) << "the body is cut";
+    // A line may end after a word's hyphen ("November-|Stempel"): the next
+    // line follows it without a space.
+    QString body;
+    for (const QString& line : l.bodyLines)
+        body += (body.isEmpty() || body.endsWith(u'-') ? QString() : QStringLiteral(" ")) + line.trimmed();
+    EXPECT_EQ(body.simplified(), texts->second.simplified()) << "the body is cut";
     for (const QString& line : l.bodyLines + l.titleLines)
         EXPECT_FALSE(line.endsWith(QChar(0x2026))) << line.toStdString();
     // 11.5 beside the body's 12.

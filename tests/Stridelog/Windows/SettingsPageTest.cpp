@@ -134,8 +134,8 @@ TEST_P(SettingsPageLanguages, SwitchLiveAndBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Offered, SettingsPageLanguages,
-    ::testing::Values(LiveLanguageRow { "fr", "Réglages", "Stridelog pour Linux" },
-        LiveLanguageRow { "es", "Ajustes", "Stridelog para Linux" },
+    ::testing::Values(LiveLanguageRow { "fr", "Paramètres", "Stridelog pour Linux" },
+        LiveLanguageRow { "es", "Configuración", "Stridelog para Linux" },
         LiveLanguageRow { "it", "Impostazioni", "Stridelog per Linux" },
         LiveLanguageRow { "ja", "設定", "Linux 版 Stridelog" },
         LiveLanguageRow { "ro", "Setări", "Stridelog pentru Linux" }),

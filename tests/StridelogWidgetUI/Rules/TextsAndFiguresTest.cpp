@@ -52,7 +52,7 @@ TEST(WidgetStringsTest, TheBuiltInTablesTranslate)
     const WidgetLocalizer challenges = WidgetLocalizer::catalog(
         WidgetLocalization::bundle(), Locale(QStringLiteral("de_DE")), WidgetLocalization::challengeTables);
     EXPECT_EQ(challenges(ChallengeWidgetCopy::standardName(QStringLiteral("lakeAnnecy"), ChallengeMetric::pointer)()),
-        QStringLiteral("Der Lac d’Annecy der Länge nach"));
+        QStringLiteral("Der ganze Lac d’Annecy"));
     const WidgetLocalizer italian = WidgetLocalizer::catalog(
         WidgetLocalization::bundle(), Locale(QStringLiteral("it_IT")), WidgetLocalization::challengeTables);
     EXPECT_EQ(italian(ChallengeWidgetCopy::standardName(QStringLiteral("lakeAnnecy"), ChallengeMetric::pointer)()),

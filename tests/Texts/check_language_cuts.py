@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Checks that no language cuts a text that English shows whole.
+
+Runs the render program (first argument) with --minimum in every interface
+language, with the shortened texts listed (STRIDELOG_RENDER_LIST_ELLIPSES),
+and reads what it reports. A run that ends in "…" is a cut unless a text of
+the language's catalogues (or an English text of the sources) ends the same
+way: "Save Image…", "Bild speichern …" end so on purpose. Fails on
+
+- a cut in one language where English draws the same widget of the same
+  scene without one (a translation too long for its box), and
+- any cut of a popover row's name or of a popover link, in any language
+  (the popover is the one place every user sees every day).
+
+The pseudo-locale scenes are left out (long on purpose), and so is the
+controls gallery ("components/…"), which draws sample texts in sample boxes.
+Exits 1 and names each cut; prints one line per language otherwise."""
+import glob
+import json
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+program = sys.argv[1]
+root = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), '..', '..'))
+LANGUAGES = [('en_US', 'en'), ('en_GB', 'en-GB'), ('de_DE', 'de'), ('es_ES', 'es'), ('fr_FR', 'fr'), ('it_IT', 'it'),
+             ('ja_JP', 'ja'), ('ro_RO', 'ro')]
+LINE = re.compile(r"^[\w-]+: (\S+) \(([^)]+)\): ends in an ellipsis: ([^:]+): '(.*)' drawn at")
+# The popover's row names and links (PopoverInputRow, PopoverRowLink).
+POPOVER_WIDGET = re.compile(r'PopoverInputRow|PopoverRowLink')
+POPOVER_SCENE = re.compile(r'^(?:popover/|challenges/popover-|keyboard/keys-tile)')
+
+
+def endings(text):
+    """The text's last characters, the ellipsis included, one to five of
+    them: a run drawn apart (a fallback font's) may hold the last few only."""
+    return {text[-n:] for n in range(2, 6)}
+
+
+def ending(text):
+    """What tells a cut apart: its last characters, at most five."""
+    return text[-min(5, len(text)):]
+
+
+def catalogue_texts(language):
+    found = []
+
+    def walk(value):
+        if isinstance(value, str):
+            found.append(value)
+        elif isinstance(value, dict):
+            for member in value.values():
+                walk(member)
+    folders = [os.path.join(root, 'StridelogUI', 'resources', 'translations', language),
+               os.path.join(root, 'StridelogWidgetUI', 'resources', 'localization', language)]
+    for folder in folders:
+        for path in glob.glob(os.path.join(folder, '*.json')):
+            walk(json.load(open(path, encoding='utf-8')))
+    return found
+
+
+english = []
+for folder, dirs, files in os.walk(root):
+    relative = os.path.relpath(folder, root)
+    top = relative.split(os.sep)[0]
+    if relative != '.' and (top in ('tests', 'third-party', 'bench') or top.startswith(('build', '.'))):
+        dirs[:] = []
+        continue
+    for name in files:
+        if name.endswith(('.h', '.cpp')):
+            english += re.findall(r'"((?:[^"\\]|\\.)*…)"', open(os.path.join(folder, name), encoding='utf-8').read())
+
+with tempfile.TemporaryDirectory() as out:
+    runs = []
+    environment = dict(os.environ, STRIDELOG_RENDER_LIST_ELLIPSES='1')
+    for identifier, name in LANGUAGES:
+        command = [program, '--minimum', '--variant', 'light', '--scale', '1', '--locale', f'{identifier}:{name}',
+                   '--out', os.path.join(out, name)]
+        # Standard error goes to a file: a full pipe would hold a run up.
+        listing = open(os.path.join(out, name + '.txt'), 'w+', encoding='utf-8')
+        runs.append((name, listing, subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=listing,
+                                                     env=environment)))
+    cuts = {}
+    for name, listing, run in runs:
+        run.wait()
+        listing.seek(0)
+        err = listing.read()
+        listing.close()
+        purposeful = set().union(*(endings(text) for text in catalogue_texts(name) + english if text.endswith('…')))
+        cuts[name] = []
+        for line in err.splitlines():
+            m = LINE.match(line.strip())
+            # The pseudo-locale is long on purpose; the controls gallery
+            # ("components/…") draws sample texts in sample boxes.
+            if not m or 'pseudo' in m.group(1) or m.group(1).startswith('components/'):
+                continue
+            scene, _, widget, text = m.groups()
+            if ending(text) not in purposeful:
+                cuts[name].append((scene, widget, text))
+
+faults = []
+english_cuts = {(scene, widget) for scene, widget, _ in cuts['en']}
+for name, found in cuts.items():
+    for scene, widget, text in found:
+        if POPOVER_SCENE.search(scene) and POPOVER_WIDGET.search(widget):
+            faults.append(f'{name}: {scene}: the popover cuts “{text}” ({widget})')
+        elif (scene, widget) not in english_cuts:
+            faults.append(f'{name}: {scene}: “{text}” is cut ({widget}), English shows it whole')
+for fault in faults:
+    print(fault)
+for name, found in cuts.items():
+    print(f'{name}: {len(found)} cut texts')
+if faults:
+    print(f'{len(faults)} faults')
+    sys.exit(1)
