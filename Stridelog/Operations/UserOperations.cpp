@@ -452,13 +452,14 @@ QCoro::Task<void> AppEnvironment::localeOrZoneChanged()
     const Units previous = m_live->units();
     std::shared_ptr<OdometerStore> store = m_store;
     const Running running = this->running();
-    // The store takes the system's calendar (the week-start setting is the
-    // screens' alone), queued before the windows hear of the new calendar,
-    // so the records they reload for it are worked out under it.
-    QCoro::Task<void> calendar = storeFollowsCalendar(DesktopLocale::calendar());
     m_language->apply();
     applyLanguage();
     m_live->setUnits(units);
+    // The store takes the system's calendar (the week-start setting is the
+    // screens' alone). The windows hear of the new calendar above but load
+    // again only once control is back in the event loop, after this call
+    // is queued on the store's thread.
+    QCoro::Task<void> calendar = storeFollowsCalendar(DesktopLocale::calendar());
     co_await std::move(calendar);
     if (!running)
         co_return;
@@ -491,14 +492,10 @@ QCoro::Task<void> AppEnvironment::refreshUnits()
     if (units == m_live->units())
         co_return;
     m_live->setUnits(units);
-    const Running running = this->running();
+    // The trackers are not reloaded: units change no stored day or month,
+    // and the challenge screens take the units from the live state.
     QCoro::Task<void> updating = updateWidget(m_engine, Reason::unitsChanged);
     co_await std::move(updating);
-    if (!running)
-        co_return;
-    // The challenges' contract asks the trackers to reload once the widget
-    // decision for the new units has run.
-    reloadChallenges(ReloadReason::localeOrZoneChanged);
 }
 
 // --- Pause.
