@@ -19,8 +19,8 @@
 namespace stridelog::test::feedbackprogram {
 
 constexpr int kPatienceMs = 60000;
-// The content's 760 and the menu bar.
-const QSize mainWindowSize(1180, 782);
+// The content's 760 and the menu bar (21 in the program's own type).
+const QSize mainWindowSize(1180, 781);
 
 std::optional<QRect> mainWindow(ScreenWindows& screen, const ProgramRun& run)
 {

@@ -50,10 +50,10 @@ using Loopback = orv::test::LoopbackService;
 constexpr int kPatienceMs = 60000;
 const QByteArray kRecoveryKey = "ABCD-EFGH-JKMN-PQRS-TUVW-XYZ2";
 
-// Where the controls are in the main window at its first size (1180 x 782:
+// Where the controls are in the main window at its first size (1180 x 781:
 // the content's 760 and the menu bar),
 // relative to its top left: the page's layout puts them there.
-const QSize kWindowSize(1180, 782);
+const QSize kWindowSize(1180, 781);
 const QPoint kChallengesLeaderboardTab(543, 109);
 const QPoint kJoinButton(706, 494);
 const QPoint kSidebarSettings(76, 749);
