@@ -69,7 +69,7 @@ struct Shell {
     std::unique_ptr<StatusItemController> tray;
     PopoverWindowHost* popover = nullptr;
     WidgetTriggerFeed feed { WidgetTriggerFeed::Targets {
-        [] { return std::optional<WidgetSnapshot>(); }, nullptr, nullptr } };
+        [] { return std::shared_ptr<const WidgetSnapshot>(); }, nullptr, nullptr } };
 
     explicit Shell(bool open)
     {
