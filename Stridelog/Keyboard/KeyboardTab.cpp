@@ -297,7 +297,12 @@ QWidget* KeyboardTab::figureRow()
         Accessibility::setHidden(allowed);
         texts.push_back(status);
     }
-    row->addWidget(column(texts, 2), 1);
+    QWidget* textColumn = column(texts, 2);
+    textColumn->setObjectName(QStringLiteral("keyboardSwitchTexts"));
+    row->addWidget(textColumn, 1);
+    // The free space before the switch, at least 8, with the row's spacing
+    // on both of its sides (the layout puts it only between the two views).
+    row->addSpacing(8 + 12);
     // On only while counting: revoked it reads off, and turning it on asks
     // for counting again.
     const bool isOn = model_.state.kind() == KeyboardViewState::Case::counting;

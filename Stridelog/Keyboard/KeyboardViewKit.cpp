@@ -1,5 +1,7 @@
 #include "Stridelog/Keyboard/KeyboardViewKit.h"
 
+#include "ORVCoreKitUI/ORVFonts.h"
+
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
@@ -257,9 +259,9 @@ QLabel* markdownLabel(const QString& markdown, double points, const StridelogThe
     label->setWordWrap(true);
     label->setOpenExternalLinks(false);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
-    QFont font = label->font();
-    font.setPixelSize(int(std::lround(points)));
-    label->setFont(font);
+    // The interface's own typeface, as every other text beside it, not the
+    // desktop's default font a label starts with.
+    label->setFont(orv::ORVFonts::system(points));
     QString html = markdownToHtml(markdown);
     if (lineSpacing > 0)
         // The rich-text layout's own line distance: each line's height plus

@@ -167,8 +167,13 @@ GroupedRow::GroupedRow(const QString& title, std::optional<QString> detail, QWid
     row->setContentsMargins(12, 8, 12, 8);
     row->setSpacing(12);
     row->addWidget(new RowTitle(title, std::move(detail)), 1, Qt::AlignVCenter);
-    if (trailing)
+    if (trailing) {
+        // The free width between title and trailing view counts the row's
+        // spacing on both of its sides: 12 + 12 at the least, when the title
+        // wraps. (The layout puts its spacing only between the two views.)
+        row->addSpacing(12);
         row->addWidget(trailing, 0, Qt::AlignVCenter);
+    }
 }
 
 GroupedToggleRow::GroupedToggleRow(const QString& title, std::optional<QString> detail, Binding<bool> isOn,

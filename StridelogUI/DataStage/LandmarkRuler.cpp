@@ -60,10 +60,7 @@ double figureSentence(QPainter* painter, QPointF origin, const EmphasizedText& t
 
 QPainterPath capsule(const QRectF& rect)
 {
-    QPainterPath path;
-    const double r = std::min(rect.width(), rect.height()) / 2;
-    path.addRoundedRect(rect, r, r);
-    return path;
+    return orv::ORVDrawing::capsule(rect);
 }
 } // namespace
 

@@ -100,12 +100,9 @@ protected:
     }
 
 private:
-    QFont font13() const
-    {
-        QFont font = this->font();
-        font.setPixelSize(13);
-        return font;
-    }
+    // The interface's typeface, as the note above, not the desktop's
+    // default font a widget starts with.
+    static QFont font13() { return orv::ORVFonts::system(13); }
     QString title_;
     std::function<void()> action_;
 };

@@ -55,7 +55,9 @@ void SidebarSelectionListBase::paintReplica(QPainter& painter, double width, con
             painter.setPen(theme.ink(InkLevel::label2));
             painter.drawText(QRectF(right - w, row.top(), w + 1, row.height()),
                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, *rows[i].shortcut);
-            right -= w + 8;
+            // The row's spacing falls on both sides of the free space
+            // before the shortcut: a cut title stops 16 short of it.
+            right -= w + 8 + 8;
         }
         const QFont title = StridelogTypography::system(13, isSelected ? QFont::Medium : QFont::Normal);
         const double titleLeft = left + 17 + 8;

@@ -322,7 +322,8 @@ void landmark(QPainter& p, const QRectF& box, double metres, Units units, Distan
     const QFont figureFont = font(11, QFont::DemiBold);
     const double remainingWidth = StridelogTypography::figureWidth(remaining, figureFont);
     const double nameWidth = textWidth(progress.next.name, nameFont);
-    if (nameWidth + 8 + remainingWidth <= box.width()) {
+    // Name and remaining text share a row when 8 + at least 8 + 8 fit between.
+    if (nameWidth + 8 + 8 + 8 + remainingWidth <= box.width()) {
         line(p, QRectF(box.left(), box.top(), nameWidth, 13), progress.next.name, nameFont, secondary(env));
         p.save();
         p.setPen(primary(env));

@@ -214,7 +214,9 @@ void challengeContent(QPainter& p, const QRectF& r, const WidgetFaceModel& model
             WidgetCanvas::figureLine(p, QRectF(status.right() - goalWidth, status.top(), goalWidth, 13), *t.goal,
                 goalFont, goalBold ? primary : secondaryColour(env));
         }
-        const double room = std::max(0.0, status.width() - (showGoal ? goalWidth + 8 : 0));
+        // The row's 8 falls on both sides of its flexible space (at least 8):
+        // the text keeps 8 + 8 clear of the row's end, 8 + 8 + 8 of a goal.
+        const double room = std::max(0.0, status.width() - 16 - (showGoal ? goalWidth + 8 : 0));
         if (t.status == ChallengeFaces::Status::done) {
             const QColor tick = style == WidgetStyle::fullColor
                 ? WidgetTheme::color(WidgetTheme::tokenHex(WidgetTheme::Token::pointer, env.scheme))
@@ -239,7 +241,8 @@ void challengeContent(QPainter& p, const QRectF& r, const WidgetFaceModel& model
     const double doneWidth = std::min(year.width() / 2, WidgetCanvas::figureTextWidth(t.yearDone, semibold));
     WidgetCanvas::figureLine(p, QRectF(year.right() - doneWidth, year.top(), doneWidth, 13), t.yearDone, semibold,
         WidgetInk::primary().color(env.scheme), Qt::AlignRight, 0.8);
-    WidgetCanvas::figureLine(p, QRectF(year.left(), year.top(), year.width() - doneWidth - 8, 13), t.yearText,
+    // 8 + at least 8 + 8 between the year and its done count.
+    WidgetCanvas::figureLine(p, QRectF(year.left(), year.top(), std::max(0.0, year.width() - doneWidth - 24), 13), t.yearText,
         semibold, secondaryColour(env));
     const int64_t month = ch.month.month();
     WidgetCanvas::yearGrid(p, QRectF(year.left(), year.top() + 13 + ChallengeWidgetMetrics::gridTopGap, year.width(), 80),

@@ -1,5 +1,8 @@
 #include "StridelogUI/Screens/Lifetime/LifetimeScreen.h"
 
+#include "ORVCoreKitUI/ORVDrawing.h"
+#include "ORVCoreKitUI/ORVStage.h"
+
 #include "StridelogFeatures/Texts/WindowText.h"
 
 #include "Platform/DateFormat.h"
@@ -145,10 +148,9 @@ void TripCard::paintEvent(QPaintEvent*)
     const ViewEnvironment& env = environment();
     const StridelogTheme theme = env.theme();
     const StagePalette palette = theme.palette();
-    // The card.
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()), 12, 12);
-    painter.fillPath(card, stageKitTheme(env).colors.stageCard.resolve(env.kitScheme()));
+    // The card: the stage card's fill and hairline edge, continuous corners.
+    const QRectF card(rect());
+    orv::ORVStageCard::paintFill(painter, card, 12, stageKitTheme(env).colors.stageCard.resolve(env.kitScheme()));
 
     const QColor primary = theme.ink(InkLevel::label);
     const QColor secondary = theme.ink(InkLevel::label2);
@@ -205,9 +207,7 @@ void TripCard::paintEvent(QPaintEvent*)
     painter.setPen(dashed);
     painter.drawLine(QPointF(x0, mid), QPointF(x0 + w, mid));
     painter.setPen(Qt::NoPen);
-    QPainterPath progress;
-    progress.addRoundedRect(QRectF(x0, mid - 2, filled, 4), 2, 2);
-    painter.fillPath(progress, accent);
+    painter.fillPath(orv::ORVDrawing::continuousRoundedRect(QRectF(x0, mid - 2, filled, 4), 2), accent);
     auto dot = [&](double x, const QColor& border) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(palette.stageCard);
@@ -233,6 +233,7 @@ void TripCard::paintEvent(QPaintEvent*)
         painter.drawText(QPointF(left, top + 16 + 6 + 8 + next.ascent()),
             next.elidedText(*values_.next, Qt::ElideRight, inner));
     }
+    orv::ORVStageCard::paintEdge(painter, card, 12, env.kitScheme());
 }
 
 // --- Rules

@@ -91,6 +91,12 @@ TEST_P(KeyboardPageLayout, MatchesTheStageFigureRow)
     ASSERT_NE(card, nullptr);
     EXPECT_EQ(card->width(), 300);
     EXPECT_EQ(bottomIn(pages, tab) - bottomIn(card, tab), 6);
+    // The texts keep 12 + 8 + 12 from the switch: the free space and the
+    // row's spacing on each side of it.
+    auto* texts = card->findChild<QWidget*>(QStringLiteral("keyboardSwitchTexts"));
+    ASSERT_NE(texts, nullptr);
+    ASSERT_NE(tab->countingSwitch(), nullptr);
+    EXPECT_EQ(tab->countingSwitch()->mapTo(card, QPoint()).x() - (texts->mapTo(card, QPoint()).x() + texts->width()), 32);
 
     // The chart: the data pages' chart card, 26 under the figure row (14
     // under the secure-input notice).

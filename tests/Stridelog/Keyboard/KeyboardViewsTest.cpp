@@ -6,6 +6,7 @@
 // widgets.
 #include "KeyboardTestSupport.h"
 
+#include "ORVCoreKitUI/ORVFonts.h"
 #include "Stridelog/Keyboard/ConsentView.h"
 #include "Stridelog/Keyboard/KeyboardSettingsPane.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
@@ -30,6 +31,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QShortcut>
@@ -175,6 +177,17 @@ TEST(ConsentMarkdown, LineSpacingFallsBetweenTheLines)
     ASSERT_GT(height(three, 0), 2 * height(one, 0)) << "three lines at 200 points";
     EXPECT_NEAR(height(three, 6) - height(three, 0), 2 * 6, 2);
     EXPECT_NEAR(height(one, 6) - height(one, 0), 0, 1);
+}
+
+// The rows are set in the interface's typeface at their size, as the title
+// and lede above them, not in the desktop's default font.
+TEST(ConsentMarkdown, RowsInTheInterfaceTypeface)
+{
+    const StridelogTheme theme(ColorScheme::dark, ContrastLevel::normal);
+    std::unique_ptr<QLabel> label(KeyboardKit::markdownLabel(QStringLiteral("**Counted:** keys"), 13, theme, 1.5));
+    const QFont expected = orv::ORVFonts::system(13);
+    EXPECT_EQ(label->font().family(), expected.family());
+    EXPECT_EQ(QFontInfo(label->font()).pixelSize(), QFontInfo(expected).pixelSize());
 }
 
 TEST(ConsentLabels, SplitTheBoldLabelFromItsBody)

@@ -58,6 +58,21 @@ TEST(GroupedSection, RowsSeparatedOnlyBetweenEachOther)
     Q_UNUSED(separator);
 }
 
+TEST(GroupedRow, WrappedTitleKeepsTwiceTheSpacingFromTheTrailingView)
+{
+    auto* trailing = new QWidget;
+    trailing->setFixedSize(80, 20);
+    const QString title = QStringLiteral("Count key presses while this window is in front of every other one");
+    auto* row = new GroupedRow(title, std::nullopt, trailing);
+    auto* section = new GroupedSection(std::nullopt, std::nullopt, { row });
+    auto hosted = host(section, 220);
+    auto* rowTitle = row->findChild<RowTitle*>();
+    ASSERT_NE(rowTitle, nullptr);
+    EXPECT_EQ(trailing->x() + trailing->width(), row->width() - 12) << "the trailing view at the trailing edge";
+    EXPECT_EQ(trailing->x() - (rowTitle->x() + rowTitle->width()), 24) << "12 on each side of the free space";
+    EXPECT_GT(row->height(), 40) << "the title wraps";
+}
+
 TEST(GroupedToggleRow, SwitchAtTheTrailingEdgeChangedOnlyThroughItsBinding)
 {
     auto value = Binding<bool>::stored(false);

@@ -1,3 +1,4 @@
+#include "ORVCoreKitUI/ORVFonts.h"
 #include "StridelogUI/Feedback/FeedbackThemeSpec.h"
 #include "StridelogUI/Feedback/FeedbackUnavailableView.h"
 #include "StridelogFeatures/SupportKit/SupportContact.h"
@@ -8,6 +9,7 @@
 #include "UITestSupport.h"
 
 #include <QAccessible>
+#include <QFontMetrics>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -124,6 +126,10 @@ TEST(FeedbackUnavailableView, TheNoteIsSelectableAndTheLinksAreButtons)
         QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(link);
         ASSERT_TRUE(a11y) << name;
         EXPECT_EQ(a11y->role(), QAccessible::Button) << name;
+        // Set in the interface's 13-point typeface, as the note above it.
+        EXPECT_EQ(link->sizeHint().width(),
+            QFontMetrics(orv::ORVFonts::system(13)).horizontalAdvance(link->accessibleName()) + 2)
+            << name;
         QAccessibleActionInterface* press = a11y->actionInterface();
         ASSERT_TRUE(press) << name;
         press->doAction(QAccessibleActionInterface::pressAction());
