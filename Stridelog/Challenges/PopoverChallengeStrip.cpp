@@ -8,6 +8,7 @@
 #include "Stridelog/Challenges/ChallengeViewStrings.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Navigation/Router.h"
@@ -390,6 +391,7 @@ void PopoverNewBadgeLine::paintEvent(QPaintEvent*)
 namespace {
 constexpr double lineHeight = 16;
 constexpr double bandPadding = 10;
+constexpr int bandReachBelow = 12;
 constexpr double lineGap = 7;
 constexpr double indent = 24;
 constexpr double figuresWidth = 84;
@@ -616,9 +618,11 @@ void PopoverChallengeStrip::present(const std::optional<PopoverChallengeModel>& 
         band_->setModel(*model, units);
     }
     // Ten points above the line and above the band; the band reaches twelve
-    // points into what follows.
+    // points into what follows (the stack placing the strip starts the next
+    // element that much before the band's bottom edge).
     layout->setSpacing(10);
     layout->setContentsMargins(0, 10, 0, 0);
+    setReachBelow(*this, bandReachBelow);
     ViewEnvironment::tell(this);
     updateGeometry();
 }

@@ -4,6 +4,7 @@
 #include <QLayout>
 #include <QSizePolicy>
 #include <QSpacerItem>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -57,6 +58,22 @@ inline void addFlexibleSpace(QBoxLayout* layout, int minimum = 0, int stretch = 
                          : new QSpacerItem(0, length, QSizePolicy::Minimum, QSizePolicy::Expanding);
     layout->addItem(space);
     layout->setStretch(layout->count() - 1, stretch);
+}
+
+// A view placed in a stack may reach `length` points into the space after it
+// (a negative padding below it): the stack starts the next element that much
+// before the view's bottom edge. The view keeps its whole height, so nothing
+// of it is cut; the stack that places it keeps it above what follows, so it
+// paints and takes clicks over the shared strip. Stacks that do not honour
+// the mark place the view as if it had none.
+inline constexpr const char* reachBelowProperty = "stridelogReachBelow";
+
+inline void setReachBelow(QWidget& view, int length) { view.setProperty(reachBelowProperty, length); }
+
+inline int reachBelow(const QWidget& view)
+{
+    const QVariant value = view.property(reachBelowProperty);
+    return value.isValid() ? std::max(0, value.toInt()) : 0;
 }
 
 } // namespace stridelog

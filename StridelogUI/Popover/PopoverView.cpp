@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QSpacerItem>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPixmap>
@@ -410,6 +411,8 @@ PopoverView::PopoverView(
 
     challengeHolder_ = padded(nullptr, 0, "popoverChallengeStrip");
     contentLayout_->addWidget(challengeHolder_);
+    challengeReach_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    contentLayout_->addItem(challengeReach_);
 
     inputsHolder_ = padded(new PopoverRule, 12, "popoverInputs");
     for (const ThemeToken tint : { ThemeToken::clicks, ThemeToken::scroll }) {
@@ -766,7 +769,17 @@ void PopoverView::showChallengeStrip()
 {
     // The strip shows and hides itself as its state changes, between two
     // publishes or with none to come: its holder follows at once.
-    challengeHolder_->setVisible(content_.hasModel && showsSomething(challengeHolder_->layout()));
+    const bool shows = content_.hasModel && showsSomething(challengeHolder_->layout());
+    challengeHolder_->setVisible(shows);
+    // The strip may reach into the input rows' space above them: they start
+    // that much before its bottom edge, and the strip stays on top there so
+    // the whole of it is drawn and clicked.
+    const int reach = shows && challengeStrip_ ? reachBelow(*challengeStrip_) : 0;
+    if (challengeReach_->sizeHint().height() != -reach) {
+        challengeReach_->changeSize(0, -reach, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        contentLayout_->invalidate();
+    }
+    challengeHolder_->raise();
 }
 
 bool PopoverView::eventFilter(QObject* watched, QEvent* event)

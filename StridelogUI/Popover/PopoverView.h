@@ -29,6 +29,7 @@
 #include <vector>
 
 class QAction;
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace stridelog {
@@ -126,6 +127,9 @@ private:
     QWidget* tapeHolder_ = nullptr;
     LandmarkTapeView* tape_ = nullptr;
     QWidget* challengeHolder_ = nullptr;
+    // Between the strip and the input rows: minus what the strip reaches
+    // into the space below it, nothing while it is hidden.
+    QSpacerItem* challengeReach_ = nullptr;
     QWidget* inputsHolder_ = nullptr;
     std::vector<PopoverInputRow*> rows_;
     QWidget* keysHolder_ = nullptr;

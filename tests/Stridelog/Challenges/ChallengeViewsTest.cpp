@@ -16,6 +16,7 @@
 #include "Stridelog/Challenges/PopoverChallengeStrip.h"
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Navigation/Router.h"
+#include "StridelogUI/Render/RenderScene.h"
 #include "StridelogUI/PageKit/StageButtons.h"
 #include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
@@ -735,6 +736,62 @@ TEST(ChallengesPageInWindowTest, OneEnvironmentChangeBuildsThePageAtMostOnce)
     EXPECT_EQ(ViewEnvironment::of(page).colorScheme, ColorScheme::dark);
     EXPECT_TRUE(page->findChild<MonthTab*>());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace challenge_views_test
+
+namespace challenge_views_test {
+
+// In the popover the band reaches twelve points into the input rows' top
+// space: their rule sits on the band's bottom edge, ten points under the
+// road, and the band keeps its whole height, is drawn whole and takes the
+// clicks there (the rows do not cover it). Measured on the hosted scenes,
+// light and dark, English and German, with and without the new-badge line.
+TEST(PopoverChallengeStripTest, TheInputRowsStartTenPointsUnderTheRoad)
+{
+    const std::vector<RenderScene> scenes = ChallengesSurfaces(std::nullopt).renderScenes(UIFixtures::standard());
+    int measured = 0;
+    for (const RenderScene& scene : scenes) {
+        if (!scene.id().startsWith(QLatin1String("challenges/popover-")))
+            continue;
+        for (const char* name : { "en_US", "de_DE" }) {
+            for (const ColorScheme scheme : { ColorScheme::light, ColorScheme::dark }) {
+                RenderContext context;
+                context.calendar = UIFixtures::standard().calendar;
+                context.colorScheme = scheme;
+                context.locale = Locale(QString::fromLatin1(name));
+                context.localizer = Localizer::application(context.locale);
+                const std::string what = scene.id().toStdString() + " " + name + (scheme == ColorScheme::dark ? " dark" : "");
+                const std::unique_ptr<QWidget> host = scene.hostView(context, scene.size().widthValue(), std::nullopt);
+                PopoverChallengeBand* band = nullptr; // no meta-object of its own: findChild would not tell it
+                for (QWidget* child : host->findChildren<QWidget*>())
+                    if (auto* found = dynamic_cast<PopoverChallengeBand*>(child))
+                        band = found;
+                auto* inputs = host->findChild<QWidget*>(QStringLiteral("popoverInputs"));
+                ASSERT_NE(band, nullptr) << what;
+                ASSERT_NE(inputs, nullptr) << what;
+                ASSERT_TRUE(band->isVisibleTo(host.get())) << what;
+                QWidget* rule = inputs->layout()->itemAt(0)->widget();
+                ASSERT_NE(rule, nullptr) << what;
+                QWidget* top = band->window();
+                ASSERT_TRUE(top->isAncestorOf(rule)) << what;
+
+                const QRect road(band->road()->mapTo(top, QPoint(0, 0)), band->road()->size());
+                const QRect bandRect(band->mapTo(top, QPoint(0, 0)), band->size());
+                const int ruleTop = rule->mapTo(top, QPoint(0, 0)).y();
+                EXPECT_EQ(ruleTop - (road.y() + road.height()), 10) << what;
+                EXPECT_EQ(ruleTop, bandRect.y() + bandRect.height()) << what;
+                // Nothing of the band is cut, and its lowest row is its own.
+                EXPECT_EQ(band->height(), band->sizeHint().height()) << what;
+                for (QWidget* holder = band->parentWidget(); holder != top; holder = holder->parentWidget())
+                    EXPECT_TRUE(QRect(holder->mapTo(top, QPoint(0, 0)), holder->size()).contains(bandRect))
+                        << what << " cut by " << holder->objectName().toStdString();
+                EXPECT_EQ(top->childAt(bandRect.center().x(), bandRect.bottom()), band) << what;
+                ++measured;
+            }
+        }
+    }
+    EXPECT_EQ(measured, 6 * 4);
 }
 
 } // namespace challenge_views_test
