@@ -13,6 +13,7 @@
 #include "StridelogUI/HistoryScreen/ScreenText.h"
 #include "StridelogUI/MainWindow/MainWindowContent.h"
 #include "StridelogUI/Render/RenderCatalog.h"
+#include "StridelogUI/PageKit/StridelogSwitch.h"
 #include "StridelogUI/Render/UIFixtures.h"
 
 #include <QFontMetricsF>
