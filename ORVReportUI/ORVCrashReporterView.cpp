@@ -362,36 +362,93 @@ void ORVRecoveryRow::paintEvent(QPaintEvent*)
     ORVSymbolSet::paint(painter, QRectF(12 + 15 + 12, mid - 7, 20, 14), symbol_, theme.colors.textSecondary.resolve(scheme));
 }
 
-// The sent view's badge: springs in once when first shown.
+// The sent view's badge: springs in once when first shown. It holds its
+// place in the column (86 x 86 below 8 points of room) and paints on a layer
+// beside it that reaches a few points past each side, as the spring's
+// overshoot draws the circle a little larger than its place.
 class ORVCrashReporterView::SentView::Badge final : public QWidget {
 public:
+    static constexpr int overshootRoom = 4;
+
     explicit Badge(QWidget* parent)
         : QWidget(parent)
+        , layer_(new Layer(this, parent))
     {
         installReporterAccessibleFactory();
         setProperty(kHiddenFromReaders, true);
         setFixedSize(86, 86 + 8);
     }
     double progress = 0;
+    void refresh() { layer_->update(); }
+    QWidget* layer() const { return layer_; }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void moveEvent(QMoveEvent* event) override
     {
-        const ORVTheme theme = ORVKitEnvironment::theme(this);
-        const QColor success = theme.colors.success.resolve(ORVKitEnvironment::scheme(this));
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QPointF centre(43, 8 + 43);
-        const double circle = 86 * (0.6 + 0.4 * progress);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(faded(success, 0.14));
-        painter.drawEllipse(centre, circle / 2, circle / 2);
-        const double mark = 54 * (0.4 + 0.6 * progress) * (45.0 / 54.0);
-        painter.setOpacity(std::clamp(progress, 0.0, 1.0));
-        // The theme's sent symbol: its mark white, its disc the success
-        // colour's gradient.
-        paintGradientSymbol(painter, QRectF(centre - QPointF(mark / 2, mark / 2), QSizeF(mark, mark)), theme.symbols.sent, success);
+        QWidget::moveEvent(event);
+        place();
     }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        place();
+        layer_->show();
+        layer_->raise();
+    }
+    void hideEvent(QHideEvent* event) override
+    {
+        QWidget::hideEvent(event);
+        layer_->hide();
+    }
+
+private:
+    class Layer final : public QWidget {
+    public:
+        Layer(Badge* badge, QWidget* parent)
+            : QWidget(parent)
+            , badge_(badge)
+        {
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+            setProperty(kHiddenFromReaders, true);
+            setObjectName(QStringLiteral("sentBadgeLayer"));
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            const ORVTheme theme = ORVKitEnvironment::theme(this);
+            const QColor success = theme.colors.success.resolve(ORVKitEnvironment::scheme(this));
+            const double progress = badge_->progress;
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QPointF centre(overshootRoom + 43, overshootRoom + 8 + 43);
+            const double circle = 86 * (0.6 + 0.4 * progress);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(faded(success, 0.14));
+            painter.drawEllipse(centre, circle / 2, circle / 2);
+            const double mark = 54 * (0.4 + 0.6 * progress) * (45.0 / 54.0);
+            painter.setOpacity(std::clamp(progress, 0.0, 1.0));
+            // The theme's sent symbol: its mark white, its disc the success
+            // colour's gradient.
+            paintGradientSymbol(
+                painter, QRectF(centre - QPointF(mark / 2, mark / 2), QSizeF(mark, mark)), theme.symbols.sent, success);
+        }
+
+    private:
+        Badge* badge_;
+    };
+
+    void place()
+    {
+        layer_->setGeometry(geometry().adjusted(-overshootRoom, -overshootRoom, overshootRoom, overshootRoom));
+    }
+
+    Layer* layer_;
 };
 
 ORVCrashReporterView::SentView::SentView(ORVReportReceipt receipt, bool isLoop, std::function<void()> close, QWidget* parent)
@@ -524,7 +581,7 @@ void ORVCrashReporterView::SentView::settle()
 {
     appeared_ = true;
     badge_->progress = 1;
-    badge_->update();
+    badge_->refresh();
 }
 
 double ORVCrashReporterView::SentView::badgeProgress() const
@@ -540,20 +597,16 @@ void ORVCrashReporterView::SentView::showEvent(QShowEvent* event)
     appeared_ = true;
     // The form's controls are gone: the closing button takes the focus.
     closeButton_->setFocus(Qt::OtherFocusReason);
-    if (theme().reducesMotion) {
-        badge_->progress = 1;
-        badge_->update();
-        return;
-    }
     // A spring of response 0.45 s and damping 0.62: the badge overshoots a
-    // little and settles.
+    // little and settles, under the desktop's reduced motion too (the
+    // badge's design has no still variant).
     constexpr double response = 0.45;
     constexpr double damping = 0.62;
     const int span = ORVMotion::dampedSpringMilliseconds(response, damping);
     QVariantAnimation* spring = ORVMotion::makeClock(this, QStringLiteral("sentBadge"), span);
     QObject::connect(spring, &QVariantAnimation::valueChanged, badge_, [this, span](const QVariant& value) {
         badge_->progress = ORVMotion::dampedSpringProgress(value.toDouble() * span / 1000.0, response, damping);
-        badge_->update();
+        badge_->refresh();
     });
     spring->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -1159,9 +1212,10 @@ void ORVCrashReporterView::refresh()
     const Kind phase = m.phase().kind;
     const bool sending = phase == Kind::sending;
     const bool phaseChanged = !shownPhase_ || *shownPhase_ != phase;
-    // Under reduced motion the new face and the notice are in place at once.
-    const bool animates
-        = shownPhase_ && phaseChanged && isVisible() && window()->isVisible() && !theme().reducesMotion;
+    // While no one sees the form the new face and the notice are in place at
+    // once; the desktop's reduced motion keeps the spring, which has no still
+    // variant in the form's design.
+    const bool animates = shownPhase_ && phaseChanged && isVisible() && window()->isVisible();
     const int fromHeight = stage_->height();
     // A notice on its way out keeps the text it came with.
     if (phase == Kind::failed)
