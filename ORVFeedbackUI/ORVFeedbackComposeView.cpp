@@ -738,10 +738,12 @@ QWidget* ORVFeedbackComposeView::buildStandard()
         buttons->setSpacing(10);
         auto* attach = new QPushButton(ORVSymbolSet::icon(t.symbols.attachment, t.colors.textPrimary.resolve(s), 14),
             text(ORVStringKey::feedbackAttach), form);
+        sizeStandardButton(attach, ORVControlSize::small);
         connect(attach, &QPushButton::clicked, this, [this] { attachFiles(); });
         buttons->addWidget(attach);
         auto* snap = new QPushButton(ORVSymbolSet::icon(QStringLiteral("camera.viewfinder"), t.colors.textPrimary.resolve(s), 14),
             text(ORVStringKey::feedbackAttachScreenshot), form);
+        sizeStandardButton(snap, ORVControlSize::small);
         snap->setEnabled(canSnapshot_);
         connect(snap, &QPushButton::clicked, this, [this] { attachWindowSnapshot(); });
         snapshotButton_ = snap;
