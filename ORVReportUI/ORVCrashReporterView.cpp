@@ -81,6 +81,44 @@ void setLeadedText(QLabel* label, const QString& text, double extra)
     label->setProperty("_orv_plainText", text);
 }
 
+// A widget's background as a continuous rounded rectangle (a capsule when
+// `radius` is negative), painted under whatever the widget itself draws; a
+// style sheet's rounded background has plain circular corners.
+class ContinuousFill final : public QObject {
+public:
+    explicit ContinuousFill(QWidget* widget)
+        : QObject(widget)
+    {
+        setObjectName(QStringLiteral("continuousFill"));
+        widget->installEventFilter(this);
+    }
+    QColor fill;
+    double radius = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto* widget = static_cast<QWidget*>(watched);
+            QPainter painter(widget);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QRectF box(widget->rect());
+            painter.fillPath(ORVDrawing::continuousRoundedRect(box, radius < 0 ? box.height() / 2 : radius), fill);
+        }
+        return false;
+    }
+};
+
+void setContinuousFill(QWidget* widget, const QColor& fill, double radius)
+{
+    auto* background = widget->findChild<ContinuousFill*>(QStringLiteral("continuousFill"), Qt::FindDirectChildrenOnly);
+    if (!background)
+        background = new ContinuousFill(widget);
+    background->fill = fill;
+    background->radius = radius;
+    widget->update();
+}
+
 QFont weighted(QFont font, QFont::Weight weight)
 {
     font.setWeight(weight);
@@ -485,7 +523,6 @@ ORVCrashReporterView::SentView::SentView(ORVReportReceipt receipt, bool isLoop, 
     reference_->setText(receipt_.id);
     pillRow->addWidget(referenceLabel_);
     pillRow->addWidget(reference_);
-    pill_->setAttribute(Qt::WA_StyledBackground);
     pill_->setObjectName(QStringLiteral("referencePill"));
     column->addWidget(pill_, 0, Qt::AlignHCenter);
 
@@ -497,7 +534,6 @@ ORVCrashReporterView::SentView::SentView(ORVReportReceipt receipt, bool isLoop, 
     if (receipt_.update) {
         update_ = new QWidget;
         update_->setObjectName(QStringLiteral("updateOffer"));
-        update_->setAttribute(Qt::WA_StyledBackground);
         auto* row = new QHBoxLayout(update_);
         row->setContentsMargins(12, 12, 12, 12);
         row->setSpacing(12);
@@ -547,16 +583,13 @@ void ORVCrashReporterView::SentView::environmentChanged()
     referenceLabel_->setText(text(ORVStringKey::reference));
     paintLabel(reference_, weighted(t.typography.monospaced, QFont::DemiBold), color(t.colors.textPrimary));
     const QColor pillFill = faded(color(t.colors.textPrimary), 0.1 * 0.6 / std::max(0.01, double(color(t.colors.textPrimary).alphaF())));
-    pill_->setStyleSheet(QStringLiteral("#referencePill { background: %1; border-radius: %2px; }")
-                             .arg(pillFill.name(QColor::HexArgb))
-                             .arg(pill_->sizeHint().height() / 2));
+    setContinuousFill(pill_, pillFill, -1);
     if (knownFix_) {
         knownFix_->setTint(t.colors.accent);
         knownFix_->setText(text(ORVStringKey::crashKnownFix, { { QStringLiteral("version"), receipt_.issue->resolvedIn } }));
     }
     if (update_) {
-        update_->setStyleSheet(QStringLiteral("#updateOffer { background: %1; border-radius: 10px; }")
-                                   .arg(faded(color(t.colors.accent), 0.08).name(QColor::HexArgb)));
+        setContinuousFill(update_, faded(color(t.colors.accent), 0.08), 10);
         paintLabel(updateTitle_, weighted(t.typography.callout, QFont::DemiBold), color(t.colors.textPrimary));
         updateTitle_->setText(text(ORVStringKey::crashUpdateAvailable, { { QStringLiteral("version"), receipt_.update->version } }));
         paintLabel(updateDetail_, t.typography.caption, color(t.colors.textSecondary));
@@ -570,6 +603,7 @@ void ORVCrashReporterView::SentView::environmentChanged()
         ORVSymbolSet::paint(painter, QRectF(0, 0, 22, 22), QStringLiteral("arrow.down.circle.fill"), color(t.colors.accent));
         painter.end();
         updateIcon_->setPixmap(arrow);
+        sizeStandardButton(download_, ORVControlSize::regular);
         makePlain(download_, t, s);
     }
     closeButton_->setText(text(isLoop_ ? ORVStringKey::crashContinue : ORVStringKey::done));
@@ -1057,8 +1091,7 @@ void ORVCrashReporterView::environmentChanged()
     paintLabel(title_, t.typography.title, color(t.colors.textPrimary));
     paintLabel(subtitle_, t.typography.callout, color(t.colors.textSecondary));
     paintLabel(required_, weighted(t.typography.caption, QFont::Medium), color(t.colors.textSecondary));
-    required_->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
-                                 .arg(faded(color(t.colors.textPrimary), 0.12).name(QColor::HexArgb)));
+    setContinuousFill(required_, faded(color(t.colors.textPrimary), 0.12), -1);
     seeWhatsSent_->setFont(weighted(t.typography.callout, QFont::Medium));
     paintLabel(noteLabel_, weighted(t.typography.caption, QFont::Medium), color(t.colors.textPrimary));
     paintLabel(emailInvalid_, t.typography.caption, color(t.colors.danger));
@@ -1068,6 +1101,8 @@ void ORVCrashReporterView::environmentChanged()
     paintLabel(sending_, t.typography.callout, color(t.colors.textSecondary));
     if (privacy_)
         privacy_->setLinkFont(t.typography.caption);
+    // The button row at the large control size.
+    sizeStandardButton(dontSend_, ORVControlSize::large);
     for (QPushButton* button : { dontSend_, send_ })
         button->setFont(t.typography.body);
     makePlain(dontSend_, t, s);

@@ -144,6 +144,9 @@ TEST(ORVCrashReporterViewTest, SendingDisablesInputsAndAFailureOffersTryAgain)
     auto* dontSend = view.findChild<QPushButton*>(QStringLiteral("dontSend"));
     EXPECT_FALSE(send->isEnabled());
     EXPECT_FALSE(dontSend->isEnabled());
+    // Both at the button row's large control size.
+    EXPECT_EQ(dontSend->maximumHeight(), 28);
+    EXPECT_EQ(send->maximumHeight(), 28);
     EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("note"))->isEnabled());
     EXPECT_TRUE(view.findChild<QAbstractButton*>(QStringLiteral("seeWhatsSent"))->isEnabled());
     model.setPhase(Phase::failed(QStringLiteral("The service is down.")));
