@@ -57,6 +57,12 @@ void styleProminentButton(QPushButton* button, const ORVTheme& theme, ORVColorSc
                               .arg(sidePadding));
 }
 
+void sizeStandardButton(QPushButton* button, ORVControlSize size)
+{
+    button->setFont(ORVFonts::system(size == ORVControlSize::small ? 11 : 13));
+    button->setFixedHeight(size == ORVControlSize::small ? 20 : size == ORVControlSize::regular ? 24 : 28);
+}
+
 namespace {
 QLinearGradient standardGradient(const QRectF& rect, const QColor& tint);
 } // namespace

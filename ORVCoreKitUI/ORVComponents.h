@@ -216,6 +216,10 @@ enum class ORVButtonShape { automatic, capsule };
 void styleProminentButton(QPushButton* button, const ORVTheme& theme, ORVColorScheme scheme,
     ORVControlSize size = ORVControlSize::regular, ORVButtonShape shape = ORVButtonShape::automatic);
 
+// A push button of the desktop's own style at a control size: the size's
+// height and its title's kit font (11 points small, 13 otherwise).
+void sizeStandardButton(QPushButton* button, ORVControlSize size);
+
 // A filled circular symbol ("checkmark.circle.fill") in two colours: its
 // mark white, its disc a gradient of `tint` (a little lighter at the top).
 void paintGradientSymbol(QPainter& painter, const QRectF& rect, const QString& symbol, const QColor& tint);

@@ -230,10 +230,9 @@ void ORVFeedbackComposeView::setPhase(Phase phase)
     finishPhaseAnimation();
     const bool swapsFace = (from == Phase::sent) != (phase == Phase::sent);
     const bool noticeEnters = from != Phase::failed && phase == Phase::failed;
-    // Under reduced motion, and while no one sees the form, the new face is
-    // in place at once.
-    const bool animates = from != phase && (swapsFace || noticeEnters) && content_ && isVisible() && window()->isVisible()
-        && !theme().reducesMotion;
+    // While no one sees the form the new face is in place at once; the
+    // desktop's reduced motion keeps the crossfade, which moves nothing.
+    const bool animates = from != phase && (swapsFace || noticeEnters) && content_ && isVisible() && window()->isVisible();
     QPixmap leaving;
     QRect leavingAt;
     if (animates && swapsFace) {
@@ -739,10 +738,12 @@ QWidget* ORVFeedbackComposeView::buildStandard()
         buttons->setSpacing(10);
         auto* attach = new QPushButton(ORVSymbolSet::icon(t.symbols.attachment, t.colors.textPrimary.resolve(s), 14),
             text(ORVStringKey::feedbackAttach), form);
+        sizeStandardButton(attach, ORVControlSize::small);
         connect(attach, &QPushButton::clicked, this, [this] { attachFiles(); });
         buttons->addWidget(attach);
         auto* snap = new QPushButton(ORVSymbolSet::icon(QStringLiteral("camera.viewfinder"), t.colors.textPrimary.resolve(s), 14),
             text(ORVStringKey::feedbackAttachScreenshot), form);
+        sizeStandardButton(snap, ORVControlSize::small);
         snap->setEnabled(canSnapshot_);
         connect(snap, &QPushButton::clicked, this, [this] { attachWindowSnapshot(); });
         snapshotButton_ = snap;

@@ -51,8 +51,8 @@ QColor tinted(QColor color, double a)
     return color;
 }
 
-// A push button of the kit's message views; a prominent one is the
-// bordered prominent main action at `size`.
+// A push button of the kit's message views at `size`; a prominent one is
+// the bordered prominent main action.
 QPushButton* smallButton(const QString& title, bool prominent, QWidget* parent,
     ORVControlSize size = ORVControlSize::regular)
 {
@@ -61,6 +61,8 @@ QPushButton* smallButton(const QString& title, bool prominent, QWidget* parent,
     button->setAutoDefault(false);
     if (prominent)
         styleProminentButton(button, ORVKitEnvironment::theme(parent), ORVKitEnvironment::scheme(parent), size);
+    else
+        sizeStandardButton(button, size);
     return button;
 }
 
@@ -878,7 +880,7 @@ void ORVSurveyView::rebuild()
         setDefaultButton(done);
         setCancelButton(done);
     } else {
-        auto* notNow = smallButton(message_.dismissTitle.value_or(text(ORVStringKey::notNow)), false, content_);
+        auto* notNow = smallButton(message_.dismissTitle.value_or(text(ORVStringKey::notNow)), false, content_, ORVControlSize::large);
         connect(notNow, &QPushButton::clicked, this, [this] { leave(); });
         buttons->addWidget(notNow);
         auto* send = smallButton(text(ORVStringKey::surveySubmit), true, content_, ORVControlSize::large);
@@ -947,7 +949,7 @@ ORVMessageSheet::ORVMessageSheet(ORVMessage message, ORVSurveyAnswers surveyAnsw
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* dismiss = smallButton(message_.dismissTitle.value_or(ORVKitEnvironment::strings(parent).string(ORVStringKey::close, t.brand)), false, this);
+    auto* dismiss = smallButton(message_.dismissTitle.value_or(ORVKitEnvironment::strings(parent).string(ORVStringKey::close, t.brand)), false, this, ORVControlSize::large);
     connect(dismiss, &QPushButton::clicked, this, [this] { done_(QStringLiteral("dismiss")); });
     buttons->addWidget(dismiss);
     dismiss_ = dismiss;
@@ -1389,7 +1391,7 @@ void ORVMinimumVersionGate::apply()
             h->addWidget(update);
             bannerUpdate_ = update;
         }
-        auto* notNow = smallButton(text(ORVStringKey::notNow), false, strip);
+        auto* notNow = smallButton(text(ORVStringKey::notNow), false, strip, ORVControlSize::small);
         connect(notNow, &QPushButton::clicked, this, [this] { later(); });
         h->addWidget(notNow);
         notNow_ = notNow;

@@ -81,6 +81,44 @@ void setLeadedText(QLabel* label, const QString& text, double extra)
     label->setProperty("_orv_plainText", text);
 }
 
+// A widget's background as a continuous rounded rectangle (a capsule when
+// `radius` is negative), painted under whatever the widget itself draws; a
+// style sheet's rounded background has plain circular corners.
+class ContinuousFill final : public QObject {
+public:
+    explicit ContinuousFill(QWidget* widget)
+        : QObject(widget)
+    {
+        setObjectName(QStringLiteral("continuousFill"));
+        widget->installEventFilter(this);
+    }
+    QColor fill;
+    double radius = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto* widget = static_cast<QWidget*>(watched);
+            QPainter painter(widget);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QRectF box(widget->rect());
+            painter.fillPath(ORVDrawing::continuousRoundedRect(box, radius < 0 ? box.height() / 2 : radius), fill);
+        }
+        return false;
+    }
+};
+
+void setContinuousFill(QWidget* widget, const QColor& fill, double radius)
+{
+    auto* background = widget->findChild<ContinuousFill*>(QStringLiteral("continuousFill"), Qt::FindDirectChildrenOnly);
+    if (!background)
+        background = new ContinuousFill(widget);
+    background->fill = fill;
+    background->radius = radius;
+    widget->update();
+}
+
 QFont weighted(QFont font, QFont::Weight weight)
 {
     font.setWeight(weight);
@@ -362,36 +400,93 @@ void ORVRecoveryRow::paintEvent(QPaintEvent*)
     ORVSymbolSet::paint(painter, QRectF(12 + 15 + 12, mid - 7, 20, 14), symbol_, theme.colors.textSecondary.resolve(scheme));
 }
 
-// The sent view's badge: springs in once when first shown.
+// The sent view's badge: springs in once when first shown. It holds its
+// place in the column (86 x 86 below 8 points of room) and paints on a layer
+// beside it that reaches a few points past each side, as the spring's
+// overshoot draws the circle a little larger than its place.
 class ORVCrashReporterView::SentView::Badge final : public QWidget {
 public:
+    static constexpr int overshootRoom = 4;
+
     explicit Badge(QWidget* parent)
         : QWidget(parent)
+        , layer_(new Layer(this, parent))
     {
         installReporterAccessibleFactory();
         setProperty(kHiddenFromReaders, true);
         setFixedSize(86, 86 + 8);
     }
     double progress = 0;
+    void refresh() { layer_->update(); }
+    QWidget* layer() const { return layer_; }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void moveEvent(QMoveEvent* event) override
     {
-        const ORVTheme theme = ORVKitEnvironment::theme(this);
-        const QColor success = theme.colors.success.resolve(ORVKitEnvironment::scheme(this));
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QPointF centre(43, 8 + 43);
-        const double circle = 86 * (0.6 + 0.4 * progress);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(faded(success, 0.14));
-        painter.drawEllipse(centre, circle / 2, circle / 2);
-        const double mark = 54 * (0.4 + 0.6 * progress) * (45.0 / 54.0);
-        painter.setOpacity(std::clamp(progress, 0.0, 1.0));
-        // The theme's sent symbol: its mark white, its disc the success
-        // colour's gradient.
-        paintGradientSymbol(painter, QRectF(centre - QPointF(mark / 2, mark / 2), QSizeF(mark, mark)), theme.symbols.sent, success);
+        QWidget::moveEvent(event);
+        place();
     }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+    void showEvent(QShowEvent* event) override
+    {
+        QWidget::showEvent(event);
+        place();
+        layer_->show();
+        layer_->raise();
+    }
+    void hideEvent(QHideEvent* event) override
+    {
+        QWidget::hideEvent(event);
+        layer_->hide();
+    }
+
+private:
+    class Layer final : public QWidget {
+    public:
+        Layer(Badge* badge, QWidget* parent)
+            : QWidget(parent)
+            , badge_(badge)
+        {
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+            setProperty(kHiddenFromReaders, true);
+            setObjectName(QStringLiteral("sentBadgeLayer"));
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            const ORVTheme theme = ORVKitEnvironment::theme(this);
+            const QColor success = theme.colors.success.resolve(ORVKitEnvironment::scheme(this));
+            const double progress = badge_->progress;
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QPointF centre(overshootRoom + 43, overshootRoom + 8 + 43);
+            const double circle = 86 * (0.6 + 0.4 * progress);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(faded(success, 0.14));
+            painter.drawEllipse(centre, circle / 2, circle / 2);
+            const double mark = 54 * (0.4 + 0.6 * progress) * (45.0 / 54.0);
+            painter.setOpacity(std::clamp(progress, 0.0, 1.0));
+            // The theme's sent symbol: its mark white, its disc the success
+            // colour's gradient.
+            paintGradientSymbol(
+                painter, QRectF(centre - QPointF(mark / 2, mark / 2), QSizeF(mark, mark)), theme.symbols.sent, success);
+        }
+
+    private:
+        Badge* badge_;
+    };
+
+    void place()
+    {
+        layer_->setGeometry(geometry().adjusted(-overshootRoom, -overshootRoom, overshootRoom, overshootRoom));
+    }
+
+    Layer* layer_;
 };
 
 ORVCrashReporterView::SentView::SentView(ORVReportReceipt receipt, bool isLoop, std::function<void()> close, QWidget* parent)
@@ -428,7 +523,6 @@ ORVCrashReporterView::SentView::SentView(ORVReportReceipt receipt, bool isLoop, 
     reference_->setText(receipt_.id);
     pillRow->addWidget(referenceLabel_);
     pillRow->addWidget(reference_);
-    pill_->setAttribute(Qt::WA_StyledBackground);
     pill_->setObjectName(QStringLiteral("referencePill"));
     column->addWidget(pill_, 0, Qt::AlignHCenter);
 
@@ -440,7 +534,6 @@ ORVCrashReporterView::SentView::SentView(ORVReportReceipt receipt, bool isLoop, 
     if (receipt_.update) {
         update_ = new QWidget;
         update_->setObjectName(QStringLiteral("updateOffer"));
-        update_->setAttribute(Qt::WA_StyledBackground);
         auto* row = new QHBoxLayout(update_);
         row->setContentsMargins(12, 12, 12, 12);
         row->setSpacing(12);
@@ -490,16 +583,13 @@ void ORVCrashReporterView::SentView::environmentChanged()
     referenceLabel_->setText(text(ORVStringKey::reference));
     paintLabel(reference_, weighted(t.typography.monospaced, QFont::DemiBold), color(t.colors.textPrimary));
     const QColor pillFill = faded(color(t.colors.textPrimary), 0.1 * 0.6 / std::max(0.01, double(color(t.colors.textPrimary).alphaF())));
-    pill_->setStyleSheet(QStringLiteral("#referencePill { background: %1; border-radius: %2px; }")
-                             .arg(pillFill.name(QColor::HexArgb))
-                             .arg(pill_->sizeHint().height() / 2));
+    setContinuousFill(pill_, pillFill, -1);
     if (knownFix_) {
         knownFix_->setTint(t.colors.accent);
         knownFix_->setText(text(ORVStringKey::crashKnownFix, { { QStringLiteral("version"), receipt_.issue->resolvedIn } }));
     }
     if (update_) {
-        update_->setStyleSheet(QStringLiteral("#updateOffer { background: %1; border-radius: 10px; }")
-                                   .arg(faded(color(t.colors.accent), 0.08).name(QColor::HexArgb)));
+        setContinuousFill(update_, faded(color(t.colors.accent), 0.08), 10);
         paintLabel(updateTitle_, weighted(t.typography.callout, QFont::DemiBold), color(t.colors.textPrimary));
         updateTitle_->setText(text(ORVStringKey::crashUpdateAvailable, { { QStringLiteral("version"), receipt_.update->version } }));
         paintLabel(updateDetail_, t.typography.caption, color(t.colors.textSecondary));
@@ -513,6 +603,7 @@ void ORVCrashReporterView::SentView::environmentChanged()
         ORVSymbolSet::paint(painter, QRectF(0, 0, 22, 22), QStringLiteral("arrow.down.circle.fill"), color(t.colors.accent));
         painter.end();
         updateIcon_->setPixmap(arrow);
+        sizeStandardButton(download_, ORVControlSize::regular);
         makePlain(download_, t, s);
     }
     closeButton_->setText(text(isLoop_ ? ORVStringKey::crashContinue : ORVStringKey::done));
@@ -524,7 +615,7 @@ void ORVCrashReporterView::SentView::settle()
 {
     appeared_ = true;
     badge_->progress = 1;
-    badge_->update();
+    badge_->refresh();
 }
 
 double ORVCrashReporterView::SentView::badgeProgress() const
@@ -540,20 +631,16 @@ void ORVCrashReporterView::SentView::showEvent(QShowEvent* event)
     appeared_ = true;
     // The form's controls are gone: the closing button takes the focus.
     closeButton_->setFocus(Qt::OtherFocusReason);
-    if (theme().reducesMotion) {
-        badge_->progress = 1;
-        badge_->update();
-        return;
-    }
     // A spring of response 0.45 s and damping 0.62: the badge overshoots a
-    // little and settles.
+    // little and settles, under the desktop's reduced motion too (the
+    // badge's design has no still variant).
     constexpr double response = 0.45;
     constexpr double damping = 0.62;
     const int span = ORVMotion::dampedSpringMilliseconds(response, damping);
     QVariantAnimation* spring = ORVMotion::makeClock(this, QStringLiteral("sentBadge"), span);
     QObject::connect(spring, &QVariantAnimation::valueChanged, badge_, [this, span](const QVariant& value) {
         badge_->progress = ORVMotion::dampedSpringProgress(value.toDouble() * span / 1000.0, response, damping);
-        badge_->update();
+        badge_->refresh();
     });
     spring->start(QAbstractAnimation::DeleteWhenStopped);
 }
@@ -1004,8 +1091,7 @@ void ORVCrashReporterView::environmentChanged()
     paintLabel(title_, t.typography.title, color(t.colors.textPrimary));
     paintLabel(subtitle_, t.typography.callout, color(t.colors.textSecondary));
     paintLabel(required_, weighted(t.typography.caption, QFont::Medium), color(t.colors.textSecondary));
-    required_->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;")
-                                 .arg(faded(color(t.colors.textPrimary), 0.12).name(QColor::HexArgb)));
+    setContinuousFill(required_, faded(color(t.colors.textPrimary), 0.12), -1);
     seeWhatsSent_->setFont(weighted(t.typography.callout, QFont::Medium));
     paintLabel(noteLabel_, weighted(t.typography.caption, QFont::Medium), color(t.colors.textPrimary));
     paintLabel(emailInvalid_, t.typography.caption, color(t.colors.danger));
@@ -1015,6 +1101,8 @@ void ORVCrashReporterView::environmentChanged()
     paintLabel(sending_, t.typography.callout, color(t.colors.textSecondary));
     if (privacy_)
         privacy_->setLinkFont(t.typography.caption);
+    // The button row at the large control size.
+    sizeStandardButton(dontSend_, ORVControlSize::large);
     for (QPushButton* button : { dontSend_, send_ })
         button->setFont(t.typography.body);
     makePlain(dontSend_, t, s);
@@ -1159,9 +1247,10 @@ void ORVCrashReporterView::refresh()
     const Kind phase = m.phase().kind;
     const bool sending = phase == Kind::sending;
     const bool phaseChanged = !shownPhase_ || *shownPhase_ != phase;
-    // Under reduced motion the new face and the notice are in place at once.
-    const bool animates
-        = shownPhase_ && phaseChanged && isVisible() && window()->isVisible() && !theme().reducesMotion;
+    // While no one sees the form the new face and the notice are in place at
+    // once; the desktop's reduced motion keeps the spring, which has no still
+    // variant in the form's design.
+    const bool animates = shownPhase_ && phaseChanged && isVisible() && window()->isVisible();
     const int fromHeight = stage_->height();
     // A notice on its way out keeps the text it came with.
     if (phase == Kind::failed)

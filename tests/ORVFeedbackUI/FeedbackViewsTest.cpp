@@ -448,17 +448,20 @@ QLabel* labelWithText(QWidget& root, const QString& text)
 // and at its end exactly what a change without motion shows.
 TEST_F(ComposeSend, TheThanksCrossfadeWithTheFormAndEndAsWithoutMotion)
 {
+    // The desktop's reduced motion keeps the crossfade (nothing moves in it);
+    // a form no one sees changes at once and is the picture without motion.
     ORVFeedbackComposeView compose(feedback.get(), std::nullopt, {});
     ORVTheme still;
     still.reducesMotion = true;
     ORVFeedbackComposeView without(feedback.get(), std::nullopt, {});
-    ORVKitEnvironment::setTheme(&compose, ORVTheme());
-    ORVKitEnvironment::setTheme(&without, still);
+    ORVKitEnvironment::setTheme(&compose, still);
+    ORVKitEnvironment::setTheme(&without, ORVTheme());
     for (ORVFeedbackComposeView* view : { &compose, &without }) {
         view->resize(600, 520);
         view->show();
         view->setMessage(QStringLiteral("Lovely app."));
     }
+    without.hide();
     holdClockOnChange(compose);
     const QString thanks = ORVKitEnvironment::strings(&compose).string(ORVStringKey::feedbackSentTitle, ORVKitEnvironment::theme(&compose).brand);
 
@@ -466,8 +469,9 @@ TEST_F(ComposeSend, TheThanksCrossfadeWithTheFormAndEndAsWithoutMotion)
     service.enqueue(Answer::json(200, R"({"id":"R-77"})"));
     without.send();
     ASSERT_TRUE(eventually([&] { return without.phase() == ORVFeedbackComposeView::Phase::sent; }));
-    EXPECT_FALSE(without.isAnimatingPhase()) << "reduced motion: the thanks at once";
+    EXPECT_FALSE(without.isAnimatingPhase()) << "unseen: the thanks at once";
     EXPECT_DOUBLE_EQ(without.outgoingFaceOpacity(), 0);
+    without.show();
     compose.send();
     ASSERT_TRUE(eventually([&] { return compose.phase() == ORVFeedbackComposeView::Phase::sent; }));
     QVariantAnimation* clock = phaseClock(compose);
@@ -518,6 +522,7 @@ TEST_F(ComposeSend, TheThanksCrossfadeWithTheFormAndEndAsWithoutMotion)
     EXPECT_LT(compose.outgoingFaceOpacity(), 0.5);
     phaseClock(compose)->setCurrentTime(phaseClock(compose)->duration());
     EXPECT_EQ(compose.findChild<QWidget*>(QStringLiteral("outgoingFace")), nullptr);
+    without.hide();
     without.sendAnother();
     EXPECT_FALSE(without.isAnimatingPhase());
 }

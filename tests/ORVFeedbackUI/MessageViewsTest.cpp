@@ -144,6 +144,12 @@ TEST(SurveyView, DismissButtonTakesTheMessagesTitleAndTheThanksReplaceTheQuestio
         ORVSurveyView view(message, {}, [](const QString&) {}, accept);
         view.show();
         EXPECT_TRUE(buttonTexts(view).contains(ORVKitEnvironment::strings(&view).string(ORVStringKey::notNow, ORVKitEnvironment::theme(&view).brand)));
+        // Both buttons of the row at the large control size, 28 high.
+        for (QPushButton* b : view.findChildren<QPushButton*>()) {
+            if (b->isVisibleTo(&view)) {
+                EXPECT_EQ(b->height(), 28) << b->text().toStdString();
+            }
+        }
     }
     ORVMessage message = surveyMessage(R"([{"id":"c","type":"text","prompt":"Anything else?","required":false}])");
     message.dismissTitle = QStringLiteral("Maybe Later");
@@ -831,6 +837,9 @@ TEST_F(KitFixture, GateWarnsBlocksOnlyOnExplicitTrueAndFollowsChanges)
     serve(R"({"build":101,"url":"https://example.com/get"})");
     ASSERT_TRUE(eventually([&] { return gate.warningBanner() != nullptr; }));
     EXPECT_EQ(gate.updateRequiredView(), nullptr);
+    // The strip's two buttons at the small control size.
+    EXPECT_EQ(gate.bannerUpdateButton()->height(), 20);
+    EXPECT_EQ(gate.notNowButton()->height(), 20);
     gate.bannerUpdateButton()->click();
     EXPECT_EQ(opened.urls.size(), 1);
     gate.notNowButton()->click();

@@ -144,6 +144,9 @@ TEST(ORVCrashReporterViewTest, SendingDisablesInputsAndAFailureOffersTryAgain)
     auto* dontSend = view.findChild<QPushButton*>(QStringLiteral("dontSend"));
     EXPECT_FALSE(send->isEnabled());
     EXPECT_FALSE(dontSend->isEnabled());
+    // Both at the button row's large control size.
+    EXPECT_EQ(dontSend->maximumHeight(), 28);
+    EXPECT_EQ(send->maximumHeight(), 28);
     EXPECT_FALSE(view.findChild<QWidget*>(QStringLiteral("note"))->isEnabled());
     EXPECT_TRUE(view.findChild<QAbstractButton*>(QStringLiteral("seeWhatsSent"))->isEnabled());
     model.setPhase(Phase::failed(QStringLiteral("The service is down.")));
@@ -299,9 +302,49 @@ TEST(ORVCrashReporterViewTest, APhaseChangeAnimatesTheHeightAndTheNoticeRisesFro
     EXPECT_NEAR(view->heightForWidth(width), ready, 1) << "back to the form's height";
 }
 
-// With the desktop's reduced motion in the theme, a change of phase puts
-// the new face, the failure notice and the sent badge in place at once.
-TEST(ORVCrashReporterViewTest, UnderReducedMotionEveryChangeShowsItsEndAtOnce)
+// At the top of its swing the sent badge's circle is drawn past its 86-point
+// place, not cut at the place's edge.
+TEST(ORVCrashReporterViewTest, TheSentBadgeOvershootIsDrawnWhole)
+{
+    test::ReporterFixture f(QList<ORVCrashRecoveryOption> {}, false);
+    ORVCrashReporterModel model(ORVCrashCollection { { f.record(QStringLiteral("r"), 10) }, std::nullopt, {} }, f.front.get(),
+        Phase::of(Kind::ready));
+    ORVCrashReporterView view(&model, [] { });
+    view.resize(view.width(), view.heightForWidth(view.width()));
+    view.show();
+    QCoreApplication::processEvents();
+    model.setPhase(Phase::sent(ORVReportReceipt { QStringLiteral("R-1"), {}, {}, {} }));
+    QCoreApplication::processEvents();
+    ASSERT_NE(view.sentView(), nullptr);
+    auto* spring = view.sentView()->findChild<QVariantAnimation*>();
+    auto* layer = view.sentView()->findChild<QWidget*>(QStringLiteral("sentBadgeLayer"));
+    ASSERT_TRUE(spring && layer);
+    spring->pause();
+    int peakAt = 0;
+    double peak = 0;
+    for (int ms = 0; ms <= spring->duration(); ms += 2) {
+        spring->setCurrentTime(ms);
+        if (view.sentView()->badgeProgress() > peak) {
+            peak = view.sentView()->badgeProgress();
+            peakAt = ms;
+        }
+    }
+    ASSERT_GT(peak, 1.05) << "the spring overshoots";
+    spring->setCurrentTime(peakAt);
+    const QImage picture = layer->grab().toImage();
+    // The layer reaches 4 points past the place on each side; the circle's
+    // middle row, one point outside the place, is tinted; the layer's edge
+    // is not.
+    const int middle = 4 + 8 + 43;
+    const QColor outside = picture.pixelColor(0, middle);
+    EXPECT_NE(picture.pixelColor(4 - 1, middle), outside) << "left of the place";
+    EXPECT_NE(picture.pixelColor(4 + 86, middle), outside) << "right of the place";
+    EXPECT_EQ(picture.pixelColor(4 + 86 + 3, middle), outside);
+}
+
+// The desktop's reduced motion does not still the form: a change of phase
+// still springs, and the sent badge still springs in.
+TEST(ORVCrashReporterViewTest, UnderReducedMotionThePhaseAndTheBadgeStillSpring)
 {
     test::ReporterFixture f(QList<ORVCrashRecoveryOption> {}, false);
     ORVCrashReporterModel model(ORVCrashCollection { { f.record(QStringLiteral("r"), 10) }, std::nullopt, {} }, f.front.get(),
@@ -318,29 +361,17 @@ TEST(ORVCrashReporterViewTest, UnderReducedMotionEveryChangeShowsItsEndAtOnce)
     holder.resize(width, holder.heightForWidth(width));
     holder.show();
     QCoreApplication::processEvents();
-    const int ready = view->heightForWidth(width);
 
     model.setPhase(Phase::failed(QStringLiteral("The support service could not be reached.")));
-    EXPECT_FALSE(view->isAnimatingPhase());
-    EXPECT_DOUBLE_EQ(view->failureNoticeProgress(), 1);
-    QCoreApplication::processEvents();
-    auto* failure = view->findChild<ORVNotice*>(QStringLiteral("failure"));
-    auto* slot = view->findChild<QWidget*>(QStringLiteral("failureSlot"));
-    ASSERT_TRUE(failure && slot);
-    EXPECT_TRUE(failure->isVisibleTo(&holder));
-    EXPECT_EQ(failure->y(), slot->y());
-    EXPECT_GT(view->heightForWidth(width), ready) << "the failed face's height at once";
-
-    model.setPhase(Phase::of(Kind::sending));
-    EXPECT_FALSE(view->isAnimatingPhase());
-    EXPECT_DOUBLE_EQ(view->failureNoticeProgress(), 0);
+    EXPECT_TRUE(view->isAnimatingPhase());
+    EXPECT_LT(view->failureNoticeProgress(), 1);
 
     model.setPhase(Phase::sent(ORVReportReceipt { QStringLiteral("R-1"), {}, {}, {} }));
     QCoreApplication::processEvents();
     ASSERT_NE(view->sentView(), nullptr);
     ASSERT_TRUE(view->sentView()->isVisible());
-    EXPECT_DOUBLE_EQ(view->sentView()->badgeProgress(), 1) << "the badge at its size, not springing in";
-    EXPECT_EQ(view->sentView()->findChild<QVariantAnimation*>(), nullptr);
+    EXPECT_LT(view->sentView()->badgeProgress(), 1) << "the badge springs in";
+    EXPECT_NE(view->sentView()->findChild<QVariantAnimation*>(), nullptr);
 }
 
 } // namespace
