@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -69,8 +70,10 @@ ORVPrivacySettingsView::Seams& ORVPrivacySettingsView::seams()
 {
     static Seams instance {
         [](QWidget* parent, const QString& title, const QString& detail, const QString& action) {
-            QMessageBox box(QMessageBox::Warning, title, title, QMessageBox::Cancel, parent);
+            QMessageBox box(
+                QMessageBox::Warning, QGuiApplication::applicationDisplayName(), title, QMessageBox::Cancel, parent);
             box.setInformativeText(detail);
+            box.setAccessibleName(title);
             QPushButton* confirm = box.addButton(action, QMessageBox::DestructiveRole);
             // The question deletes or resets what was sent: Return and
             // Escape both answer Cancel.

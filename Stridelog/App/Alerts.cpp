@@ -64,8 +64,14 @@ int unshownAnswer(const AlertRequest& request)
 AlertPresenter modalAlertPresenter()
 {
     return [](const AlertRequest& request) {
-        QMessageBox box(alertIcon(request.style), request.title, request.title);
+        // The title bar names the program, as a desktop's alerts do; the
+        // title sentence is the box's own first line, where it wraps
+        // instead of being cut.
+        QMessageBox box(alertIcon(request.style), QGuiApplication::applicationDisplayName(), request.title);
         box.setInformativeText(request.message);
+        // A screen reader names the box by what it is about, not by the
+        // program's name in its title bar.
+        box.setAccessibleName(request.title);
         std::vector<QAbstractButton*> buttons;
         for (int index = 0; index < request.buttons.size(); ++index) {
             QMessageBox::ButtonRole role = index == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole;

@@ -118,7 +118,9 @@ KeyboardAlertPresenter modalKeyboardAlerts(QWidget* parent)
     return [owner](const KeyboardAlert& alert) {
         QMessageBox box(owner ? owner->window() : nullptr);
         box.setWindowModality(Qt::WindowModal);
+        box.setWindowTitle(QGuiApplication::applicationDisplayName());
         box.setText(alert.title);
+        box.setAccessibleName(alert.title);
         box.setInformativeText(alert.message);
         QList<QAbstractButton*> buttons;
         for (int i = 0; i < alert.buttons.size(); ++i) {

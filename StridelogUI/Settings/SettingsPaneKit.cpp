@@ -4,6 +4,7 @@
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Settings/SettingsModel.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -16,8 +17,11 @@ SettingsAlertPresenter modalSettingsAlerts(QWidget* parent)
     QPointer<QWidget> owner(parent);
     return [owner](const SettingsAlert& alert) {
         QMessageBox box(owner ? owner->window() : nullptr);
-        box.setWindowTitle(alert.title);
+        // The title bar names the program; the sentence is the box's text.
+        box.setWindowTitle(QGuiApplication::applicationDisplayName());
         box.setText(alert.title);
+        // Read out by what it is about, not by the program's name.
+        box.setAccessibleName(alert.title);
         box.setInformativeText(alert.message);
         box.setIcon(alert.destructive ? QMessageBox::Warning : QMessageBox::Information);
         QList<QAbstractButton*> buttons;

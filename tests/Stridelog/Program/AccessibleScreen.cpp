@@ -371,6 +371,13 @@ std::optional<AccessibleElement> AccessibleScreen::find(
     return std::nullopt;
 }
 
+bool AccessibleScreen::showsText(int64_t pid, const QString& text)
+{
+    return find(pid, [&](const AccessibleElement& element) {
+        return element.role == QLatin1String("label") && element.name.contains(text);
+    }).has_value();
+}
+
 QString AccessibleScreen::describe(const std::vector<AccessibleElement>& elements)
 {
     QString text;

@@ -55,6 +55,10 @@ public:
     // The first showing element of the program whose name (or, when
     // `role` is given, role too) matches.
     std::optional<AccessibleElement> find(int64_t pid, const std::function<bool(const AccessibleElement&)>& matches);
+    // A showing text of the program (a label: an alert's sentence or its
+    // detail) contains `text`. What a user reads finds an alert, whose
+    // title bar names only the program.
+    bool showsText(int64_t pid, const QString& text);
     // The applications registered with the bus, for a failure message.
     QString registered();
     // The elements, one a line, for a failure message.

@@ -2,6 +2,7 @@
 // SIGINT and SIGHUP while a real alert box is up (no alert log) end the
 // process within 2 s, with what was counted stored, and no window maps once
 // the signal came: not the alert queued behind the one on screen either.
+#include "Program/AccessibleScreen.h"
 #include "Program/ProgramRun.h"
 #include "Program/ScreenWindows.h"
 
@@ -43,7 +44,7 @@ struct AlertState {
     const char* name;
     // Prepares the home (and what it holds meanwhile); the environment to start with.
     std::function<QProcessEnvironment(ProgramHome& home, Held& held)> prepare;
-    // A word of the title of the alert on screen.
+    // Words of the sentence the alert on screen says.
     QString shown;
     // The engine counts behind the alert: input is given and must be stored.
     bool counts;
@@ -52,6 +53,8 @@ struct AlertState {
 QProcessEnvironment withRealAlerts(QProcessEnvironment environment)
 {
     environment.remove(QStringLiteral("STRIDELOG_ALERT_LOG"));
+    // Its text is read as a screen reader reads it.
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     return environment;
 }
 
@@ -107,14 +110,6 @@ struct QuitSignal {
 
 const QuitSignal kSignals[] = { { "SIGTERM", SIGTERM }, { "SIGINT", SIGINT }, { "SIGHUP", SIGHUP } };
 
-bool anyTitleContains(const QStringList& titles, const QString& text)
-{
-    for (const QString& title : titles)
-        if (title.contains(text))
-            return true;
-    return false;
-}
-
 // The last "today: N clicks" the program logged.
 int64_t lastClicks(const QString& log)
 {
@@ -134,14 +129,16 @@ TEST_P(ProgramQuitPromptly, WhileAnAlertIsUp)
     Held held;
     const QProcessEnvironment environment = state.prepare(home, held);
     ASSERT_FALSE(testing::Test::HasFailure());
+    AccessibleScreen a11y;
+    ASSERT_TRUE(a11y.isReady()) << "needs at-spi2-core (bash tools/deps.sh installs it)";
     ScreenWindows screen;
     ProgramRun run(environment, {});
-    // Up: titled and mapped.
+    // Up: saying its sentence, and mapped.
     ASSERT_TRUE(run.waitUntil([&] {
-        return anyTitleContains(screen.titles(), state.shown) && !screen.mappedWindowsOf(run.processId()).empty();
+        return a11y.showsText(run.processId(), state.shown) && !screen.mappedWindowsOf(run.processId()).empty();
     }, kPatienceMs))
-        << "no alert on screen\n" << screen.titles().join(QLatin1Char('\n')).toStdString() << "\n"
-        << run.log().toStdString();
+        << "no alert on screen\n" << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString()
+        << "\n" << run.log().toStdString();
 
     int64_t clicks = 0;
     if (state.counts) {
@@ -166,8 +163,11 @@ TEST_P(ProgramQuitPromptly, WhileAnAlertIsUp)
         exit = run.waitForExit(10);
         if (exit)
             break;
-        for (const QString& title : screen.titles())
-            if (!before.contains(title) && !opened.contains(title))
+        // Every alert's title bar says the program's name: a new window is
+        // one title more than before.
+        const QStringList now = screen.titles();
+        for (const QString& title : now)
+            if (now.count(title) > before.count(title) && !opened.contains(title))
                 opened.append(title);
         mostWindows = std::max(mostWindows, screen.mappedWindowsOf(run.processId()).size());
     }

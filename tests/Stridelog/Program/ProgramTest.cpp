@@ -1,6 +1,7 @@
 // The `stridelog` program run as a user runs it: under an X server with real
 // XTest input, in a home of its own, its counts read back from the SQLite
 // file after it ended.
+#include "Program/AccessibleScreen.h"
 #include "Program/FakeSessionManager.h"
 #include "Program/ProgramRun.h"
 #include "Program/ScreenWindows.h"
@@ -427,15 +428,17 @@ TEST(ProgramTest, QuitWhileALaunchAlertIsOpenStoresTheCounts)
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         file.write(QByteArray(4096, 'x'));
     }
+    AccessibleScreen a11y;
+    ASSERT_TRUE(a11y.isReady()) << "needs at-spi2-core (bash tools/deps.sh installs it)";
     QProcessEnvironment environment = home.environment();
     environment.remove(QStringLiteral("STRIDELOG_ALERT_LOG"));
+    // The alert is found by its sentence, read as a screen reader reads it.
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     ProgramRun run(environment, {});
-    ASSERT_TRUE(run.waitUntil([]() {
-        for (const QString& title : windowNames())
-            if (title.contains(QStringLiteral("repaired")) || title.contains(QStringLiteral("damaged")))
-                return true;
-        return false;
-    })) << run.log().toStdString();
+    ASSERT_TRUE(run.waitUntil([&] {
+        return a11y.showsText(run.processId(), QStringLiteral("repaired"))
+            || a11y.showsText(run.processId(), QStringLiteral("damaged"));
+    })) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString() << run.log().toStdString();
     double counted = 0;
     ASSERT_NO_FATAL_FAILURE(giveInput(run, counted));
     ASSERT_FALSE(run.log().contains(QStringLiteral("launched"))) << "the alert was answered";

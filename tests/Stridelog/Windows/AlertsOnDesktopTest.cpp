@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,27 @@ TEST(AlertsOnDesktop, AlertsAndTheHelpMenuDrawInTheDarkAppearanceAsTheWindowDoes
         }
     }
     environment->shutDown();
+}
+
+// A title bar holds a few words: it names the program, and the alert's
+// title sentence is the box's first line, where it wraps. A screen reader
+// names the box by that sentence.
+TEST(AlertsOnDesktop, TheTitleBarNamesTheProgramAndTheBoxSaysTheTitle)
+{
+    const QString before = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Stridelog"));
+    QString title;
+    QString text;
+    QString spoken;
+    whileAlertShows([&](QMessageBox& box) {
+        title = box.windowHandle() ? box.windowHandle()->title() : box.windowTitle();
+        text = box.text();
+        spoken = box.accessibleName();
+    });
+    QGuiApplication::setApplicationDisplayName(before);
+    EXPECT_EQ(title, QStringLiteral("Stridelog"));
+    EXPECT_EQ(text, QStringLiteral("Title of the alert"));
+    EXPECT_EQ(spoken, QStringLiteral("Title of the alert"));
 }
 
 TEST(AlertsOnDesktop, AlertsStayOutOfTheTaskBarWhileTheProgramDoes)
