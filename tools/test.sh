@@ -112,8 +112,10 @@ fi
 
 # The build's and the suite's temporary files (lintian's cache, the
 # toolkit's runtime folder of a program run without one, the tests' own
-# folders) go to a folder of its own, removed when the run ends.
-suite_tmp="$(mktemp -d "${TMPDIR:-/tmp}/stridelog-tests.XXXXXX")"
+# folders) go to a folder of its own, removed when the run ends. Its name is
+# short: a program test without a runtime folder keeps its sockets below it,
+# and a socket's whole path must fit in 107 bytes.
+suite_tmp="$(mktemp -d "${TMPDIR:-/tmp}/sl.XXXXXX")"
 trap 'rm -rf "$suite_tmp"' EXIT
 export TMPDIR="$suite_tmp"
 
