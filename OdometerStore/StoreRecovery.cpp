@@ -6,6 +6,7 @@
 #include "OdometerStore/StoreError.h"
 #include "ActivityModel/Calendar/CalendarKeys.h"
 #include "ActivityModel/HeatGrid/HeatGrid.h"
+#include "Platform/Calendar.h"
 #include "Platform/Log.h"
 #include "Platform/TimeZone.h"
 
