@@ -13,14 +13,6 @@
 #include <QTest>
 #include <QWidget>
 
-QT_BEGIN_NAMESPACE
-// For messages that name a sampled colour.
-inline std::ostream& operator<<(std::ostream& os, const QColor& color)
-{
-    return os << color.name(QColor::HexArgb).toStdString();
-}
-QT_END_NAMESPACE
-
 namespace stridelog::uitest {
 
 // Hosted like a still image, then switched to the live face.

@@ -9,6 +9,11 @@ inline void PrintTo(const QColor& color, std::ostream* os)
 {
     *os << color.name(QColor::HexArgb).toStdString();
 }
+// For messages that name a sampled colour.
+inline std::ostream& operator<<(std::ostream& os, const QColor& color)
+{
+    return os << color.name(QColor::HexArgb).toStdString();
+}
 QT_END_NAMESPACE
 
 #include "StridelogUI/Providers/InterfaceProviders.h"
