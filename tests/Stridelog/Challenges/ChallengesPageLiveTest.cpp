@@ -19,6 +19,7 @@
 #include "StridelogUI/PageKit/StageChoiceControls.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
+#include "StridelogUI/Render/RenderScene.h"
 #include "StridelogUI/Share/ShareSheetState.h"
 #include "TestSupport/Eventually.h"
 
