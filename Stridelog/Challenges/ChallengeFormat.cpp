@@ -5,6 +5,7 @@
 #include "Platform/TextFormats.h"
 #include "Stridelog/Challenges/ChallengeCopyTables.h"
 #include "Stridelog/Challenges/ChallengeStrings.h"
+#include "StridelogFeatures/Texts/MonthText.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 
@@ -286,6 +287,11 @@ QString ChallengeFormat::monthText(const MonthKey& month, QStringView skeleton) 
 QString ChallengeFormat::monthName(const MonthKey& month, MonthStyle style) const
 {
     return monthText(month, style == MonthStyle::wide ? u"MMMM" : u"MMM");
+}
+
+QString ChallengeFormat::monthOf(const MonthKey& month) const
+{
+    return MonthText::complement(monthName(month, MonthStyle::wide), locale_);
 }
 
 QString ChallengeFormat::monthTitle(const MonthKey& month) const

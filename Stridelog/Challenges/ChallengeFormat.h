@@ -70,6 +70,10 @@ public:
     QString number(double value, int exactDigits) const;
     QString percent(int64_t wholePercent) const;
     QString monthName(const MonthKey& month, MonthStyle style) const;
+    // The full name where a text joins it to a noun ("the %@ stamp"): French
+    // "de novembre", "d’octobre"; the name itself in other languages
+    // (MonthText::complement).
+    QString monthOf(const MonthKey& month) const;
     QString monthTitle(const MonthKey& month) const;
     QString dayText(const DayKey& day, MonthStyle style) const;
     // The localised count ("15,000").

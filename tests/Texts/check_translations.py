@@ -18,7 +18,8 @@ other than English), and for the desktop widgets' tables
 - no text is the English one word for word, unless it is one that reads
   the same in every language (names, units, symbols, bare arguments).
 - each language's own rules hold: French no-break spaces before its
-  high punctuation and inside guillemets, no "de" before a participle in a
+  high punctuation and inside guillemets, a month's name written right
+  after its noun (the program gives it its "de"/"d’"), no "de" before a participle in a
   "many" form, and "vous/votre/vos" where the English speaks to the user;
   Romanian non-breaking hyphens after a placeholder; and the one word a
   language keeps for a term (Italian "scorrimento", Spanish "recuento de
@@ -196,9 +197,6 @@ FRENCH_WITHOUT_ADDRESS = {
 
 # Words a language keeps to one form: (pattern, what it writes instead).
 WORDING = {
-    'it': [(re.compile(r'\bscroll\b', re.IGNORECASE), 'Italian scrolls with “scorrimento”, not “scroll”')],
-    'es': [(re.compile(r'\brecuentos? de teclado\b', re.IGNORECASE), 'key counts are “recuento de teclas”'),
-           (re.compile(r'\bclics derechos\b'), 'a right-click is a “clic con el botón derecho”')],
     'ro': [(re.compile(r'\bNimic numărat\b'), 'nothing counted yet is “Încă nu s‑a numărat nimic”'),
            # "Nimic trimis încă" is English word order: Romanian puts the
            # negated verb first ("Încă nu s‑a trimis nimic").
@@ -212,9 +210,12 @@ WORDING = {
            (re.compile(r'(?<![„“])\b(?:Ihre?[nmrs]?|Sie)\b(?=\s+(?:gespeicherten|Daten|Heatmaps|Zählungen))'),
             'the texts say “du”: “deine”, not “Ihre”'),
            (re.compile(r'\b(?:Das|das|Der|der) \{team\}'), '“{team}” is a name (“Orvo Works”): no article before it')],
-    'es': [(re.compile(r'\bAjustes\b'), 'settings are “Configuración” on this desktop, not “Ajustes”'),
+    'es': [(re.compile(r'\brecuentos? de teclado\b', re.IGNORECASE), 'key counts are “recuento de teclas”'),
+           (re.compile(r'\bclics derechos\b'), 'a right-click is a “clic con el botón derecho”'),
+           (re.compile(r'\bAjustes\b'), 'settings are “Configuración” on this desktop, not “Ajustes”'),
            (re.compile(r'\bescribe a ella\b'), '“write to it” is “escribe a esa dirección”')],
-    'it': [(re.compile(r'\bscrivi a esso\b'), '“write to it” is “scrivi a quell’indirizzo”'),
+    'it': [(re.compile(r'\bscroll\b', re.IGNORECASE), 'Italian scrolls with “scorrimento”, not “scroll”'),
+           (re.compile(r'\bscrivi a esso\b'), '“write to it” is “scrivi a quell’indirizzo”'),
            (re.compile(r'\bdi Dover\b'), 'the Dover crossing is the “Traversata della Manica”')],
     'ja': [(re.compile(r'ユーザ(?!ー)'), 'one spelling: “ユーザー”'),
            (re.compile(r'\bWeb\b'), 'one spelling: “ウェブ”'),
@@ -235,6 +236,39 @@ MANY_PARTICIPLE = {
     'it': {'ottenuti', 'ottenute', 'collegati', 'collegate', 'completati', 'completate', 'raggiunti', 'raggiunte',
            'conquistati', 'conquistate', 'inviati', 'inviate', 'registrati', 'registrate'},
 }
+
+
+# The texts that join a month's name to a noun, and the argument that holds
+# it. French is handed the name with its preposition ("de novembre",
+# "d’octobre": MonthText::complement) and writes it right after the noun
+# ("Défi %@", "le timbre %@"): no preposition of its own (it would double,
+# or read "de octobre"), and no punctuation standing in for one
+# ("Défi · novembre", "Badge : novembre", "le timbre (novembre)").
+MONTH_COMPLEMENT = {
+    'badges.stamp.a11y': 1, 'badges.stamp.a11y.collected': 1, 'badges.stamp.a11y.pending': 1,
+    'badges.month.stamp.done': 1, 'badges.month.stamp.pending': 1, 'badges.month.drum.done': 1,
+    'badges.month.drum.pending': 1, 'badges.monthDone.title': 1, 'badges.monthDone.stamp': 1,
+    'badges.monthDone.a11y': 1, 'challenge.strip.a11y': 1, 'challenge.hero.kicker': 1,
+    'challenge.notify.start.title': 1, 'challenge.notify.reached.title': 1, 'challenge.notify.reached.body': 4,
+    'challenge.notify.reached.bodyLastDay': 3, 'challenge.notify.stretch.title': 1,
+    'challenge.notify.stretch.body': 3, 'challenge.notify.almost.title': 1, 'leaderboard.foot.closes': 1,
+    'widget.challenge.title': 1, 'widget.challenge.small.a11y': 1, 'widget.challenge.medium.a11y': 1,
+}
+FRENCH_BEFORE_MONTH = re.compile(r"[^\W\d_] $")
+
+
+def french_month_fault(key, text):
+    """Why a French text does not write its month as a complement, if so."""
+    slot = MONTH_COMPLEMENT[key]
+    m = re.search(r'%' + str(slot) + r'\$@', text) or (re.search(r'%@', text) if slot == 1 else None)
+    if not m:
+        return 'the month is not in the text'
+    before, after = text[:m.start()], text[m.end():]
+    if re.search(r"\b(?:de|du|d’|d')\s*$", before, re.IGNORECASE):
+        return f'a preposition before the month (“{before[-4:]}%@”): it comes with the name (“de novembre”)'
+    if not FRENCH_BEFORE_MONTH.search(before) or after.startswith(')'):
+        return f'the month stands apart from its noun (“…{before[-3:]}%@{after[:2]}…”): write “Défi %@”, “le timbre %@”'
+    return None
 
 
 def plural_objects(value):
@@ -261,6 +295,11 @@ def language_faults(language, key, value, shown):
                 found.append(f'the “many” form “{plural["many"]}” puts “de” before “{m.group(1)}” (write it as “other” does)')
     if language != 'fr':
         return found
+    if key in MONTH_COMPLEMENT:
+        for text in texts:
+            fault = french_month_fault(key, text)
+            if fault:
+                found.append(fault)
     for text in texts:
         for m in FRENCH_PLAIN_SPACE.finditer(text):
             found.append(f'a plain space in “{m.group()}” (French sets U+00A0 before “:”, U+202F before “;?!”, U+00A0 inside « »)')
