@@ -81,7 +81,7 @@ QFont font(double size, int weight)
 
 QFont serifItalic(double size, const QString& text)
 {
-    return orv::ORVFonts::italicFor(orv::ORVFonts::serif(size), text);
+    return orv::ORVFonts::italicFor(orv::ORVFonts::serifFor(orv::ORVFonts::serif(size), text), text);
 }
 
 double textWidth(const QString& text, const QFont& font)

@@ -36,7 +36,8 @@ struct WidgetEnvironment {
 namespace WidgetCanvas {
 
 QFont font(double size, int weight = QFont::Normal);
-// The serif design in italics for `text`; upright where it has none (Japanese).
+// The serif design in italics for `text`; upright where it has none (Japanese),
+// and then in one family with its Latin letters and figures (ORVFonts::serifFor).
 QFont serifItalic(double size, const QString& text);
 
 // A line of `text` at most `width` wide: the font shrunk down to `minScale`
