@@ -232,6 +232,20 @@ ChallengeFormat::Figure ChallengeFormat::spareDays(int64_t days) const
     return { resolved, QString() };
 }
 
+ChallengeFormat::Figure ChallengeFormat::medalDays(int64_t days) const
+{
+    const QString resolved = localizer_(UIStrings::MonthViews::medalDays, {}, days);
+    const QString numberText = countText(days);
+    const qsizetype at = resolved.indexOf(numberText);
+    if (at < 0 || !trimmedSpaces(QStringView(resolved).left(at)).isEmpty())
+        return { resolved, QString() };
+    const QStringView rest = QStringView(resolved).mid(at + numberText.size());
+    const QString unit = trimmedSpaces(rest);
+    if (!unit.isEmpty() && rest.startsWith(noBreakSpace))
+        return { numberText, noBreakSpace + unit };
+    return { numberText, unit };
+}
+
 double ChallengeFormat::partTarget(ChallengeMetric part, double target,
     const std::map<ChallengeMetric, double>& parts, const ChallengeDefinition& definition)
 {
