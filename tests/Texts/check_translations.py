@@ -22,8 +22,8 @@ other than English), and for the desktop widgets' tables
   after its noun (the program gives it its "de"/"d’"), no "de" before a participle in a
   "many" form, and "vous/votre/vos" where the English speaks to the user;
   Romanian non-breaking hyphens after a placeholder; and the one word a
-  language keeps for a term (Italian "scorrimento", Spanish "recuento de
-  teclas", French "Paramètres", Spanish "Configuración", German
+  language keeps for a term (Italian "scorrimento", Spanish "scroll" and
+  "recuento de teclas", French "Paramètres", Spanish "Configuración", German
   "speichern"), Japanese counters written with their number, Spanish and
   Italian "many" forms without "de" before a participle, Romanian "Încă
   nu s‑a … nimic";
@@ -72,7 +72,7 @@ SAME_IN = {
     'de': {'Feedback', 'Pause', 'Problem'},
     'ro': {'General', 'Card', 'Export', 'Final', 'computer', 'Include', 'story'},
     'fr': {'story', 'minutes', 'Sections', 'pixels', 'Collection', 'Conversations', 'Distance', 'Applications', 'Options', 'Message', 'Type', 'Badges', 'Badge', 'Date', 'Note', 'Records', 'Record', 'Source', 'Sessions', 'Session', 'Actions', 'Action', 'Stations', 'Station'},
-    'es': {'General', 'Final', 'Total', 'Normal', 'Local', 'Panel', 'Diagonal', 'Idea'},
+    'es': {'General', 'Final', 'Total', 'Normal', 'Local', 'Panel', 'Diagonal', 'Idea', 'Scroll'},
     'it': {'tag', 'Computer', 'computer', 'Badge', 'Record', 'Report', 'Privacy', 'Feedback', 'File', 'Web', 'Online', 'Font', 'Idea'},
     'ja': {'No', 'All', 'rights', 'reserved'},
 }
@@ -177,6 +177,9 @@ PLACEHOLDER_HYPHEN = re.compile(r'(?:%(?:\d+\$)?(?:@|lld|ld|d)|\{\w+\})-')
 FRENCH_PLAIN_SPACE = re.compile(r' [:;!?»]|« ')
 # "N° 3": the sign never ends a line apart from its number.
 FRENCH_NUMERO_SPACE = re.compile(r'N° ')
+# "730 j", "20 min", "7 cm": a number and its unit's symbol are held
+# together by a no-break space, as the program's own figures are.
+FRENCH_UNIT_SPACE = re.compile(r'(?:%(?:\d+\$)?(?:lld|@)|\d) (?:j|km|m|cm|mm|po|min|h|s|px|%)(?![\w’])')
 # CLDR's "many" (1 000 000, 2 000 000…) takes "de" before a noun ("1 000 000
 # de clics"), never before a participle or adjective standing for one
 # ("%lld obtenus", not "%lld d’obtenus").
@@ -213,8 +216,12 @@ WORDING = {
     'es': [(re.compile(r'\brecuentos? de teclado\b', re.IGNORECASE), 'key counts are “recuento de teclas”'),
            (re.compile(r'\bclics derechos\b'), 'a right-click is a “clic con el botón derecho”'),
            (re.compile(r'\bAjustes\b'), 'settings are “Configuración” on this desktop, not “Ajustes”'),
+           # One name for scroll, the one the popover's 62-point name column
+           # fits ("Desplazamiento" does not, even shrunk to 80 %).
+           (re.compile(r'\b[Dd]esplazamientos?\b|^Rueda$'), 'scroll is “scroll” (“Scroll”), the popover row’s name too'),
            (re.compile(r'\bescribe a ella\b'), '“write to it” is “escribe a esa dirección”')],
     'it': [(re.compile(r'\bscroll\b', re.IGNORECASE), 'Italian scrolls with “scorrimento”, not “scroll”'),
+           (re.compile(r'^Rotella$'), 'scroll is “Scorrimento”, the popover row’s name too (the wheel is “rotella”)'),
            (re.compile(r'\bscrivi a esso\b'), '“write to it” is “scrivi a quell’indirizzo”'),
            (re.compile(r'\bdi Dover\b'), 'the Dover crossing is the “Traversata della Manica”')],
     'ja': [(re.compile(r'ユーザ(?!ー)'), 'one spelling: “ユーザー”'),
@@ -305,6 +312,9 @@ def language_faults(language, key, value, shown):
             found.append(f'a plain space in “{m.group()}” (French sets U+00A0 before “:”, U+202F before “;?!”, U+00A0 inside « »)')
         if FRENCH_NUMERO_SPACE.search(text):
             found.append('a plain space after “N°” (French holds the sign to its number with U+00A0)')
+        unit = FRENCH_UNIT_SPACE.search(text)
+        if unit:
+            found.append(f'a plain space in “{unit.group()}” (French holds a number to its unit with U+00A0)')
     for plural in plural_objects(value):
         m = FRENCH_MANY_DE.search(plural.get('many', ''))
         if m and FRENCH_PARTICIPLE.search(m.group(1)) and m.group(1) not in FRENCH_NOUNS_LIKE_PARTICIPLES:
