@@ -26,7 +26,7 @@ other than English), and for the desktop widgets' tables
   "recuento de teclas", French "Paramètres", Spanish "Configuración", German
   "speichern"), Japanese counters written with their number, Spanish and
   Italian "many" forms without "de" before a participle, Romanian "Încă
-  nu s‑a … nimic";
+  nu s‑a … nimic", Japanese long-vowel words written one way;
 - the widgets name the heat map's areas as the application does.
 
 British English (en-GB) only overrides the English texts it spells
@@ -229,8 +229,15 @@ WORDING = {
            (re.compile(r'残り[ \u00a0]'), '“残り4日”, no space after 残り'),
            (re.compile(r'(?:(?<![A-Za-z\d])\d[\d,.]*|%(?:\d+\$)?(?:lld|@)|%%)[ \u00a0]+(?:達成|セッション|インチ|クリック)'),
             'a number and the word it counts are one word (“89%達成”, “11インチ”)'),
-           (re.compile(r'をオン$'), 'a button says its verb (“…をオンにする”)')],
+           (re.compile(r'をオン$'), 'a button says its verb (“…をオンにする”)'),
+           # "your …" said in Japanese is "お使いの…", "自分の…" or nothing.
+           (re.compile(r'あなたの'), '“あなたの” reads as translated English (“お使いの”, “自分の”, or nothing)')],
 }
+
+# Katakana words Japanese writes with or without their closing long vowel
+# ("サーバ"/"サーバー"): each is written one way throughout.
+JAPANESE_LONG_VOWEL_WORDS = ('コンピュータ', 'サーバ', 'フォルダ', 'ポインタ', 'ブラウザ', 'マネージャ', 'ユーザ',
+                             'プレイヤ', 'メモリ', 'エラ', 'ヘッダ', 'フッタ', 'パラメータ', 'モニタ', 'カウンタ')
 
 # Spanish and Italian, like French, take "de"/"di" in the "many" form before
 # a noun only ("1000000 de clics"), never before the participle that stands
@@ -424,6 +431,20 @@ for key in sorted(widget_keys & set(british)):
     if widget_british.get(key) != british[key]:
         faults.append(f'{os.path.relpath(widget_british_folder, root)}: {key}: the application says "{british[key]}" '
                       f'in British English, the widgets "{widget_british.get(key, english.get(key))}"')
+
+# Japanese writes each long-vowel word one way across all its tables.
+japanese_texts = []
+for folder in folders.values():
+    ja_folder = os.path.join(folder, 'ja')
+    for name in sorted(os.listdir(ja_folder)):
+        if name.endswith('.json'):
+            for value in load(os.path.join(ja_folder, name)).values():
+                japanese_texts += strings(value)
+for word in JAPANESE_LONG_VOWEL_WORDS:
+    short = sum(len(re.findall(word + '(?!ー)', text)) for text in japanese_texts)
+    long = sum(text.count(word + 'ー') for text in japanese_texts)
+    if short and long:
+        faults.append(f'ja: “{word}” {short} times and “{word}ー” {long} times: one spelling')
 
 # The widgets name a place of the desktop as the application does (the
 # heat map's areas: "the panel", never "the dock").
