@@ -382,7 +382,7 @@ TEST(UIStrings, CatalogueKeysAreUniqueAndWellFormed)
             EXPECT_EQ(CopyFormat::slots(*entry->singular()), slots);
         }
     }
-    EXPECT_EQ(singulars, 31);
+    EXPECT_EQ(singulars, 32);
     EXPECT_EQ(UIStrings::Charts::summaryWeek7Empty.format(), QStringLiteral("%1$@, last 7 days. Nothing counted yet."));
 }
 
