@@ -60,6 +60,26 @@ QFont italicFor(QFont font, const QString& text)
     return font;
 }
 
+QString japaneseSerifFamily()
+{
+    static const QString family = [] {
+        const QStringList families = QFontDatabase::families();
+        for (const char* candidate : { "Noto Serif CJK JP", "Noto Sans CJK JP" })
+            if (families.contains(QString::fromLatin1(candidate)))
+                return QString::fromLatin1(candidate);
+        return QString();
+    }();
+    return family;
+}
+
+QFont serifFor(QFont font, const QString& text)
+{
+    if (font.family() != serifFamily() || !hasNoItalics(text) || japaneseSerifFamily().isEmpty())
+        return font;
+    font.setFamily(japaneseSerifFamily());
+    return font;
+}
+
 QFont make(const QString& family, double points, int weight)
 {
     QFont font(family);

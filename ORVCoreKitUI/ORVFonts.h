@@ -25,6 +25,17 @@ bool hasNoItalics(const QString& text);
 // `font` in italics for `text`, or upright where the text has no italics.
 QFont italicFor(QFont font, const QString& text);
 
+// The serif `font` in one family for `text`: a Japanese line ("≈ 1.3×
+// ブルックリン橋") would take its kana from a Gothic fallback beside serif
+// Latin letters and figures, so it is set in the Japanese serif (Noto Serif
+// CJK JP), whose Latin glyphs match its kana; where that is not installed,
+// in the Japanese sans serif (Noto Sans CJK JP), the family the kana would
+// be drawn in anyway. Other text, and a font of another family, stay as
+// they are.
+QFont serifFor(QFont font, const QString& text);
+// The family serifFor() sets Japanese in; empty when neither is installed.
+QString japaneseSerifFamily();
+
 // A font of `family` at `points` interface points.
 QFont make(const QString& family, double points, int weight = QFont::Normal);
 

@@ -100,7 +100,8 @@ void ShareCardLayout::paint(QPainter& painter) const
             CardHero { content.heroWhole, content.heroFraction, content.heroUnit, m.heroSize, palette }.paint(painter, r);
             break;
         case Part::comparison: {
-            const QFont font = orv::ORVFonts::italicFor(CardFonts::comparison(m.comparisonSize), content.comparison);
+            const QFont font = orv::ORVFonts::italicFor(
+                orv::ORVFonts::serifFor(CardFonts::comparison(m.comparisonSize), content.comparison), content.comparison);
             const double baseline = r.top() + m.comparisonTop + comparisonPadding(m) + CardText::ascent(font);
             CardText::draw(painter, r, baseline, { CardText::Run { content.comparison, font, palette.ink, -0.3 } }, 0.6);
             break;

@@ -88,7 +88,8 @@ int graphemeCount(const QString& text)
 }
 
 // The value text: the number (and a hair space and the unit in a smaller
-// semibold run), centred at `centre`, at its ideal size.
+// semibold run), centred at `centre`, at its ideal size. A unit that brings
+// its own no-break space (French "730 j") takes no hair space.
 void drawValueText(QPainter& painter, QPointF centre, const BadgeArtValue& value, BadgeShapeKind shape, double s,
     const QColor& color)
 {
@@ -113,7 +114,7 @@ void drawValueText(QPainter& painter, QPointF centre, const BadgeArtValue& value
     QFont unitFont;
     double unitWidth = 0;
     if (!value.unit.isEmpty()) {
-        unitText = QChar(0x200A) + value.unit;
+        unitText = value.unit.startsWith(QChar(0x00A0)) ? value.unit : QChar(0x200A) + value.unit;
         unitFont = StridelogTypography::system(std::round(0.6 * fs) * s, QFont::DemiBold);
         const QFontMetricsF unitMetrics(unitFont);
         unitWidth = unitMetrics.horizontalAdvance(unitText);

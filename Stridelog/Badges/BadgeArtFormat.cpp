@@ -63,7 +63,7 @@ BadgeArtValue BadgeArtFormat::value(double amount, const QString& unit) const
     if (unit == QLatin1String("count"))
         return { count(amount), QString() };
     if (unit == QLatin1String("days")) {
-        const BadgeDays::Figure figure = BadgeDays::spareDays(wholeOrZero(amount), units, locale, calendar, localizer);
+        const BadgeDays::Figure figure = BadgeDays::medalDays(wholeOrZero(amount), units, locale, calendar, localizer);
         return { figure.number, figure.unit };
     }
     if (unit == QLatin1String("fraction")) {

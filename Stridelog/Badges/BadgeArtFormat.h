@@ -3,10 +3,10 @@
 // raw string of the badge's unit: metres switch to kilometres at 1000 m (feet
 // to miles at 1609.344 m), cut down to their digits as the badge texts cut
 // theirs; counts of 10,000 and more in the locale's compact names ("10K",
-// "5M"); days through the challenge format's day phrase; fractions as a
-// whole percent, cut down; anything else as a whole number. An amount that
-// is not finite or does not fit a 64-bit integer reads as 0 wherever it
-// would be made whole.
+// "5M"); days through the challenge format's medal days ("730 days", French
+// "730 j"); fractions as a whole percent, cut down; anything else as a whole
+// number. An amount that is not finite or does not fit a 64-bit integer
+// reads as 0 wherever it would be made whole.
 //
 // Pure value code, safe from any thread.
 #include "ActivityModel/Formatting/Units.h"

@@ -307,7 +307,9 @@ double BadgeArtSheet::walk(QPainter* p, double width) const
                 BadgeColors::themeInk(category, theme), theme);
             ly += 3 + 6;
             const BadgeArtValue value = format.value(fixture.threshold, fixture.unit);
-            const Text valueText = label(value.number + QLatin1Char(' ') + value.unit, false);
+            // A unit that brings its no-break space (French "730 j") takes no other.
+            const QString gap = value.unit.startsWith(QChar(0x00A0)) ? QString() : QStringLiteral(" ");
+            const Text valueText = label(value.number + gap + value.unit, false);
             valueText.draw(p, QPointF(rect.left() + cardPadding, ly));
             const Text percent { StridelogTypography::system(11, QFont::DemiBold), ink(InkLevel::label),
                 NumberText::count(int64_t(f * 100), env.locale) + QStringLiteral(" %") };

@@ -11,6 +11,12 @@ Figure spareDays(int64_t days, Units units, const Locale& locale, const Calendar
     return { figure.number, figure.unit };
 }
 
+Figure medalDays(int64_t days, Units units, const Locale& locale, const Calendar& calendar, const Localizer& localizer)
+{
+    const ChallengeFormat::Figure figure = ChallengeFormat(units, locale, calendar, localizer).medalDays(days);
+    return { figure.number, figure.unit };
+}
+
 QString joined(const QString& number, const QString& unit)
 {
     return ChallengeFormat::joined(number, unit);

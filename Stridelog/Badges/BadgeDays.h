@@ -18,6 +18,8 @@ struct Figure {
 };
 
 Figure spareDays(int64_t days, Units units, const Locale& locale, const Calendar& calendar, const Localizer& localizer);
+// The days as a medal prints them (ChallengeFormat::medalDays).
+Figure medalDays(int64_t days, Units units, const Locale& locale, const Calendar& calendar, const Localizer& localizer);
 // The number alone for an empty unit, "%" directly after it, else a no-break
 // space between.
 QString joined(const QString& number, const QString& unit);

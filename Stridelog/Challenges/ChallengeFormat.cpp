@@ -5,6 +5,7 @@
 #include "Platform/TextFormats.h"
 #include "Stridelog/Challenges/ChallengeCopyTables.h"
 #include "Stridelog/Challenges/ChallengeStrings.h"
+#include "StridelogFeatures/Texts/MonthText.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 
@@ -231,6 +232,20 @@ ChallengeFormat::Figure ChallengeFormat::spareDays(int64_t days) const
     return { resolved, QString() };
 }
 
+ChallengeFormat::Figure ChallengeFormat::medalDays(int64_t days) const
+{
+    const QString resolved = localizer_(UIStrings::MonthViews::medalDays, {}, days);
+    const QString numberText = countText(days);
+    const qsizetype at = resolved.indexOf(numberText);
+    if (at < 0 || !trimmedSpaces(QStringView(resolved).left(at)).isEmpty())
+        return { resolved, QString() };
+    const QStringView rest = QStringView(resolved).mid(at + numberText.size());
+    const QString unit = trimmedSpaces(rest);
+    if (!unit.isEmpty() && rest.startsWith(noBreakSpace))
+        return { numberText, noBreakSpace + unit };
+    return { numberText, unit };
+}
+
 double ChallengeFormat::partTarget(ChallengeMetric part, double target,
     const std::map<ChallengeMetric, double>& parts, const ChallengeDefinition& definition)
 {
@@ -286,6 +301,11 @@ QString ChallengeFormat::monthText(const MonthKey& month, QStringView skeleton) 
 QString ChallengeFormat::monthName(const MonthKey& month, MonthStyle style) const
 {
     return monthText(month, style == MonthStyle::wide ? u"MMMM" : u"MMM");
+}
+
+QString ChallengeFormat::monthOf(const MonthKey& month) const
+{
+    return MonthText::complement(monthName(month, MonthStyle::wide), locale_);
 }
 
 QString ChallengeFormat::monthTitle(const MonthKey& month) const

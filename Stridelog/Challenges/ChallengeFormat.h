@@ -63,6 +63,11 @@ public:
     // 800 m, not the 2,624 a rounding down would give).
     QString figureText(double value, ChallengeMetric metric) const;
     Figure spareDays(int64_t days) const;
+    // The days as a medal prints them: the text "badges.art.days" split as
+    // spareDays() splits its phrase, except that a no-break space the text
+    // writes before its unit stays with the unit (French "730 j", set apart
+    // by a whole space where the medal would put a hair space).
+    Figure medalDays(int64_t days) const;
     // "12 km of pointer", "15,000 clicks", "14 days at the pointer".
     QString phrase(const ResolvedChallenge& challenge, double target,
         const std::map<ChallengeMetric, double>& partTargets) const;
@@ -70,6 +75,10 @@ public:
     QString number(double value, int exactDigits) const;
     QString percent(int64_t wholePercent) const;
     QString monthName(const MonthKey& month, MonthStyle style) const;
+    // The full name where a text joins it to a noun ("the %@ stamp"): French
+    // "de novembre", "d’octobre"; the name itself in other languages
+    // (MonthText::complement).
+    QString monthOf(const MonthKey& month) const;
     QString monthTitle(const MonthKey& month) const;
     QString dayText(const DayKey& day, MonthStyle style) const;
     // The localised count ("15,000").

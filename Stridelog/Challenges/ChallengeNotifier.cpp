@@ -81,7 +81,7 @@ ChallengeNotifier::Content ChallengeNotifier::content(
 {
     const Localizer& text = format.localizer();
     const ChallengeDefinition& definition = progress.challenge.definition;
-    const QString month = format.monthName(progress.challenge.month, ChallengeFormat::MonthStyle::wide);
+    const QString month = format.monthOf(progress.challenge.month);
     const std::optional<UIString> nameEntry = ChallengeFormat::name(definition.nameID, definition.metric);
     const QString name = nameEntry ? text(*nameEntry) : QString();
     const int64_t spare = std::max<int64_t>(progress.daysLeft - 1, 0);

@@ -384,7 +384,7 @@ std::optional<std::pair<QString, QString>> ChallengeNotificationMock::texts() co
     const std::optional<UIString> nameEntry = ChallengeFormat::name(definition.nameID, definition.metric);
     const QString name = nameEntry ? env.localizer(*nameEntry) : QString();
     const QString phrase = format.phrase(hero.challenge, hero.target, hero.partTargets);
-    const QString month = format.monthName(hero.month, ChallengeFormat::MonthStyle::wide);
+    const QString month = format.monthOf(hero.month);
     namespace S = ChallengeStrings;
     const QString title = env.localizer(S::notifyReachedTitle, { month });
     if (page.facts && page.facts->spareDays && *page.facts->spareDays > 0)

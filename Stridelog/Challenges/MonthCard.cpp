@@ -184,7 +184,7 @@ QString displayName(const ChallengeDefinition& definition, const Localizer& loca
 
 QString captionTitle(const ChallengesPageModel::Hero& hero, const ChallengeFormat& format)
 {
-    const QString month = format.monthName(hero.month, ChallengeFormat::MonthStyle::wide);
+    const QString month = format.monthOf(hero.month);
     return format.localizer()(hero.level != ChallengeLevel::none ? S::drumDone : S::drumPending, { month });
 }
 
@@ -280,12 +280,12 @@ ChallengePreviewHero::ChallengePreviewHero(DayKey starts, ResolvedChallenge upco
     const ViewEnvironment& env = ViewEnvironment::of(this);
     const ChallengeFormat format = formatFor(units, env);
     const ChallengeDefinition& definition = upcoming.definition;
-    const QString monthName = format.monthName(upcoming.month, ChallengeFormat::MonthStyle::wide);
+    const QString month = format.monthOf(upcoming.month);
     const QString phrase = format.phrase(upcoming, definition.base.value, {});
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new ChallengeKicker(definition.glyph, env.localizer(S::heroKicker, { monthName, phrase }), false, this));
+    column->addWidget(new ChallengeKicker(definition.glyph, env.localizer(S::heroKicker, { month, phrase }), false, this));
     auto* title = new BlockText(
         env.localizer(S::previewFirstStarts, { format.dayText(starts, ChallengeFormat::MonthStyle::wide) }),
         T::serif(30, QFont::Medium), primary);
@@ -570,9 +570,9 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
     auto* column = new QVBoxLayout(heroWidget);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    const QString monthName = format.monthName(hero->month, ChallengeFormat::MonthStyle::wide);
+    const QString month = format.monthOf(hero->month);
     column->addWidget(new ChallengeKicker(definition.glyph,
-        t(S::heroKicker, { monthName, format.phrase(hero->challenge, hero->target, hero->partTargets) }),
+        t(S::heroKicker, { month, format.phrase(hero->challenge, hero->target, hero->partTargets) }),
         hero->isEncore, this));
     const QString name = MonthCardRules::displayName(definition, t);
     auto* nameText = new BlockText(name, T::serif(30, QFont::Medium), primary);

@@ -75,7 +75,7 @@ namespace MonthDoneText {
 
 QString title(const ChallengesPageModel::Hero& hero, const ChallengeFormat& format)
 {
-    return format.localizer()(doneTitle, { format.monthName(hero.month, ChallengeFormat::MonthStyle::wide) });
+    return format.localizer()(doneTitle, { format.monthOf(hero.month) });
 }
 
 QStringList paragraph(const ChallengesPageModel& page, const ChallengesPageModel::Hero& hero,
@@ -88,7 +88,7 @@ QStringList paragraph(const ChallengesPageModel& page, const ChallengesPageModel
     QStringList lines;
     lines << (spare >= 1 ? t(doneBody, { name, phrase, t(ChallengeStrings::notifyReachedSpare, {}, spare) })
                          : t(doneBodyLastDay, { name, phrase }));
-    lines << t(doneStamp, { format.monthName(hero.month, ChallengeFormat::MonthStyle::wide) });
+    lines << t(doneStamp, { format.monthOf(hero.month) });
     if (hero.level == ChallengeLevel::stretch)
         lines << t(doneStretch);
     return lines;
@@ -167,7 +167,7 @@ void MonthDoneSheet::showEvent(QShowEvent* event)
     const ViewEnvironment& env = environment();
     const ChallengeFormat format(state_->units(), env.locale, env.calendar, env.localizer);
     Accessibility::announce(this,
-        env.localizer(doneA11y, { format.monthName(page_.hero()->month, ChallengeFormat::MonthStyle::wide) }));
+        env.localizer(doneA11y, { format.monthOf(page_.hero()->month) }));
     if (env.renderMode != RenderMode::live || !env.displayPreferences.allowsMotion()) {
         dropped_ = 1;
         update();

@@ -220,7 +220,7 @@ QString spoken(const PopoverChallengeModel& model, Units units, const ViewEnviro
     // The goal is spoken as the strip shows it.
     const QString targetText = format.figureText(model.target, model.metric);
     return t(S::stripA11y,
-        { format.monthName(model.month, ChallengeFormat::MonthStyle::wide), name(model, env),
+        { format.monthOf(model.month), name(model, env),
             format.text(model.value, model.metric, model.target), targetText, status });
 }
 

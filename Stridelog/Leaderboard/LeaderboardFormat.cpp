@@ -4,6 +4,7 @@
 #include "Platform/DateFormat.h"
 #include "Platform/NumberFormat.h"
 #include "Platform/TextFormats.h"
+#include "StridelogFeatures/Texts/MonthText.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/Foundation/UIString.h"
 #include "StridelogUI/Foundation/UIStrings.h"
@@ -211,6 +212,11 @@ QString LeaderboardFormat::monthName(const MonthKey& month) const
         return month.string();
     return formatDateFields((*start + 43200.0), u"MMMM", calendar.timeZone(), locale)
         .value_or(month.string());
+}
+
+QString LeaderboardFormat::monthOf(const MonthKey& month) const
+{
+    return MonthText::complement(monthName(month), locale);
 }
 
 QString LeaderboardFormat::monthText(const MonthKey& month) const

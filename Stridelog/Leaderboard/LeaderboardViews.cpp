@@ -1329,7 +1329,7 @@ QString BoardFoot::textFor(const LeaderboardScreenState& state, const Leaderboar
     sentences.append(format.localizer(T::footKeys));
     const MonthKey period = state.shownPeriod(format.calendar);
     sentences.append(format.localizer(T::footCloses,
-        { format.monthName(period), format.closingDay(period, model ? model->closesAt(period) : std::nullopt) }));
+        { format.monthOf(period), format.closingDay(period, model ? model->closesAt(period) : std::nullopt) }));
     return CopyFormat::sentences(sentences);
 }
 

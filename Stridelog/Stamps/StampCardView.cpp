@@ -424,7 +424,7 @@ QString StampCardView::accessibilityText(const ChallengeShareModel& model, const
     // The goal is spoken as the card's goal line shows it.
     const QString target = f.figureText(model.target, model.metric);
     return localizerOf(context)(cardLabel,
-        { f.monthName(model.stamp.month, ChallengeFormat::MonthStyle::wide), QString::number(model.stamp.number),
+        { f.monthOf(model.stamp.month), QString::number(model.stamp.number),
             nameText(model, context), f.text(model.value, model.metric, model.target), target });
 }
 

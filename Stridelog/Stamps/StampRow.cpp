@@ -239,7 +239,7 @@ QString headline(const StampSheetModel& model, const ChallengeFormat& format)
     const Localizer& t = format.localizer();
     if (!model.current)
         return title(model, t);
-    const QString month = monthOf(*model.current, format);
+    const QString month = format.monthOf(model.current->month);
     return t(StampLook::of(model.current->state).isCollected() ? Strings::stampDone : Strings::stampPending, { month });
 }
 
@@ -476,7 +476,7 @@ void StampRow::build()
             StampView* small = stampOf(stamp, StampLook::collected(), 34, { 0.14, 1.5, 1 });
             shadowed_.emplace_back(small);
             stamps->addWidget(small);
-            spoken << t(Strings::collectedA11y, { monthOf(stamp, format) });
+            spoken << t(Strings::collectedA11y, { format.monthOf(stamp.month) });
         }
         asOneElement(strip, spoken.join(QStringLiteral(", ")));
         line->addWidget(strip);

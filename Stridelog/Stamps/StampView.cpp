@@ -330,7 +330,7 @@ QString spokenLabel(const StampSheetModel::Stamp& stamp, const ChallengeFormat& 
     static constexpr const UIString& collected = UIStrings::MonthViews::stampA11yCollected;
     static constexpr const UIString& pending = UIStrings::MonthViews::stampA11yPending;
     const Localizer& t = format.localizer();
-    const QString month = format.monthName(stamp.month, ChallengeFormat::MonthStyle::wide);
+    const QString month = format.monthOf(stamp.month);
     const StampArt art(stamp.month, stamp.challengeID);
     const std::optional<UIString> nameEntry = ChallengeFormat::name(art.nameID, art.metric);
     const QString name = nameEntry ? t(*nameEntry) : QString();

@@ -239,7 +239,7 @@ namespace {
 
 QFont comparisonFont(double size, const QString& text)
 {
-    QFont font = orv::ORVFonts::italicFor(StridelogTypography::serif(size), text);
+    QFont font = orv::ORVFonts::italicFor(orv::ORVFonts::serifFor(StridelogTypography::serif(size), text), text);
     font.setLetterSpacing(QFont::AbsoluteSpacing, -0.1);
     return font;
 }

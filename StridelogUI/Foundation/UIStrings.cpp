@@ -858,6 +858,7 @@ constexpr const UIString* entries[] = {
     &MonthViews::ruleDays,
     &MonthViews::ruleMixed,
     &MonthViews::spareDays,
+    &MonthViews::medalDays,
     &MonthViews::stateCurrent,
     &MonthViews::stateEarned,
     &MonthViews::stateMissed,

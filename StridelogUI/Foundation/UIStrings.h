@@ -639,6 +639,9 @@ inline constexpr UIString previewFirstStarts { u"challenge.preview.firstStarts",
 inline constexpr UIString ruleDays { u"challenge.rule.days", u"A day counts from %@ of pointer." };
 inline constexpr UIString ruleMixed { u"challenge.rule.mixed", u"All three goals count, in any order." };
 inline constexpr UIString spareDays { u"challenge.spare.days", u"%lld days", UIString::Singular { u"%lld day" } };
+// The days a medal prints, its unit drawn small beside the number (French
+// "730 j": the short unit after a no-break space).
+inline constexpr UIString medalDays { u"badges.art.days", u"%lld days", UIString::Singular { u"%lld day" } };
 inline constexpr UIString stateCurrent { u"challenge.state.current", u"This month" };
 inline constexpr UIString stateEarned { u"challenge.state.earned", u"Earned" };
 inline constexpr UIString stateMissed { u"challenge.state.missed", u"Missed" };

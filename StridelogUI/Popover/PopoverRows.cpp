@@ -199,12 +199,21 @@ void PopoverInputRow::paintEvent(QPaintEvent*)
     Symbols::paint(painter, QRectF(0, middle - iconSide / 2, iconSide, iconSide), content_.symbol,
         theme.color(content_.tint));
 
-    // The name shrinks to 80 % before it is cut.
+    // The name shrinks to 80 % before it is cut. Widths do not scale
+    // exactly with the size (advances are rounded per size), so a name the
+    // ratio would just fit is stepped down a little more until it does.
     QFont font = nameFont();
     const QRectF nameRect(iconSide + spacing, 0, nameWidth, height - 1);
     const double natural = QFontMetricsF(font).horizontalAdvance(content_.name);
-    if (natural > nameWidth)
-        font.setPointSizeF(font.pointSizeF() * std::max(0.8, nameWidth / natural));
+    if (natural > nameWidth) {
+        const double base = font.pointSizeF();
+        double factor = std::max(0.8, nameWidth / natural);
+        font.setPointSizeF(base * factor);
+        while (factor > 0.8 && QFontMetricsF(font).horizontalAdvance(content_.name) > nameWidth) {
+            factor = std::max(0.8, factor - 0.01);
+            font.setPointSizeF(base * factor);
+        }
+    }
     const QFontMetricsF nameMetrics(font);
     painter.setFont(font);
     painter.setPen(theme.ink(InkLevel::label2));

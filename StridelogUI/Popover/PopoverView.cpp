@@ -140,7 +140,8 @@ private:
 };
 
 // The comparison under the drum: serif italic (upright in Japanese, which
-// has no italics), scaled down to 80 % to fit.
+// has no italics, and in one family with its Latin figures), scaled down
+// to 80 % to fit.
 class ComparisonLine final : public EnvironmentWidget {
 public:
     ComparisonLine()
@@ -170,7 +171,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        drawFittedLine(painter, rect(), text_, { orv::ORVFonts::italicFor(font(), text_), InkLevel::label2, 0.8 },
+        drawFittedLine(painter, rect(), text_, { orv::ORVFonts::italicFor(orv::ORVFonts::serifFor(font(), text_), text_), InkLevel::label2, 0.8 },
             environment().theme());
     }
 

@@ -163,7 +163,7 @@ Texts texts(const WidgetChallenge& challenge, const WidgetContent& content, cons
     WidgetFamilyKind family, const ChallengeWidgetCopy& copy, const Locale& locale, const WidgetLocalizer& localizer)
 {
     Texts t;
-    const QString month = ChallengeWidgetFormat::monthName(challenge.month, locale);
+    const QString month = ChallengeWidgetFormat::monthOf(challenge.month, locale);
     t.title = localizer(copy.title({ month }));
     t.name = localizer(copy.name(challenge.nameID, challenge.metric)());
     t.hero = ChallengeWidgetFormat::hero(challenge, content.units, locale);

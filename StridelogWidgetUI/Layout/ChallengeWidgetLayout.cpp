@@ -5,7 +5,7 @@
 #include "Platform/NumberFormat.h"
 #include "Platform/TimeZone.h"
 #include "Platform/Calendar.h"
-
+#include "StridelogFeatures/Texts/MonthText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -224,6 +224,11 @@ QString monthName(const MonthKey& month, const Locale& locale)
     if (m < 1 || m > names.size())
         return month.string();
     return names.at(m - 1);
+}
+
+QString monthOf(const MonthKey& month, const Locale& locale)
+{
+    return MonthText::complement(monthName(month, locale), locale);
 }
 
 QStringList monthLetters(const Locale& locale)

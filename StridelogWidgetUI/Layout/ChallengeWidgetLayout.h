@@ -83,6 +83,9 @@ std::optional<QString> goal(const WidgetChallenge& challenge, Units units, const
 QString distance(double metres, Units units, const Locale& locale);
 QString spokenGoal(const WidgetChallenge& challenge, Units units, const Locale& locale);
 QString monthName(const MonthKey& month, const Locale& locale);
+// The name where a text joins it to a noun ("the %@ challenge"): French
+// "de novembre", "d’octobre" (MonthText::complement).
+QString monthOf(const MonthKey& month, const Locale& locale);
 QStringList monthLetters(const Locale& locale);
 QString year(const MonthKey& month);
 QString shortDay(int64_t day, const MonthKey& month, const Locale& locale);

@@ -81,6 +81,14 @@ QFont font(double size, int weight)
 
 QFont serifItalic(double size, const QString& text)
 {
+    return orv::ORVFonts::italicFor(orv::ORVFonts::serifFor(orv::ORVFonts::serif(size), text), text);
+}
+
+QFont comparisonFont(double size, const QString& text, double width)
+{
+    const QFont font = serifItalic(size, text);
+    if (fit(text, font, width, comparisonMinimumScale).text == text)
+        return font;
     return orv::ORVFonts::italicFor(orv::ORVFonts::serif(size), text);
 }
 
@@ -302,7 +310,8 @@ void header(QPainter& p, const QRectF& box, bool paused, WidgetStyle style, cons
 void comparison(QPainter& p, const QRectF& box, double metres, const WidgetEnvironment& env, double fontSize)
 {
     const QString sentence = WidgetComparisonText::line(metres, env.locale);
-    line(p, box, sentence, serifItalic(fontSize, sentence), secondary(env), Qt::AlignLeft, comparisonMinimumScale);
+    line(p, box, sentence, comparisonFont(fontSize, sentence, box.width()), secondary(env), Qt::AlignLeft,
+        comparisonMinimumScale);
 }
 
 void progressTrack(QPainter& p, const QRectF& box, double fraction, WidgetStyle style, const WidgetEnvironment& env)

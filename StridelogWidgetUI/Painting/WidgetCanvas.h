@@ -36,8 +36,14 @@ struct WidgetEnvironment {
 namespace WidgetCanvas {
 
 QFont font(double size, int weight = QFont::Normal);
-// The serif design in italics for `text`; upright where it has none (Japanese).
+// The serif design in italics for `text`; upright where it has none (Japanese),
+// and then in one family with its Latin letters and figures (ORVFonts::serifFor).
 QFont serifItalic(double size, const QString& text);
+// The comparison's font for `text` in a box `width` wide: serifItalic(),
+// except that a Japanese line the one family would not fit at its least
+// size (its "≈" and "×" are full-width) keeps the serif's own Latin figures
+// and takes only its kana from another font, rather than being cut.
+QFont comparisonFont(double size, const QString& text, double width);
 
 // A line of `text` at most `width` wide: the font shrunk down to `minScale`
 // of its size when the text is too wide, and the text as drawn at that size

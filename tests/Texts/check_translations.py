@@ -18,14 +18,15 @@ other than English), and for the desktop widgets' tables
 - no text is the English one word for word, unless it is one that reads
   the same in every language (names, units, symbols, bare arguments).
 - each language's own rules hold: French no-break spaces before its
-  high punctuation and inside guillemets, no "de" before a participle in a
+  high punctuation and inside guillemets, a month's name written right
+  after its noun (the program gives it its "de"/"d’"), no "de" before a participle in a
   "many" form, and "vous/votre/vos" where the English speaks to the user;
   Romanian non-breaking hyphens after a placeholder; and the one word a
-  language keeps for a term (Italian "scorrimento", Spanish "recuento de
-  teclas", French "Paramètres", Spanish "Configuración", German
+  language keeps for a term (Italian "scorrimento", Spanish "scroll" and
+  "recuento de teclas", French "Paramètres", Spanish "Configuración", German
   "speichern"), Japanese counters written with their number, Spanish and
   Italian "many" forms without "de" before a participle, Romanian "Încă
-  nu s‑a … nimic";
+  nu s‑a … nimic", Japanese long-vowel words written one way;
 - the widgets name the heat map's areas as the application does.
 
 British English (en-GB) only overrides the English texts it spells
@@ -71,7 +72,7 @@ SAME_IN = {
     'de': {'Feedback', 'Pause', 'Problem'},
     'ro': {'General', 'Card', 'Export', 'Final', 'computer', 'Include', 'story'},
     'fr': {'story', 'minutes', 'Sections', 'pixels', 'Collection', 'Conversations', 'Distance', 'Applications', 'Options', 'Message', 'Type', 'Badges', 'Badge', 'Date', 'Note', 'Records', 'Record', 'Source', 'Sessions', 'Session', 'Actions', 'Action', 'Stations', 'Station'},
-    'es': {'General', 'Final', 'Total', 'Normal', 'Local', 'Panel', 'Diagonal', 'Idea'},
+    'es': {'General', 'Final', 'Total', 'Normal', 'Local', 'Panel', 'Diagonal', 'Idea', 'Scroll'},
     'it': {'tag', 'Computer', 'computer', 'Badge', 'Record', 'Report', 'Privacy', 'Feedback', 'File', 'Web', 'Online', 'Font', 'Idea'},
     'ja': {'No', 'All', 'rights', 'reserved'},
 }
@@ -176,6 +177,9 @@ PLACEHOLDER_HYPHEN = re.compile(r'(?:%(?:\d+\$)?(?:@|lld|ld|d)|\{\w+\})-')
 FRENCH_PLAIN_SPACE = re.compile(r' [:;!?»]|« ')
 # "N° 3": the sign never ends a line apart from its number.
 FRENCH_NUMERO_SPACE = re.compile(r'N° ')
+# "730 j", "20 min", "7 cm": a number and its unit's symbol are held
+# together by a no-break space, as the program's own figures are.
+FRENCH_UNIT_SPACE = re.compile(r'(?:%(?:\d+\$)?(?:lld|@)|\d) (?:j|km|m|cm|mm|po|min|h|s|px|%)(?![\w’])')
 # CLDR's "many" (1 000 000, 2 000 000…) takes "de" before a noun ("1 000 000
 # de clics"), never before a participle or adjective standing for one
 # ("%lld obtenus", not "%lld d’obtenus").
@@ -196,9 +200,6 @@ FRENCH_WITHOUT_ADDRESS = {
 
 # Words a language keeps to one form: (pattern, what it writes instead).
 WORDING = {
-    'it': [(re.compile(r'\bscroll\b', re.IGNORECASE), 'Italian scrolls with “scorrimento”, not “scroll”')],
-    'es': [(re.compile(r'\brecuentos? de teclado\b', re.IGNORECASE), 'key counts are “recuento de teclas”'),
-           (re.compile(r'\bclics derechos\b'), 'a right-click is a “clic con el botón derecho”')],
     'ro': [(re.compile(r'\bNimic numărat\b'), 'nothing counted yet is “Încă nu s‑a numărat nimic”'),
            # "Nimic trimis încă" is English word order: Romanian puts the
            # negated verb first ("Încă nu s‑a trimis nimic").
@@ -212,17 +213,31 @@ WORDING = {
            (re.compile(r'(?<![„“])\b(?:Ihre?[nmrs]?|Sie)\b(?=\s+(?:gespeicherten|Daten|Heatmaps|Zählungen))'),
             'the texts say “du”: “deine”, not “Ihre”'),
            (re.compile(r'\b(?:Das|das|Der|der) \{team\}'), '“{team}” is a name (“Orvo Works”): no article before it')],
-    'es': [(re.compile(r'\bAjustes\b'), 'settings are “Configuración” on this desktop, not “Ajustes”'),
+    'es': [(re.compile(r'\brecuentos? de teclado\b', re.IGNORECASE), 'key counts are “recuento de teclas”'),
+           (re.compile(r'\bclics derechos\b'), 'a right-click is a “clic con el botón derecho”'),
+           (re.compile(r'\bAjustes\b'), 'settings are “Configuración” on this desktop, not “Ajustes”'),
+           # One name for scroll, the one the popover's 62-point name column
+           # fits ("Desplazamiento" does not, even shrunk to 80 %).
+           (re.compile(r'\b[Dd]esplazamientos?\b|^Rueda$'), 'scroll is “scroll” (“Scroll”), the popover row’s name too'),
            (re.compile(r'\bescribe a ella\b'), '“write to it” is “escribe a esa dirección”')],
-    'it': [(re.compile(r'\bscrivi a esso\b'), '“write to it” is “scrivi a quell’indirizzo”'),
+    'it': [(re.compile(r'\bscroll\b', re.IGNORECASE), 'Italian scrolls with “scorrimento”, not “scroll”'),
+           (re.compile(r'^Rotella$'), 'scroll is “Scorrimento”, the popover row’s name too (the wheel is “rotella”)'),
+           (re.compile(r'\bscrivi a esso\b'), '“write to it” is “scrivi a quell’indirizzo”'),
            (re.compile(r'\bdi Dover\b'), 'the Dover crossing is the “Traversata della Manica”')],
     'ja': [(re.compile(r'ユーザ(?!ー)'), 'one spelling: “ユーザー”'),
            (re.compile(r'\bWeb\b'), 'one spelling: “ウェブ”'),
            (re.compile(r'残り[ \u00a0]'), '“残り4日”, no space after 残り'),
            (re.compile(r'(?:(?<![A-Za-z\d])\d[\d,.]*|%(?:\d+\$)?(?:lld|@)|%%)[ \u00a0]+(?:達成|セッション|インチ|クリック)'),
             'a number and the word it counts are one word (“89%達成”, “11インチ”)'),
-           (re.compile(r'をオン$'), 'a button says its verb (“…をオンにする”)')],
+           (re.compile(r'をオン$'), 'a button says its verb (“…をオンにする”)'),
+           # "your …" said in Japanese is "お使いの…", "自分の…" or nothing.
+           (re.compile(r'あなたの'), '“あなたの” reads as translated English (“お使いの”, “自分の”, or nothing)')],
 }
+
+# Katakana words Japanese writes with or without their closing long vowel
+# ("サーバ"/"サーバー"): each is written one way throughout.
+JAPANESE_LONG_VOWEL_WORDS = ('コンピュータ', 'サーバ', 'フォルダ', 'ポインタ', 'ブラウザ', 'マネージャ', 'ユーザ',
+                             'プレイヤ', 'メモリ', 'エラ', 'ヘッダ', 'フッタ', 'パラメータ', 'モニタ', 'カウンタ')
 
 # Spanish and Italian, like French, take "de"/"di" in the "many" form before
 # a noun only ("1000000 de clics"), never before the participle that stands
@@ -235,6 +250,39 @@ MANY_PARTICIPLE = {
     'it': {'ottenuti', 'ottenute', 'collegati', 'collegate', 'completati', 'completate', 'raggiunti', 'raggiunte',
            'conquistati', 'conquistate', 'inviati', 'inviate', 'registrati', 'registrate'},
 }
+
+
+# The texts that join a month's name to a noun, and the argument that holds
+# it. French is handed the name with its preposition ("de novembre",
+# "d’octobre": MonthText::complement) and writes it right after the noun
+# ("Défi %@", "le timbre %@"): no preposition of its own (it would double,
+# or read "de octobre"), and no punctuation standing in for one
+# ("Défi · novembre", "Badge : novembre", "le timbre (novembre)").
+MONTH_COMPLEMENT = {
+    'badges.stamp.a11y': 1, 'badges.stamp.a11y.collected': 1, 'badges.stamp.a11y.pending': 1,
+    'badges.month.stamp.done': 1, 'badges.month.stamp.pending': 1, 'badges.month.drum.done': 1,
+    'badges.month.drum.pending': 1, 'badges.monthDone.title': 1, 'badges.monthDone.stamp': 1,
+    'badges.monthDone.a11y': 1, 'challenge.strip.a11y': 1, 'challenge.hero.kicker': 1,
+    'challenge.notify.start.title': 1, 'challenge.notify.reached.title': 1, 'challenge.notify.reached.body': 4,
+    'challenge.notify.reached.bodyLastDay': 3, 'challenge.notify.stretch.title': 1,
+    'challenge.notify.stretch.body': 3, 'challenge.notify.almost.title': 1, 'leaderboard.foot.closes': 1,
+    'widget.challenge.title': 1, 'widget.challenge.small.a11y': 1, 'widget.challenge.medium.a11y': 1,
+}
+FRENCH_BEFORE_MONTH = re.compile(r"[^\W\d_] $")
+
+
+def french_month_fault(key, text):
+    """Why a French text does not write its month as a complement, if so."""
+    slot = MONTH_COMPLEMENT[key]
+    m = re.search(r'%' + str(slot) + r'\$@', text) or (re.search(r'%@', text) if slot == 1 else None)
+    if not m:
+        return 'the month is not in the text'
+    before, after = text[:m.start()], text[m.end():]
+    if re.search(r"\b(?:de|du|d’|d')\s*$", before, re.IGNORECASE):
+        return f'a preposition before the month (“{before[-4:]}%@”): it comes with the name (“de novembre”)'
+    if not FRENCH_BEFORE_MONTH.search(before) or after.startswith(')'):
+        return f'the month stands apart from its noun (“…{before[-3:]}%@{after[:2]}…”): write “Défi %@”, “le timbre %@”'
+    return None
 
 
 def plural_objects(value):
@@ -261,11 +309,19 @@ def language_faults(language, key, value, shown):
                 found.append(f'the “many” form “{plural["many"]}” puts “de” before “{m.group(1)}” (write it as “other” does)')
     if language != 'fr':
         return found
+    if key in MONTH_COMPLEMENT:
+        for text in texts:
+            fault = french_month_fault(key, text)
+            if fault:
+                found.append(fault)
     for text in texts:
         for m in FRENCH_PLAIN_SPACE.finditer(text):
             found.append(f'a plain space in “{m.group()}” (French sets U+00A0 before “:”, U+202F before “;?!”, U+00A0 inside « »)')
         if FRENCH_NUMERO_SPACE.search(text):
             found.append('a plain space after “N°” (French holds the sign to its number with U+00A0)')
+        unit = FRENCH_UNIT_SPACE.search(text)
+        if unit:
+            found.append(f'a plain space in “{unit.group()}” (French holds a number to its unit with U+00A0)')
     for plural in plural_objects(value):
         m = FRENCH_MANY_DE.search(plural.get('many', ''))
         if m and FRENCH_PARTICIPLE.search(m.group(1)) and m.group(1) not in FRENCH_NOUNS_LIKE_PARTICIPLES:
@@ -375,6 +431,20 @@ for key in sorted(widget_keys & set(british)):
     if widget_british.get(key) != british[key]:
         faults.append(f'{os.path.relpath(widget_british_folder, root)}: {key}: the application says "{british[key]}" '
                       f'in British English, the widgets "{widget_british.get(key, english.get(key))}"')
+
+# Japanese writes each long-vowel word one way across all its tables.
+japanese_texts = []
+for folder in folders.values():
+    ja_folder = os.path.join(folder, 'ja')
+    for name in sorted(os.listdir(ja_folder)):
+        if name.endswith('.json'):
+            for value in load(os.path.join(ja_folder, name)).values():
+                japanese_texts += strings(value)
+for word in JAPANESE_LONG_VOWEL_WORDS:
+    short = sum(len(re.findall(word + '(?!ー)', text)) for text in japanese_texts)
+    long = sum(text.count(word + 'ー') for text in japanese_texts)
+    if short and long:
+        faults.append(f'ja: “{word}” {short} times and “{word}ー” {long} times: one spelling')
 
 # The widgets name a place of the desktop as the application does (the
 # heat map's areas: "the panel", never "the dock").

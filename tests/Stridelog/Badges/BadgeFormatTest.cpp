@@ -6,6 +6,7 @@
 #include "Stridelog/Badges/BadgeArtFormat.h"
 #include "Stridelog/Badges/BadgeArtSheet.h"
 #include "Stridelog/Badges/BadgeText.h"
+#include "StridelogUI/Foundation/Localizer.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,32 @@ TEST(MedalValue, CompactNamesFollowTheLocale)
     const QString tenThousand = format.value(10000, QStringLiteral("count")).number;
     EXPECT_NE(tenThousand, QStringLiteral("10K"));
     EXPECT_TRUE(tenThousand.startsWith(QStringLiteral("10"))) << tenThousand.toStdString();
+}
+
+// A medal prints its days in each language's short form: French sets its
+// unit "j" apart by a no-break space (the hair space the medal puts before
+// other units is under a pixel there, and "730jours" reads as one word).
+TEST(MedalValue, DaysInEveryLanguage)
+{
+    const struct {
+        const char* locale;
+        double days;
+        const char* number;
+        const char* unit;
+    } rows[] = {
+        { "en_US", 730, "730", "days" }, { "en_US", 1, "1", "day" }, { "fr_FR", 730, "730", "\u00A0j" },
+        { "fr_FR", 250, "250", "\u00A0j" }, { "fr_FR", 1, "1", "\u00A0j" }, { "de_DE", 730, "730", "Tage" },
+        { "es_ES", 250, "250", "días" }, { "it_IT", 1, "1", "giorno" }, { "ja_JP", 730, "730", "日" },
+        { "ro_RO", 730, "730", "de zile" },
+    };
+    for (const auto& row : rows) {
+        BadgeArtFormat format;
+        format.locale = Locale(QString::fromLatin1(row.locale));
+        format.localizer = Localizer::application(format.locale);
+        const BadgeArtValue value = format.value(row.days, QStringLiteral("days"));
+        EXPECT_EQ(value.number, QString::fromUtf8(row.number)) << row.locale << " " << row.days;
+        EXPECT_EQ(value.unit, QString::fromUtf8(row.unit)) << row.locale << " " << row.days;
+    }
 }
 
 TEST(BadgeText, CopyStems)

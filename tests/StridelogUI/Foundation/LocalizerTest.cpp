@@ -361,7 +361,7 @@ TEST(Localizer, ReleaseNotesResourceLoads)
 TEST(UIStrings, CatalogueKeysAreUniqueAndWellFormed)
 {
     const auto entries = UIStrings::all();
-    ASSERT_EQ(entries.size(), 888u);
+    ASSERT_EQ(entries.size(), 889u);
     QSet<QString> keys;
     int singulars = 0;
     const QRegularExpression keyShape(QStringLiteral("^[a-z0-9]+(\\.[a-z0-9][A-Za-z0-9]*)+$"));
@@ -382,7 +382,7 @@ TEST(UIStrings, CatalogueKeysAreUniqueAndWellFormed)
             EXPECT_EQ(CopyFormat::slots(*entry->singular()), slots);
         }
     }
-    EXPECT_EQ(singulars, 31);
+    EXPECT_EQ(singulars, 32);
     EXPECT_EQ(UIStrings::Charts::summaryWeek7Empty.format(), QStringLiteral("%1$@, last 7 days. Nothing counted yet."));
 }
 

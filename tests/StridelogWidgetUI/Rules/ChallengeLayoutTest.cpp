@@ -186,6 +186,17 @@ TEST(ChallengeFormatTest, MonthsYearsAndDays)
     EXPECT_EQ(ChallengeWidgetFormat::shortDay(0, *MonthKey::fromString(u"2027-03"), en), QStringLiteral("Mar 1"));
 }
 
+// The widget's title joins the month to "Défi" as French writes it.
+TEST(ChallengeFormatTest, AMonthJoinedToItsNoun)
+{
+    const Locale fr(QStringLiteral("fr_FR"));
+    EXPECT_EQ(ChallengeWidgetFormat::monthOf(*MonthKey::fromString(u"2027-11"), fr), QStringLiteral("de novembre"));
+    EXPECT_EQ(ChallengeWidgetFormat::monthOf(*MonthKey::fromString(u"2027-10"), fr), QString::fromUtf8("d’octobre"));
+    EXPECT_EQ(ChallengeWidgetFormat::monthOf(*MonthKey::fromString(u"2027-08"), fr), QString::fromUtf8("d’août"));
+    const Locale en(QStringLiteral("en_US"));
+    EXPECT_EQ(ChallengeWidgetFormat::monthOf(*MonthKey::fromString(u"2027-10"), en), QStringLiteral("October"));
+}
+
 TEST(ChallengeFormatTest, HeroAndGoalByMetric)
 {
     const Locale en(QStringLiteral("en_US"));

@@ -3,6 +3,7 @@
 // and is never cut.
 #include "ActivityModel/Catalogs/Landmarks.h"
 #include "StridelogWidgetUI/Layout/WidgetLayout.h"
+#include "ORVCoreKitUI/ORVFonts.h"
 #include "StridelogWidgetUI/Painting/WidgetCanvas.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ TEST_P(ComparisonFits, OnEveryActivityFaceForEveryLandmark)
         const QString sentence = Landmarks::comparison(metres, locale);
         const QString landmark = Landmarks::nearest(metres, locale).id;
         for (const Face& face : faces) {
-            const QFont font = WidgetCanvas::serifItalic(face.fontSize, sentence);
+            const QFont font = WidgetCanvas::comparisonFont(face.fontSize, sentence, face.width);
             EXPECT_EQ(WidgetCanvas::fit(sentence, font, face.width, WidgetCanvas::comparisonMinimumScale).text, sentence)
                 << face.name << " face, " << landmark.toStdString() << ", " << metres << " m: "
                 << WidgetCanvas::textWidth(sentence, font) * WidgetCanvas::comparisonMinimumScale << " wide at its least size, box "
@@ -56,6 +57,19 @@ TEST_P(ComparisonFits, OnEveryActivityFaceForEveryLandmark)
 INSTANTIATE_TEST_SUITE_P(Languages, ComparisonFits,
     testing::Values("en_US", "en_GB", "ro_RO", "de_DE", "fr_FR", "es_ES", "it_IT", "ja_JP"),
     [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// A Japanese comparison that fits in one family is drawn in it, its
+// figures matching its kana (the Japanese serif is wider, so a long name on
+// the small face keeps the serif's figures instead of being cut).
+TEST(ComparisonFont, JapaneseInOneFamilyWhereItFits)
+{
+    if (orv::ORVFonts::japaneseSerifFamily().isEmpty())
+        GTEST_SKIP() << "no Japanese font installed";
+    const QString sentence = u"≈ 1.3× ブルックリン橋"_s;
+    EXPECT_EQ(WidgetCanvas::comparisonFont(13, sentence, largeWidth).family(), orv::ORVFonts::japaneseSerifFamily());
+    EXPECT_EQ(WidgetCanvas::comparisonFont(13, u"≈ 1.3× Brooklyn Bridge"_s, largeWidth).family(),
+        orv::ORVFonts::serifFamily());
+}
 
 } // namespace
 } // namespace stridelog
