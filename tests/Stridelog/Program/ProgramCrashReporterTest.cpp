@@ -182,10 +182,18 @@ TEST(ProgramCrashReporterTest, NextStartPresentsTheReporterAndSendsOnRequest)
     ASSERT_TRUE(second.waitUntil([] { return hasWindow(kPreviewTitle); }))
         << second.log().toStdString();
     const QString preview = windowNamed(kPreviewTitle);
-    focus(preview);
     QGuiApplication::clipboard()->clear();
-    keys({ QStringLiteral("ctrl+c") });
-    ASSERT_TRUE(second.waitUntil([] { return clipboardText().contains(QStringLiteral("I had just opened Settings")); }))
+    // The preview is listed a moment before the desktop lets it take the
+    // keyboard on a busy machine: Ctrl+C is pressed again, as a person would,
+    // until something was copied.
+    bool copied = false;
+    for (int attempt = 0; attempt < 10 && !copied; ++attempt) {
+        focus(preview);
+        keys({ QStringLiteral("ctrl+c") });
+        copied = second.waitUntil([] { return !clipboardText().isEmpty(); }, 3000);
+    }
+    ASSERT_TRUE(copied) << "nothing was copied from the preview";
+    EXPECT_TRUE(clipboardText().contains(QStringLiteral("I had just opened Settings")))
         << "the summary JSON holds the typed note: " << clipboardText().toStdString();
     EXPECT_TRUE(clipboardText().contains(QStringLiteral("\"kind\""))) << clipboardText().toStdString();
     keys({ QStringLiteral("Return") });
