@@ -196,11 +196,12 @@ QString WelcomeView::announcement(WelcomePage page) const
 
 void WelcomeView::rebuild(Refocus refocus)
 {
-    // What had the keyboard: the view itself, a control of the page or the
-    // bars (all built anew here), or nothing in the window.
+    // The keyboard was in the tour's window: on the view itself, a control
+    // of the page or the bars (all built anew here), the window's own close
+    // control (where the window may put it as it opens), or nowhere.
     QWidget* window = this->window();
     QWidget* focus = window ? window->focusWidget() : nullptr;
-    const bool focusHere = !focus || focus == this || isAncestorOf(focus);
+    const bool focusHere = !focus || focus == window || window->isAncestorOf(focus);
     const QString focusName = focus && focus != this && isAncestorOf(focus) ? focus->objectName() : QString();
     // The old page and bars stay until the new ones hold the focus: a
     // focused control hidden first would hand it to whatever comes next in

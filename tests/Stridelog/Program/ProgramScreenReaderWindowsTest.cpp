@@ -196,9 +196,9 @@ protected:
 };
 
 // The tour's steps as a reader meets them: Return and Space on Continue,
-// then Space on Back, each put the focus
-// on the new step's element, named by what the step says; the window's
-// close control is never what a reader hears.
+// then Space on Back, each put the focus on the new step's element, named
+// by what the step says; the window's close control is never what a reader
+// hears.
 TEST_F(ProgramScreenReaderWindowsTest, EachStepOfTheTourTakesTheFocus)
 {
     ASSERT_NO_FATAL_FAILURE(startTour());
@@ -239,6 +239,7 @@ TEST_F(ProgramScreenReaderWindowsTest, EachStepOfTheTourTakesTheFocus)
     EXPECT_FALSE(std::any_of(heard.begin(), heard.end(), close)) << describeHeard(heard).toStdString();
     const std::optional<ReadElement> focus = reader->focused();
     EXPECT_TRUE(focus && step("Example: the pointer traveled")(*focus)) << lineOf(focus).toStdString();
+
 }
 
 // The last step says it is the last: "Your choices" takes the focus. Then
