@@ -240,7 +240,7 @@ struct CachedLayer {
 namespace {
 
 void drawLayer(QPainter& painter, const QPainterPath& path, const QColor& fill, std::initializer_list<Shadow> shadows,
-    bool shadowsOnly)
+    bool shadowsOnly, LayerKeeping keeping = LayerKeeping::cached)
 {
     if (path.isEmpty())
         return;
@@ -262,16 +262,16 @@ void drawLayer(QPainter& painter, const QPainterPath& path, const QColor& fill, 
     made->image = renderLayer(local, fill, shadows, scale, made->topLeft, shadowsOnly);
     painter.drawImage(origin + made->topLeft, made->image);
     const qsizetype cost = std::max<qsizetype>(1, made->image.sizeInBytes());
-    if (cost <= cache.maxCost())
+    if (keeping == LayerKeeping::cached && cost <= cache.maxCost())
         cache.insert(key, made.release(), cost);
 }
 
 } // namespace
 
 void fillWithShadows(QPainter& painter, const QPainterPath& path, const QColor& fill,
-    std::initializer_list<Shadow> shadows)
+    std::initializer_list<Shadow> shadows, LayerKeeping keeping)
 {
-    drawLayer(painter, path, fill, shadows, false);
+    drawLayer(painter, path, fill, shadows, false, keeping);
 }
 
 void paintShadows(QPainter& painter, const QPainterPath& path, const QColor& fill,

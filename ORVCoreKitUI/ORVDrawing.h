@@ -30,11 +30,17 @@ struct Shadow {
     QPointF offset;
 };
 
+// Whether the blurred image of a shape is kept for the next paint: a shape
+// that changes on every frame (a selection sliding from one size to
+// another) is drawn `once`, since each of its frames would otherwise stay in
+// the cache until the cache is full, and none is drawn again.
+enum class LayerKeeping { cached, once };
+
 // Fills `path` with `fill` after casting its shadows: the first shadow is cast
 // by the fill, each further shadow by the fill together with the shadows
-// before it. Blurred images are cached by shape and colours.
+// before it. Blurred images are cached by shape and colours (at most 48 MB).
 void fillWithShadows(QPainter& painter, const QPainterPath& path, const QColor& fill,
-    std::initializer_list<Shadow> shadows);
+    std::initializer_list<Shadow> shadows, LayerKeeping keeping = LayerKeeping::cached);
 // The shadows alone, as fillWithShadows casts them: filling `path` with
 // `fill` afterwards gives the same picture. For views whose shadows fall
 // outside their own bounds, painted by the view behind them.

@@ -161,8 +161,12 @@ void KeyboardView::rebuild()
     // around the view follows that hand-over (the pane jumped down as the
     // user opened an editor). It lets go first, and the same control of the
     // new content takes the focus back, where the view's scroll left it.
+    // The window's own focus, not the application's: with a sheet over the
+    // window (the consent sheet this change opened) the control still is
+    // the one the window gives the keyboard back to when the sheet goes.
     std::optional<FocusPlace> focusPlace;
-    if (QWidget* focus = QApplication::focusWidget(); focus && isAncestorOf(focus)) {
+    QWidget* top = window();
+    if (QWidget* focus = top->focusWidget(); focus && isAncestorOf(focus)) {
         focusPlace = FocusPlace::of(*this, focus);
         focus->clearFocus();
     }
@@ -187,7 +191,7 @@ void KeyboardView::rebuild()
         for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             child->show();
     }
-    if (focusPlace && !QApplication::focusWidget()) {
+    if (focusPlace && !top->focusWidget()) {
         QWidget* again = focusPlace->in(*this);
         if (again && again->isEnabled() && (again->focusPolicy() & Qt::TabFocus))
             again->setFocus(Qt::OtherFocusReason);

@@ -12,8 +12,10 @@
 #include "StridelogUI/Welcome/WelcomeSoundGate.h"
 #include "StridelogUI/Welcome/WelcomeView.h"
 
-#include <QPointer>
+#include <QApplication>
 #include <QHideEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace stridelog {
@@ -105,14 +107,8 @@ void WelcomeWindow::startSession()
     view_ = new WelcomeView(session->flow.get(), *store, *actions, WelcomeExamples(units, env.locale),
         keyboard ? inputs_.keyboardBeat : std::nullopt, this, inputs_.model.data());
     layout()->addWidget(view_);
-    // Without an announcement call in this toolkit, a page change becomes the
-    // window's accessible description, which assistive technologies read
-    // when it changes.
-    QPointer<WelcomeView> view(view_);
-    connect(view_, &WelcomeView::announced, this, [view](const QString& text) {
-        if (view)
-            view->setAccessibleDescription(text);
-    });
+    // A page change is spoken through the focus (the view puts it on the new
+    // step's element), not through a text of the window.
     session_ = std::move(session);
     ++sessionsStarted_;
 }
@@ -137,6 +133,10 @@ void WelcomeWindow::endSession()
 
 void WelcomeWindow::showEvent(QShowEvent* event)
 {
+    // The window the user comes from (About's Show Again: the main window),
+    // which has the keyboard again when the tour ends.
+    if (QWidget* active = QApplication::activeWindow(); active && active != this)
+        cameFrom_ = active;
     if (!session_ && inputs_.store && inputs_.actions)
         startSession();
     QWidget::showEvent(event);
@@ -152,6 +152,39 @@ void WelcomeWindow::hideEvent(QHideEvent* event)
     endSession();
     if (inputs_.setOpen)
         inputs_.setOpen(false);
+    // Once the hide is done: the window leaves the desktop's and the
+    // readers' list of windows (a hidden one would stay listed there until
+    // it shows again, which makes it anew), and the keyboard goes to the
+    // window the user lands in.
+    QPointer<WelcomeWindow> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || self->isVisible())
+            return;
+        self->destroy();
+        self->giveKeyboardBack();
+    });
+}
+
+void WelcomeWindow::giveKeyboardBack()
+{
+    QWidget* landing = cameFrom_.data();
+    cameFrom_.clear();
+    if (!landing || !landing->isVisible() || landing->isMinimized()) {
+        landing = nullptr;
+        // Else the program's window on screen, when there is one (the main
+        // window opened meanwhile); with none, the desktop keeps it.
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            const Qt::WindowType type = top->windowType();
+            if (top != this && top->isVisible() && !top->isMinimized() && (type == Qt::Window || type == Qt::Dialog)) {
+                landing = top;
+                break;
+            }
+        }
+    }
+    if (!landing || QApplication::activeWindow())
+        return;
+    landing->raise();
+    landing->activateWindow();
 }
 
 } // namespace stridelog

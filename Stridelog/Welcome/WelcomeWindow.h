@@ -11,7 +11,11 @@
 // Its title bar is hidden (`HiddenTitleBar`): no window-manager frame, the
 // tour up to the top edge, the window's own close control at the
 // top-leading corner (closing by it stores nothing, as any other close) and
-// a strip along the top by which it is dragged. Main thread.
+// a strip along the top by which it is dragged. Once hidden, its native
+// window is destroyed (made anew when it shows again), so the desktop and
+// screen readers no longer list it, and the keyboard goes back to the
+// window it was opened from, or to the program's window on screen. Main
+// thread.
 #include "Stridelog/Welcome/HiddenTitleBar.h"
 #include "Stridelog/Welcome/WelcomeAudioOutput.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
@@ -78,12 +82,14 @@ private:
     void startSession();
     void endSession();
     void retitle();
+    void giveKeyboardBack();
 
     Inputs inputs_;
     std::unique_ptr<Session> session_;
     WelcomeView* view_ = nullptr;
     HiddenTitleBar* titleBar_ = nullptr;
     int sessionsStarted_ = 0;
+    QPointer<QWidget> cameFrom_;
 };
 
 } // namespace stridelog

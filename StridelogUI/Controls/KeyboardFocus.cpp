@@ -137,9 +137,12 @@ bool KeyboardNavigationFocus::eventFilter(QObject* watched, QEvent* event)
         startSettling();
         break;
     case QEvent::FocusIn:
-        // The window becoming active again is no change of focus.
-        if (static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason)
-            showsRing_ = settled_;
+        // The window becoming active again is no change of focus; focus
+        // a pointer gave (a button that opens a sheet takes it when
+        // clicked) is no keyboard navigation.
+        if (const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            reason != Qt::ActiveWindowFocusReason)
+            showsRing_ = settled_ && reason != Qt::MouseFocusReason;
         refresh();
         break;
     case QEvent::FocusOut:

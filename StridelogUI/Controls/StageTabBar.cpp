@@ -257,7 +257,11 @@ void StageTabBarBase::paint(QPainter& painter, QSizeF size, const std::vector<Ta
                 shown = QRectF(start->left() + (pill.left() - start->left()) * t, pill.top(),
                     std::max(0.0, start->width() + (pill.width() - start->width()) * t), pill.height());
             }
-            orv::ORVDrawing::fillWithShadows(painter, orv::ORVDrawing::capsule(shown), stage, { { shade, 4, QPointF(0, 2) } });
+            // Sliding, the pill has another width on every frame: those
+            // frames are not kept (each would stay in the shadow cache, and
+            // none is drawn twice).
+            orv::ORVDrawing::fillWithShadows(painter, orv::ORVDrawing::capsule(shown), stage, { { shade, 4, QPointF(0, 2) } },
+                start ? orv::ORVDrawing::LayerKeeping::once : orv::ORVDrawing::LayerKeeping::cached);
             orv::ORVDrawing::strokeInside(painter, shown, tabHeight / 2, ControlFace::primary(theme, 0.08), 0.5);
         } else if (hovered == int(i)) {
             QColor soft = stage;

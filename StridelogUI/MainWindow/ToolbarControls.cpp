@@ -193,6 +193,12 @@ QWidget* makeShareToolbarButton(const ShareCardType& card, const Localizer& loca
         QStringLiteral("square.and.arrow.up"), localizer(UIStrings::Window::toolbarShare), nullptr, parent);
     button->setObjectName(QStringLiteral("shareToolbarButton"));
     QObject::connect(button, &QAbstractButton::clicked, button, [button, card]() {
+        // Pressed by a click or a reader's action, the button takes the
+        // keyboard (with no ring), so the sheet gives it back here when it
+        // closes: a click would otherwise leave it with the page's scroll
+        // view around the button, which a reader has no name for.
+        if (!button->hasFocus() && (button->focusPolicy() & Qt::TabFocus))
+            button->setFocus(Qt::MouseFocusReason);
         if (const std::shared_ptr<Router>& router = ViewEnvironment::of(button).router)
             router->route(Route::shareSheet(card));
     });

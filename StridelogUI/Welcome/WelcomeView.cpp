@@ -14,6 +14,7 @@
 #include "StridelogUI/Welcome/WelcomeHeatMap.h"
 #include "StridelogUI/Welcome/WelcomeViewParts.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
@@ -21,6 +22,9 @@
 #include <QPainter>
 #include <QShortcut>
 #include <QVariantAnimation>
+
+#include <algorithm>
+#include <vector>
 
 namespace stridelog {
 
@@ -92,7 +96,7 @@ WelcomeView::WelcomeView(WelcomeFlow* flow, SettingsStore& store, SettingsAction
     }
     if (qApp)
         qApp->installEventFilter(this);
-    rebuild();
+    rebuild(Refocus::sameControl);
 }
 
 WelcomeView::~WelcomeView()
@@ -190,20 +194,84 @@ QString WelcomeView::announcement(WelcomePage page) const
     return {};
 }
 
-void WelcomeView::rebuild()
+void WelcomeView::rebuild(Refocus refocus)
 {
+    // The keyboard was in the tour's window: on the view itself, a control
+    // of the page or the bars (all built anew here), the window's own close
+    // control (where the window may put it as it opens), or nowhere.
+    QWidget* window = this->window();
+    QWidget* focus = window ? window->focusWidget() : nullptr;
+    const bool focusHere = !focus || focus == window || window->isAncestorOf(focus);
+    const QString focusName = focus && focus != this && isAncestorOf(focus) ? focus->objectName() : QString();
+    // The old page and bars stay until the new ones hold the focus: a
+    // focused control hidden first would hand it to whatever comes next in
+    // the window (its close control), and a reader would say that.
+    std::vector<QPointer<QWidget>> retired { page_, topBar_, bottomBar_ };
+    page_ = topBar_ = bottomBar_ = nullptr;
     buildPage();
     buildBars();
     place();
+    if (focusHere) {
+        QWidget* target = nullptr;
+        if (refocus == Refocus::step)
+            target = stepElement();
+        else if (!focusName.isEmpty())
+            target = sameControl(focusName, retired);
+        if (target) {
+            // Focusable, as a reader expects of what has the focus; no Tab
+            // stop (a click on it is a click on the page).
+            if (target->focusPolicy() == Qt::NoFocus)
+                target->setFocusPolicy(Qt::ClickFocus);
+            target->setFocus(Qt::OtherFocusReason);
+        }
+        else if (focus && focus != this)
+            setFocus(Qt::OtherFocusReason);
+    }
+    for (const QPointer<QWidget>& old : retired) {
+        if (!old)
+            continue;
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+}
+
+QWidget* WelcomeView::stepElement() const
+{
+    if (!page_ || !flow_)
+        return nullptr;
+    // The element that reads what the change announces: the stage of a
+    // story page (its spoken description), the heading of the consent and
+    // choices pages.
+    const QString text = announcement(flow_->currentPage());
+    if (text.isEmpty())
+        return nullptr;
+    for (QWidget* widget : page_->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(this))
+            continue;
+        QString name = widget->accessibleName();
+        if (name.isEmpty())
+            if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget))
+                name = face->text(QAccessible::Name);
+        if (name == text)
+            return widget;
+    }
+    return nullptr;
+}
+
+QWidget* WelcomeView::sameControl(const QString& objectName, const std::vector<QPointer<QWidget>>& retired) const
+{
+    for (QWidget* widget : findChildren<QWidget*>(objectName)) {
+        const bool old = std::any_of(retired.begin(), retired.end(),
+            [widget](const QPointer<QWidget>& gone) { return gone && (gone == widget || gone->isAncestorOf(widget)); });
+        if (!old && widget->focusPolicy() != Qt::NoFocus && widget->isEnabled())
+            return widget;
+    }
+    return nullptr;
 }
 
 void WelcomeView::buildPage()
 {
-    if (page_) {
-        page_->hide();
-        page_->setParent(nullptr);
-        page_->deleteLater();
-    }
     page_ = nullptr;
     stage_ = nullptr;
     choices_ = nullptr;
@@ -261,13 +329,6 @@ void WelcomeView::buildPage()
 
 void WelcomeView::buildBars()
 {
-    for (QWidget* old : { topBar_, bottomBar_ }) {
-        if (old) {
-            old->hide();
-            old->setParent(nullptr);
-            old->deleteLater();
-        }
-    }
     delete escape_;
     escape_ = nullptr;
     back_ = primary_ = turnOn_ = nullptr;
@@ -453,7 +514,7 @@ bool WelcomeView::eventFilter(QObject* watched, QEvent* event)
 void WelcomeView::environmentChanged()
 {
     EnvironmentWidget::environmentChanged();
-    rebuild();
+    rebuild(Refocus::sameControl);
     // The rebuilt page takes up the fade where it stands; reduced motion
     // ends it.
     if (fade_ && reduceMotion())
@@ -543,7 +604,9 @@ void WelcomeView::pageChanged()
     if (!flow_ || flow_->currentPage() == shownPage_)
         return;
     QPixmap before = outgoingPicture();
-    rebuild();
+    // The new step takes the focus, so that a reader speaks it: the pressed
+    // button went with the old one.
+    rebuild(Refocus::step);
     crossFade(std::move(before));
     const QString text = announcement(flow_->currentPage());
     if (!text.isEmpty())

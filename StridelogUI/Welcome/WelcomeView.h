@@ -9,7 +9,12 @@
 //
 // Any click inside the window counts as an interaction (the flow ignores it
 // when frozen). A page change after the first display is announced through
-// `announced` (the page's spoken description, else its title). Main thread.
+// `announced` (the page's spoken description, else its title), and the
+// element that reads that text (the stage, or the page's heading) takes the
+// keyboard focus when the focus was in the view: this toolkit has no
+// announcement of its own, and a reader speaks what takes the focus. A
+// rebuild for a new environment keeps the focus on the control of the same
+// name. Main thread.
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Welcome/WelcomeExamples.h"
 #include "StridelogUI/Welcome/WelcomeKeyboardBeat.h"
@@ -19,6 +24,7 @@
 #include <QPointer>
 
 #include <optional>
+#include <vector>
 
 class QShortcut;
 class QVariantAnimation;
@@ -79,7 +85,12 @@ protected:
     void environmentChanged() override;
 
 private:
-    void rebuild();
+    // Where the focus goes once the view is built again: to the new page's
+    // announced element, or to the control of the name it was on.
+    enum class Refocus { step, sameControl };
+    void rebuild(Refocus refocus);
+    QWidget* stepElement() const;
+    QWidget* sameControl(const QString& objectName, const std::vector<QPointer<QWidget>>& retired) const;
     void buildPage();
     void buildBars();
     void place();
