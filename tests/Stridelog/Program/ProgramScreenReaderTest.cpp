@@ -932,7 +932,8 @@ TEST_F(ProgramScreenReaderTest, PickersTellTheirChoice)
     ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
     ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=history") }));
     EventWatch watch(run->processId(),
-        { QStringLiteral("object:text-changed"), QStringLiteral("object:property-change"), QStringLiteral("object:state-changed:focused") });
+        { QStringLiteral("object:text-changed"), QStringLiteral("object:property-change"), QStringLiteral("object:value-changed"),
+            QStringLiteral("object:state-changed:focused") });
     ASSERT_TRUE(watch.isReady());
     const auto metric = roleNamed(QStringLiteral("push button"), QStringLiteral("Metric"));
     std::vector<ReadElement> tree = waitForTree(*run, *reader, [&](const auto& t) { return first(t, metric).has_value(); });
