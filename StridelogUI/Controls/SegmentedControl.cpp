@@ -72,11 +72,17 @@ public:
         return QRect(control_->mapToGlobal(cell.topLeft()), cell.size());
     }
     QAccessible::Role role() const override { return QAccessible::RadioButton; }
+    // The chosen option is checked and, while the control has the keyboard,
+    // focused: arrows move the focus with the choice, as between the radio
+    // buttons of a group.
     QAccessible::State state() const override
     {
         QAccessible::State s;
+        const bool chosen = control_->selectedIndex() == index_;
         s.checkable = true;
-        s.checked = control_->selectedIndex() == index_;
+        s.checked = chosen;
+        s.focusable = control_->focusPolicy() != Qt::NoFocus;
+        s.focused = chosen && control_->hasFocus();
         s.disabled = !control_->isEnabled();
         return s;
     }
@@ -97,11 +103,11 @@ private:
     int index_;
 };
 
-// The control as a group of options labelled by the control's label.
+// The control as a group of radio buttons named by the control's label.
 class SegmentedPicker final : public QAccessibleWidget {
 public:
     explicit SegmentedPicker(SegmentedControlBase* control)
-        : QAccessibleWidget(control, QAccessible::PageTabList)
+        : QAccessibleWidget(control, QAccessible::Grouping)
     {
     }
     int childCount() const override { return int(control()->faces().size()); }
@@ -301,11 +307,22 @@ void SegmentedControlBase::choose(int index)
 {
     if (!isEnabled() || index < 0 || index >= int(faces_.size()))
         return;
+    const std::optional<int> was = selectedIndex();
     write(index);
-    follow(selectedIndex());
+    const std::optional<int> now = selectedIndex();
+    follow(now);
     update();
-    QAccessibleEvent event(this, QAccessible::SelectionAdd);
-    QAccessible::updateAccessibility(&event);
+    Accessibility::childChosen(this, was, now);
+    if (now)
+        Accessibility::focusChild(this, *now);
+}
+
+void SegmentedControlBase::focusInEvent(QFocusEvent* event)
+{
+    EnvironmentWidget::focusInEvent(event);
+    // The keyboard is on the chosen option.
+    if (const std::optional<int> chosen = selectedIndex())
+        Accessibility::focusChild(this, *chosen);
 }
 
 std::optional<SegmentedControlBase::Transition> SegmentedControlBase::transition() const

@@ -4,7 +4,9 @@
 // neighbours. Keeps its ideal width; writes the chosen value through its
 // binding on a click, on the left and right arrows (in their visual
 // direction, mirrored right-to-left, never wrapping) and when an assistive
-// technology picks an option. Titles are drawn as plain text.
+// technology picks an option. Titles are drawn as plain text. Assistive
+// technologies read it as a group of radio buttons named by its label, the
+// chosen one checked and focused while the control has the keyboard.
 #include "StridelogUI/Controls/SelectionMotion.h"
 #include "StridelogUI/Foundation/Binding.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
@@ -97,6 +99,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     // Starts the ease from what was drawn last when the selection differs.

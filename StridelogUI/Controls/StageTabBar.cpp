@@ -92,11 +92,16 @@ public:
         return QRect(bar_->mapToGlobal(local.topLeft().toPoint()), local.size().toSize());
     }
     QAccessible::Role role() const override { return QAccessible::PageTab; }
+    // The selected tab is focused while the bar has the keyboard: arrows
+    // move the focus with the selection, as in the toolkit's own tab bar.
     QAccessible::State state() const override
     {
         QAccessible::State s;
+        const bool selected = bar_->selectedIndex() == index_;
         s.selectable = true;
-        s.selected = bar_->selectedIndex() == index_;
+        s.selected = selected;
+        s.focusable = bar_->focusPolicy() != Qt::NoFocus;
+        s.focused = selected && bar_->hasFocus();
         s.disabled = !bar_->isEnabled();
         return s;
     }
@@ -318,8 +323,20 @@ QSize StageTabBarBase::minimumSizeHint() const
 
 void StageTabBarBase::selectionShown()
 {
-    QAccessibleEvent event(this, QAccessible::SelectionAdd);
-    QAccessible::updateAccessibility(&event);
+    const std::optional<int> now = selectedIndex();
+    Accessibility::childChosen(this, announced_, now);
+    announced_ = now;
+    if (now)
+        Accessibility::focusChild(this, *now);
+}
+
+void StageTabBarBase::focusInEvent(QFocusEvent* event)
+{
+    EnvironmentWidget::focusInEvent(event);
+    // The keyboard is on the selected tab.
+    announced_ = selectedIndex();
+    if (announced_)
+        Accessibility::focusChild(this, *announced_);
 }
 
 bool StageTabBarBase::showsCue() const

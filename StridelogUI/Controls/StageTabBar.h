@@ -124,6 +124,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void environmentChanged() override;
     bool event(QEvent* event) override;
 
@@ -137,6 +138,8 @@ private:
 
     std::vector<TabFace> tabs_;
     std::optional<int> hovered_;
+    // The tab readers were last told is selected.
+    std::optional<int> announced_;
     bool keyboardInUse_ = false;
     SelectionMotion motion_;
     double cueOpacity_ = 0;

@@ -8,7 +8,9 @@
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
@@ -71,6 +73,16 @@ public:
     }
     QComboBox* box() const { return static_cast<QComboBox*>(widget()); }
     QString valueText() const override { return box()->currentText(); }
+    // The choice reads as the box's selected text, as the entry of a combo
+    // box holds a choice taken from its list: a screen reader that hears
+    // the text replaced speaks the selected text that came in (the new
+    // choice), which it does for no other text it did not see typed.
+    void selection(int index, int* start, int* end) const override
+    {
+        *start = 0;
+        *end = index == 0 ? characterCount() : 0;
+    }
+    int selectionCount() const override { return characterCount() > 0 ? 1 : 0; }
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
@@ -228,6 +240,13 @@ private:
     }
 };
 
+// A menu button (a pill menu, a popup button) says its choice as its
+// description.
+bool carriesValueAsDescription(const QWidget* widget)
+{
+    return widget->property(kValue).isValid() && role(widget) == QAccessible::ButtonMenu;
+}
+
 class PaintedView final : public QAccessibleWidget, public ValueText {
 public:
     PaintedView(QWidget* widget, QAccessible::Role role)
@@ -254,6 +273,11 @@ public:
             s.selectable = true;
             s.selected = isSelected(widget());
         }
+        if (const auto* disclosure = dynamic_cast<const Expandable*>(widget())) {
+            s.expandable = true;
+            s.expanded = disclosure->accessibleIsExpanded();
+            s.collapsed = !s.expanded;
+        }
         return s;
     }
     // Read each time: a view may change what it stands for (a live menu
@@ -262,6 +286,12 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Value)
+            return value(widget());
+        // A menu button's choice follows its name as its description, which
+        // readers speak after the role and again when it changes (the
+        // desktop's accessibility layer has no text value for a button).
+        if (t == QAccessible::Description && carriesValueAsDescription(widget())
+            && widget()->accessibleDescription().isEmpty())
             return value(widget());
         return QAccessibleWidget::text(t);
     }
@@ -471,10 +501,21 @@ void setPicker(QComboBox* box)
 {
     installFactory();
     box->setProperty(kPicker, true);
-    // A choice changed is a value changed to a reader.
+    // A choice changed is a value changed to a reader (the desktop's bridge
+    // tells a combo box's readers that its name and selection changed), and
+    // its text replaced by the new choice, which a screen reader speaks for
+    // the focused box.
+    // Only the box the user is on says so: a box filled or built again
+    // (a pane rebuilt around the one changed) has nothing to tell.
     QObject::connect(box, &QComboBox::currentTextChanged, box, [box](const QString& text) {
-        QAccessibleValueChangeEvent event(box, text);
-        QAccessible::updateAccessibility(&event);
+        if (!QAccessible::isActive() || !box->hasFocus())
+            return;
+        QAccessibleValueChangeEvent changed(box, text);
+        QAccessible::updateAccessibility(&changed);
+        if (!text.isEmpty()) {
+            QAccessibleTextInsertEvent inserted(box, 0, text);
+            QAccessible::updateAccessibility(&inserted);
+        }
     });
     forgetToolkitInterface(box);
 }
@@ -513,21 +554,51 @@ void setToggle(QWidget* widget, QAccessible::Role role)
 
 void setValue(QWidget* widget, const QString& value)
 {
+    const QVariant was = widget->property(kValue);
     widget->setProperty(kValue, value);
-    if (widget->property(kRole).isValid()) {
+    // The first value a view is given (as it is built) is no change.
+    if (!widget->property(kRole).isValid() || !QAccessible::isActive() || !was.isValid() || was.toString() == value)
+        return;
+    // Each element tells of its new value the way it carries it: a value
+    // interface as a value, a combo box as its choice, a menu button as its
+    // description, any other as the text it holds. (The desktop's bridge
+    // takes a value change only from the first two.)
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(widget);
+    if (!element)
+        return;
+    if (element->valueInterface() || element->role() == QAccessible::ComboBox) {
         QAccessibleValueChangeEvent event(widget, value);
         QAccessible::updateAccessibility(&event);
+    } else if (element->role() == QAccessible::ButtonMenu) {
+        if (widget->accessibleDescription().isEmpty()) {
+            QAccessibleEvent event(widget, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+    } else if (element->textInterface()) {
+        QAccessibleTextUpdateEvent event(widget, 0, was.toString(), value);
+        QAccessible::updateAccessibility(&event);
     }
+}
+
+void expansionChanged(QWidget* widget)
+{
+    if (!QAccessible::isActive() || !widget->property(kRole).isValid())
+        return;
+    QAccessible::State changed;
+    changed.expanded = true;
+    changed.collapsed = true;
+    QAccessibleStateChangeEvent event(widget, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void setSelected(QWidget* widget, bool selected)
 {
     const bool changed = widget->property(kSelected).toBool() != selected;
     widget->setProperty(kSelected, selected);
+    // As a selection event: the desktop's bridge passes no state change of
+    // "selected" on.
     if (changed && widget->property(kRole).isValid()) {
-        QAccessible::State state;
-        state.selected = true;
-        QAccessibleStateChangeEvent event(widget, state);
+        QAccessibleEvent event(widget, selected ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
         QAccessible::updateAccessibility(&event);
     }
 }
@@ -577,6 +648,52 @@ void announce(QWidget* source, const QString& text)
 void setAnnouncementListener(std::function<void(const QString&)> listener)
 {
     announcementListener() = std::move(listener);
+}
+
+void focusChild(QWidget* list, int index)
+{
+    if (!QAccessible::isActive() || !list->hasFocus() || index < 0)
+        return;
+    // After the toolkit's own focus event for the list, which follows the
+    // list's focus-in handler: the child is the last to take the focus.
+    QTimer::singleShot(0, list, [list = QPointer<QWidget>(list), index] {
+        if (!list || !list->hasFocus() || !QAccessible::isActive())
+            return;
+        QAccessibleEvent event(list.data(), QAccessible::Focus);
+        event.setChild(index);
+        QAccessible::updateAccessibility(&event);
+    });
+}
+
+void childChosen(QWidget* list, std::optional<int> from, std::optional<int> to)
+{
+    // A list no longer shown (the old one of a pane built again around the
+    // choice) has nothing to tell.
+    if (!QAccessible::isActive() || from == to || !list->isVisible())
+        return;
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(list);
+    if (!element)
+        return;
+    const auto tell = [&](int index, bool chosen) {
+        QAccessibleInterface* child = element->child(index);
+        if (!child)
+            return;
+        if (child->state().checkable) {
+            QAccessible::State changed;
+            changed.checked = true;
+            QAccessibleStateChangeEvent event(list, changed);
+            event.setChild(index);
+            QAccessible::updateAccessibility(&event);
+        } else {
+            QAccessibleEvent event(list, chosen ? QAccessible::SelectionAdd : QAccessible::SelectionRemove);
+            event.setChild(index);
+            QAccessible::updateAccessibility(&event);
+        }
+    };
+    if (from)
+        tell(*from, false);
+    if (to)
+        tell(*to, true);
 }
 
 PaintedChildren::~PaintedChildren()

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -77,6 +78,16 @@ public:
     virtual void accessiblePress() = 0;
 };
 
+// A painted disclosure (a row that opens its details): announced with its
+// expandable state, expanded or collapsed. Give it a role with setRole first;
+// call expansionChanged after it opens or closes.
+class Expandable {
+public:
+    virtual ~Expandable() = default;
+    virtual bool accessibleIsExpanded() const = 0;
+};
+void expansionChanged(QWidget* widget);
+
 // The value assistive technologies read after the name (a menu button's
 // chosen title, a picker's selection); empty: none.
 void setValue(QWidget* widget, const QString& value);
@@ -92,6 +103,16 @@ void setAnnouncementListener(std::function<void(const QString&)> listener);
 // The accessible children of a painted list (tabs, segments), one per item:
 // each made and registered with Qt on first ask and kept until the list's
 // interface goes, which releases them.
+// A list of painted children (tabs, segments) tells readers which child is
+// chosen and which has the keyboard: `focusChild` announces child `index`
+// as focused while `list` holds the focus (on focus in and after a
+// change of choice), as the toolkit's own tab bar does.
+void focusChild(QWidget* list, int index);
+// Child `from` (when there was one) is no longer the chosen one, `to` is:
+// a selection event for a selectable child, a checked state change for a
+// checkable one.
+void childChosen(QWidget* list, std::optional<int> from, std::optional<int> to);
+
 class PaintedChildren {
 public:
     PaintedChildren() = default;

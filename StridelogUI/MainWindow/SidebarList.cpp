@@ -319,6 +319,8 @@ public:
         setCursor(Qt::ArrowCursor);
         // Plain text for the toolkit: "&" is a character, not a shortcut mark.
         setText(QString(title_).replace(QLatin1Char('&'), QStringLiteral("&&")));
+        // A button that reads as selected while its page shows.
+        Accessibility::setRole(this, QAccessible::Button);
         setAccessibleName(accessibleLabel);
         Accessibility::setSelected(this, selected_);
         // Reached by Tab, it shows where the keyboard is: a ring around its

@@ -274,8 +274,18 @@ void StageStepper::stepBy(int direction)
 
 QString StageStepper::spokenValue() const
 {
-    // The number as the user's language writes it ("27,5" in German).
-    return environment().locale.toQLocale().toString(value_.get(), 'g', QLocale::FloatingPointShortest);
+    // The number as the user's language writes it ("27,5" in German), to
+    // the step's places: steps of 0.1 from 19.1 reach 19.200000000000003,
+    // which the row shows, and a reader says, as 19.2.
+    double value = value_.get();
+    if (std::isfinite(value) && std::isfinite(step_) && step_ > 0) {
+        int places = 0;
+        for (double unit = step_; places < 6 && std::abs(unit - std::round(unit)) > 1e-9; unit *= 10)
+            ++places;
+        const double scale = std::pow(10.0, places);
+        value = std::round(value * scale) / scale;
+    }
+    return environment().locale.toQLocale().toString(value, 'g', QLocale::FloatingPointShortest);
 }
 
 void StageStepper::refresh()

@@ -152,24 +152,31 @@ QColor releaseInk(const ViewEnvironment& environment, InkLevel level)
 }
 
 // The row's header: chevron, version, badge, date; the whole strip clicks.
-class ReleaseRowHeader final : public QAbstractButton {
+// Read as a button that is expanded or collapsed, and heard to change.
+class ReleaseRowHeader final : public QAbstractButton, public Accessibility::Expandable {
 public:
     ReleaseRowHeader(ReleaseNotes::Entry entry, bool installed, QWidget* parent)
         : QAbstractButton(parent)
         , entry_(std::move(entry))
         , installed_(installed)
     {
+        Accessibility::setRole(this, QAccessible::Button);
         setCursor(Qt::PointingHandCursor);
         setMinimumHeight(36);
     }
 
+    bool accessibleIsExpanded() const override { return expanded_; }
+
     // Open or closed; `animated` turns the chevron over the row's animation.
     void setExpanded(bool expanded, bool animated = false)
     {
+        const bool changed = expanded_ != expanded;
         expanded_ = expanded;
         const ViewEnvironment& env = ViewEnvironment::of(this);
         setAccessibleName(ReleaseHistorySection::accessibleText(entry_, installed_, env.localizer, env.locale));
         setAccessibleDescription(env.localizer(expanded ? S::updatesHistoryHideA11y : S::updatesHistoryShowA11y));
+        if (changed)
+            Accessibility::expansionChanged(this);
         delete turning_.data();
         const double target = expanded ? 1 : 0;
         if (!animated) {

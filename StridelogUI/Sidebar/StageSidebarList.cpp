@@ -84,6 +84,7 @@ void StageSidebarListBase::paintRowBackground(QPainter& painter, const QRectF& r
 
 StageSidebarListBase::StageSidebarListBase(const QString& label, QWidget* bottom, QWidget* parent)
     : EnvironmentWidget(parent)
+    , label_(label)
     , bottom_(bottom)
 {
     Accessibility::setRole(this, QAccessible::List);
@@ -125,7 +126,12 @@ void StageSidebarListBase::build()
         list->setStyle(menuStyle());
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setFrameShape(QFrame::NoFrame);
-        list->setAccessibleName(accessibleName());
+        list->setAccessibleName(label_);
+        // The live list is the list readers read, named; the column around
+        // it (the list and the entries pinned under it) is no list of its
+        // own, nor named again.
+        Accessibility::setRole(this, QAccessible::Client);
+        setAccessibleName(QString());
         // No background of its own: the surface behind shows through.
         list->viewport()->setAutoFillBackground(false);
         list->setAttribute(Qt::WA_NoSystemBackground);
@@ -155,6 +161,9 @@ void StageSidebarListBase::build()
         list->show();
         qApp->installEventFilter(this);
     } else {
+        // The replica's rows are the list's own elements.
+        Accessibility::setRole(this, QAccessible::List);
+        setAccessibleName(label_);
         auto* block = new QWidget;
         auto* rows = new QVBoxLayout(block);
         rows->setContentsMargins(int(inset), int(inset), int(inset), 0);

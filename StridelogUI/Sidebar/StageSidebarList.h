@@ -66,6 +66,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString label_;
     QPointer<QListWidget> list_;
     QPointer<QWidget> replica_;
     std::vector<QPointer<QWidget>> rows_;

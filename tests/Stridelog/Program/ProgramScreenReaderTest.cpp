@@ -238,6 +238,18 @@ int indexIn(const std::vector<ReadElement>& cycle, const std::function<bool(cons
     return -1;
 }
 
+// The element `e` of `tree` sits in: the one whose path is its own less the
+// last step.
+std::optional<ReadElement> parentIn(const std::vector<ReadElement>& tree, const ReadElement& e)
+{
+    const QString path = e.path();
+    const qsizetype cut = path.lastIndexOf(QLatin1Char(','));
+    if (cut < 0)
+        return std::nullopt;
+    const QString parent = path.left(cut) + QLatin1Char(']');
+    return first(tree, [&](const ReadElement& o) { return o.path() == parent; });
+}
+
 // The elements read beneath `element` in `tree` (its showing descendants).
 std::vector<ReadElement> beneath(const std::vector<ReadElement>& tree, const ReadElement& element)
 {
@@ -381,7 +393,10 @@ TEST_F(ProgramScreenReaderTest, HistoryTakesTheFocusInReadingOrder)
     expectNamedStops("History", cycle);
     // The header row, leading to trailing: Period, Metric, the week's
     // navigation, then Share at the row's end.
-    const auto period = roleNamed(QStringLiteral("page tab list"), QStringLiteral("Period"));
+    // Period's stop is its selected tab (the header holds no other tabs).
+    const auto period = [](const ReadElement& e) {
+        return e.role() == QStringLiteral("page tab") || (e.role() == QStringLiteral("page tab list") && e.name() == QStringLiteral("Period"));
+    };
     const auto metric = [](const ReadElement& e) { return e.name() == QStringLiteral("Metric"); };
     const auto previous = [](const ReadElement& e) { return e.name().startsWith(QStringLiteral("Previous")); };
     const auto thisWeek = roleNamed(QStringLiteral("push button"), QStringLiteral("This Week"));
@@ -669,6 +684,9 @@ struct KeepCase {
     const char* key;
     // The change the key made is read, given the tree before it.
     std::function<bool(const std::vector<ReadElement>& before, const std::vector<ReadElement>& after)> changed;
+    // For the child of a control (a tab, a radio button): the control's
+    // name; the child of `role` itself holds the focus.
+    const char* within = "";
 };
 
 bool checkedFlipped(const std::vector<ReadElement>& before, const std::vector<ReadElement>& after, const QString& name)
@@ -742,7 +760,12 @@ TEST_P(ProgramScreenReaderKeepFocusTest, KeepsTheFocusOnTheControlUsed)
     ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
     ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=") + QString::fromLatin1(c.tab) }));
     const auto control = [&](const ReadElement& e) {
-        return e.role() == QString::fromLatin1(c.role) && e.name().startsWith(QString::fromUtf8(c.name));
+        if (e.role() != QString::fromLatin1(c.role) || !e.name().startsWith(QString::fromUtf8(c.name)))
+            return false;
+        if (!*c.within)
+            return true;
+        const std::optional<ReadElement> parent = parentIn(reader->tree(), e);
+        return parent && parent->name() == QString::fromUtf8(c.within);
     };
     std::vector<ReadElement> tree;
     if (*c.open) {
@@ -757,7 +780,10 @@ TEST_P(ProgramScreenReaderKeepFocusTest, KeepsTheFocusOnTheControlUsed)
     std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
     giveKeyboard(*run, *reader, user, largestWindow(tree));
     std::optional<ReadElement> focus;
-    ASSERT_TRUE(focusOnto(*run, *reader, user, *target, control))
+    // A child takes the focus with its control: the control is asked for it.
+    const std::optional<ReadElement> asked = *c.within ? parentIn(tree, *target) : target;
+    ASSERT_TRUE(asked);
+    ASSERT_TRUE(focusOnto(*run, *reader, user, *asked, control))
         << "could not focus " << target->line().toStdString() << "; focused: " << (focus ? focus->line().toStdString() : "nothing");
     const std::vector<ReadElement> before = reader->tree();
     user.keyboard.press(c.key);
@@ -861,16 +887,275 @@ TEST_F(ProgramScreenReaderTest, TheBadgeSheetIsNamedByItsBadge)
     EXPECT_TRUE(cell->name().startsWith(sheet->name() + QStringLiteral(", "))) << sheet->line().toStdString() << " for " << cell->line().toStdString();
 }
 
+// The child of the control `list` names that is focused: what a screen
+// reader is on after the control takes the keyboard.
+std::function<bool(const ReadElement&)> focusedChildOf(const ScreenReaderView& reader, QString role, QString list, QString childRole)
+{
+    return [&reader, role, list, childRole](const ReadElement& e) {
+        if (e.role() != childRole)
+            return false;
+        const std::optional<ReadElement> parent = parentIn(reader.tree(), e);
+        return parent && parent->role() == role && parent->name() == list;
+    };
+}
+
+// The events heard until one `is` picks comes, or the patience runs out.
+std::vector<HeardEvent> hearUntil(ProgramRun& run, EventWatch& watch, const std::function<bool(const HeardEvent&)>& is,
+    int timeoutMs = kFocusMoveMs)
+{
+    std::vector<HeardEvent> heard;
+    run.waitUntil([&] {
+        for (HeardEvent& e : watch.heard())
+            heard.push_back(std::move(e));
+        return std::any_of(heard.begin(), heard.end(), is);
+    }, timeoutMs);
+    return heard;
+}
+
+QString listed(const std::vector<HeardEvent>& heard)
+{
+    QString text;
+    for (const HeardEvent& e : heard)
+        text += e.kind + QStringLiteral(" ") + QString::number(e.detail1) + QStringLiteral(" ") + e.element.line() + QLatin1Char('\n');
+    return text;
+}
+
+constexpr const char* kNoValueWarning = "ValueChanged event and no ValueInterface or ComboBox";
+
+// A picker's choice is what a screen reader speaks with it, and a new
+// choice is told in a way the reader speaks for the focused picker: a combo
+// box replaces its text with the choice, a menu button carries the choice
+// as its description and says when that changes. Nothing sends a value
+// change the desktop's bridge has to drop with a warning.
+TEST_F(ProgramScreenReaderTest, PickersTellTheirChoice)
+{
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=history") }));
+    EventWatch watch(run->processId(),
+        { QStringLiteral("object:text-changed"), QStringLiteral("object:property-change"), QStringLiteral("object:value-changed"),
+            QStringLiteral("object:state-changed:focused") });
+    ASSERT_TRUE(watch.isReady());
+    const auto metric = roleNamed(QStringLiteral("push button"), QStringLiteral("Metric"));
+    std::vector<ReadElement> tree = waitForTree(*run, *reader, [&](const auto& t) { return first(t, metric).has_value(); });
+    std::optional<ReadElement> menu = first(tree, metric);
+    ASSERT_TRUE(menu) << ScreenReaderView::describe(tree).toStdString();
+    std::printf("[ picker   ] %s\n", menu->line().toStdString().c_str());
+    // The menu button says its choice after its name.
+    EXPECT_EQ(menu->description(), QStringLiteral("Distance")) << menu->line().toStdString();
+    giveKeyboard(*run, *reader, user, largestWindow(tree));
+    ASSERT_TRUE(focusOnto(*run, *reader, user, *menu, metric));
+    watch.heard();
+    // Open it, take the next choice.
+    user.keyboard.press("space");
+    ASSERT_TRUE(run->waitUntil([&] { return first(reader->tree(), [](const ReadElement& e) { return e.role() == QStringLiteral("menu item"); }).has_value(); }, kPatienceMs));
+    user.keyboard.press("Down");
+    user.keyboard.press("Down");
+    user.keyboard.press("Return");
+    const auto described = [](const HeardEvent& e) {
+        return e.kind == QStringLiteral("object:property-change:accessible-description") && e.element.name() == QStringLiteral("Metric");
+    };
+    std::vector<HeardEvent> heard = hearUntil(*run, watch, described);
+    tree = waitForTree(*run, *reader, [&](const auto& t) {
+        const std::optional<ReadElement> m = first(t, metric);
+        return m && !m->description().isEmpty() && m->description() != QStringLiteral("Distance");
+    });
+    menu = first(tree, metric);
+    ASSERT_TRUE(menu);
+    std::printf("[ picker   ] chosen: %s\n", menu->line().toStdString().c_str());
+    EXPECT_NE(menu->description(), QStringLiteral("Distance")) << menu->line().toStdString();
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), described)) << "no description change heard:\n" << listed(heard).toStdString();
+
+    // Settings' Week starts on: Down takes the next day, and the box's text
+    // is replaced by it.
+    const std::optional<ReadElement> open = first(tree, roleNamed(QStringLiteral("push button"), QStringLiteral("Settings")));
+    ASSERT_TRUE(open);
+    ASSERT_TRUE(press(*reader, *open));
+    const auto week = roleNamed(QStringLiteral("combo box"), QStringLiteral("Week starts on"));
+    tree = waitForTree(*run, *reader, [&](const auto& t) { return first(t, week).has_value(); });
+    const std::optional<ReadElement> box = first(tree, week);
+    ASSERT_TRUE(box) << ScreenReaderView::describe(tree).toStdString();
+    giveKeyboard(*run, *reader, user, largestWindow(tree));
+    ASSERT_TRUE(focusOnto(*run, *reader, user, *box, week));
+    watch.heard();
+    user.keyboard.press("Down");
+    std::optional<ReadElement> now;
+    ASSERT_TRUE(run->waitUntil([&] { return (now = first(reader->tree(), week)) && now->value() != box->value(); }, kPatienceMs));
+    std::printf("[ picker   ] %s -> %s\n", box->line().toStdString().c_str(), now->line().toStdString().c_str());
+    const auto inserted = [&](const HeardEvent& e) {
+        return e.kind == QStringLiteral("object:text-changed:insert") && e.element.role() == QStringLiteral("combo box")
+            && e.data.toString() == now->value();
+    };
+    heard = hearUntil(*run, watch, inserted);
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), inserted)) << "the new choice was not heard:\n" << listed(heard).toStdString();
+    // The choice reads as the box's selected text (what a reader speaks of
+    // a text replaced while it is on it).
+    EXPECT_FALSE(run->log().contains(QString::fromLatin1(kNoValueWarning))) << run->log().right(3000).toStdString();
+}
+
+// Segmented controls read as groups of radio buttons, tab bars as lists of
+// page tabs, never one control of the one kind and its children of the
+// other; the chosen child takes the focus with the control and moves with
+// the arrows, so a reader speaks the choice, not the list.
+TEST_F(ProgramScreenReaderTest, ChoiceControlsFocusTheirChosenChild)
+{
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=history") }));
+    const auto period = roleNamed(QStringLiteral("page tab list"), QStringLiteral("Period"));
+    std::vector<ReadElement> tree = waitForTree(*run, *reader, [&](const auto& t) { return first(t, period).has_value(); });
+    FocusWatch watch(run->processId());
+    ASSERT_TRUE(watch.isReady());
+    struct Control {
+        const char* open;
+        const char* role;
+        const char* name;
+        const char* child;
+        const char* key;
+    };
+    for (const Control& c : { Control { "", "page tab list", "Period", "page tab", "Right" },
+             Control { "Settings", "panel", "Units", "radio button", "Left" } }) {
+        SCOPED_TRACE(c.name);
+        if (*c.open) {
+            const std::optional<ReadElement> entry = first(tree, roleNamed(QStringLiteral("push button"), QString::fromLatin1(c.open)));
+            ASSERT_TRUE(entry);
+            ASSERT_TRUE(press(*reader, *entry));
+        }
+        const auto control = roleNamed(QString::fromLatin1(c.role), QString::fromLatin1(c.name));
+        tree = waitForTree(*run, *reader, [&](const auto& t) { return first(t, control).has_value(); });
+        const std::optional<ReadElement> list = first(tree, control);
+        ASSERT_TRUE(list) << ScreenReaderView::describe(tree).toStdString();
+        std::printf("%s", ScreenReaderView::describe(std::vector<ReadElement> { *list }).toStdString().c_str());
+        // Its children are all of the one kind, one of them chosen.
+        const std::vector<ReadElement> children = beneath(tree, *list);
+        ASSERT_FALSE(children.empty());
+        int chosen = 0;
+        for (const ReadElement& e : children) {
+            std::printf("    %s\n", e.line().toStdString().c_str());
+            EXPECT_EQ(e.role(), QString::fromLatin1(c.child)) << e.line().toStdString();
+            chosen += e.has(QStringLiteral("selected")) || e.has(QStringLiteral("checked"));
+        }
+        EXPECT_EQ(chosen, 1);
+        const auto child = focusedChildOf(*reader, QString::fromLatin1(c.role), QString::fromLatin1(c.name), QString::fromLatin1(c.child));
+        giveKeyboard(*run, *reader, user, largestWindow(tree));
+        ASSERT_TRUE(focusOnto(*run, *reader, user, *list, child)) << "the chosen child did not take the focus; focused: "
+                                                                    << ScreenReaderView::describe(reader->focusedAnywhere()).toStdString();
+        const std::optional<ReadElement> was = reader->focused();
+        ASSERT_TRUE(was);
+        EXPECT_TRUE(was->has(QStringLiteral("selected")) || was->has(QStringLiteral("checked"))) << was->line().toStdString();
+        watch.taken();
+        user.keyboard.press(c.key);
+        // The focus is heard moving to the new choice.
+        std::vector<ReadElement> taken;
+        const auto onNew = [&](const ReadElement& e) { return e.role() == QString::fromLatin1(c.child) && e.name() != was->name(); };
+        run->waitUntil([&] {
+            for (const ReadElement& e : watch.taken())
+                taken.push_back(e);
+            return std::any_of(taken.begin(), taken.end(), onNew);
+        }, kPatienceMs);
+        for (const ReadElement& e : taken)
+            std::printf("[ arrow    ] %s\n", e.line().toStdString().c_str());
+        ASSERT_TRUE(std::any_of(taken.begin(), taken.end(), onNew)) << c.key << " was not heard on a new " << c.child;
+        std::optional<ReadElement> now;
+        ASSERT_TRUE(run->waitUntil([&] { return (now = reader->focused()) && onNew(*now) && child(*now); }, kFocusMoveMs))
+            << "focused: " << (now ? now->line().toStdString() : "nothing");
+        EXPECT_TRUE(now->has(QStringLiteral("selected")) || now->has(QStringLiteral("checked"))) << now->line().toStdString();
+        tree = reader->tree();
+    }
+    // No radio button in a page tab list, no page tab out of one, anywhere
+    // the window shows now (Settings: its panes' tab list and Units).
+    for (const ReadElement& e : tree) {
+        const std::optional<ReadElement> parent = parentIn(tree, e);
+        if (e.role() == QStringLiteral("page tab")) {
+            EXPECT_TRUE(parent && parent->role() == QStringLiteral("page tab list")) << e.line().toStdString();
+        }
+        if (e.role() == QStringLiteral("radio button")) {
+            EXPECT_TRUE(parent && parent->role() == QStringLiteral("panel")) << e.line().toStdString();
+        }
+    }
+}
+
+// The sidebar is one list named Sections (not a list in a list of the same
+// name), and the pinned entry whose page shows reads as selected.
+TEST_F(ProgramScreenReaderTest, TheSidebarReadsItsPinnedPageSelected)
+{
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
+    const auto settings = roleNamed(QStringLiteral("push button"), QStringLiteral("Settings"));
+    std::vector<ReadElement> tree = waitForTree(*run, *reader, [&](const auto& t) { return first(t, settings).has_value(); });
+    std::vector<ReadElement> lists;
+    for (const ReadElement& e : tree)
+        if (e.role() == QStringLiteral("list") && e.name() == QStringLiteral("Sections"))
+            lists.push_back(e);
+    for (const ReadElement& e : lists)
+        std::printf("[ sidebar  ] %s at %s\n", e.line().toStdString().c_str(), e.path().toStdString().c_str());
+    EXPECT_EQ(lists.size(), 1u) << ScreenReaderView::describe(lists).toStdString();
+    EXPECT_FALSE(first(tree, settings)->has(QStringLiteral("selected")));
+    ASSERT_TRUE(press(*reader, *first(tree, settings)));
+    tree = waitForTree(*run, *reader, [&](const auto& t) {
+        const std::optional<ReadElement> entry = first(t, settings);
+        return entry && entry->has(QStringLiteral("selected"));
+    });
+    for (const char* name : { "Widgets", "Feedback", "Settings" }) {
+        const std::optional<ReadElement> entry = first(tree, roleNamed(QStringLiteral("push button"), QString::fromLatin1(name)));
+        ASSERT_TRUE(entry) << name;
+        std::printf("[ sidebar  ] %s\n", entry->line().toStdString().c_str());
+        EXPECT_TRUE(entry->has(QStringLiteral("selectable"))) << entry->line().toStdString();
+        EXPECT_EQ(entry->has(QStringLiteral("selected")), QLatin1String(name) == QLatin1String("Settings")) << entry->line().toStdString();
+    }
+}
+
+// A release's row in Updates reads as a disclosure, expanded or collapsed,
+// and a reader hears it change.
+TEST_F(ProgramScreenReaderTest, TheReleaseNotesRowReadsOpenOrClosed)
+{
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
+    std::vector<ReadElement> tree = waitForTree(*run, *reader, [](const auto& t) {
+        return first(t, roleNamed(QStringLiteral("push button"), QStringLiteral("Settings"))).has_value();
+    });
+    ASSERT_TRUE(press(*reader, *first(tree, roleNamed(QStringLiteral("push button"), QStringLiteral("Settings")))));
+    const auto updates = roleNamed(QStringLiteral("page tab"), QStringLiteral("Updates"));
+    tree = waitForTree(*run, *reader, [&](const auto& t) { return first(t, updates).has_value(); });
+    ASSERT_TRUE(press(*reader, *first(tree, updates)));
+    const auto row = [](const ReadElement& e) {
+        return e.role() == QStringLiteral("push button") && e.name().startsWith(QStringLiteral("Version "));
+    };
+    tree = waitForTree(*run, *reader, [&](const auto& t) { return first(t, row).has_value(); });
+    std::optional<ReadElement> header = first(tree, row);
+    ASSERT_TRUE(header) << ScreenReaderView::describe(tree).toStdString();
+    std::printf("[ release  ] %s states %s\n", header->line().toStdString().c_str(),
+        QJsonDocument(header->raw.value(QStringLiteral("states")).toArray()).toJson(QJsonDocument::Compact).constData());
+    ASSERT_TRUE(header->has(QStringLiteral("expandable"))) << header->line().toStdString();
+    const bool open = header->has(QStringLiteral("expanded"));
+    EventWatch watch(run->processId(), { QStringLiteral("object:state-changed"), QStringLiteral("object:property-change") });
+    ASSERT_TRUE(watch.isReady());
+    ASSERT_TRUE(press(*reader, *header));
+    const auto told = [&](const HeardEvent& e) {
+        return row(e.element)
+            && (e.kind.startsWith(QStringLiteral("object:state-changed:expanded"))
+                || e.kind == QStringLiteral("object:property-change:accessible-description"));
+    };
+    const std::vector<HeardEvent> heard = hearUntil(*run, watch, told);
+    tree = waitForTree(*run, *reader, [&](const auto& t) {
+        const std::optional<ReadElement> now = first(t, row);
+        return now && now->has(QStringLiteral("expanded")) != open;
+    });
+    header = first(tree, row);
+    ASSERT_TRUE(header);
+    std::printf("[ release  ] pressed: %s states %s\n%s", header->line().toStdString().c_str(),
+        QJsonDocument(header->raw.value(QStringLiteral("states")).toArray()).toJson(QJsonDocument::Compact).constData(),
+        listed(heard).toStdString().c_str());
+    EXPECT_NE(header->has(QStringLiteral("expanded")), open);
+    EXPECT_NE(header->has(QStringLiteral("collapsed")), !open);
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), told)) << "the change was not heard:\n" << listed(heard).toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Controls, ProgramScreenReaderKeepFocusTest,
     testing::Values(
         KeepCase { "switch", "today", "Settings", "check box", "Short numbers", "space",
             [](const auto& b, const auto& a) { return checkedFlipped(b, a, QStringLiteral("Short numbers")); } },
-        KeepCase { "units", "today", "Settings", "page tab list", "Units", "Left", selectionMoved(QStringLiteral("radio button")) },
+        KeepCase { "units", "today", "Settings", "radio button", "", "Left", selectionMoved(QStringLiteral("radio button")), "Units" },
         KeepCase { "weekStart", "today", "Settings", "combo box", "Week starts on", "Down",
             valueChanged(QStringLiteral("combo box"), QStringLiteral("Week starts on")) },
-        KeepCase { "challengesSection", "challenges", "", "page tab list", "Challenges sections", "Right", selectionMoved(QStringLiteral("page tab")) },
-        KeepCase { "period", "history", "", "page tab list", "Period", "Right", selectionMoved(QStringLiteral("page tab")) },
-        KeepCase { "layer", "heatmap", "", "page tab list", "Layer", "Right", selectionMoved(QStringLiteral("page tab")) },
+        KeepCase { "challengesSection", "challenges", "", "page tab", "", "Right", selectionMoved(QStringLiteral("page tab")), "Challenges sections" },
+        KeepCase { "period", "history", "", "page tab", "", "Right", selectionMoved(QStringLiteral("page tab")), "Period" },
+        KeepCase { "layer", "heatmap", "", "page tab", "", "Right", selectionMoved(QStringLiteral("page tab")), "Layer" },
         KeepCase { "previousDay", "today", "", "push button", "Previous day", "space", headingsChanged },
         KeepCase { "previousWeek", "history", "", "push button", "Previous", "space", headingsChanged }),
     [](const testing::TestParamInfo<KeepCase>& info) { return std::string(info.param.label); });

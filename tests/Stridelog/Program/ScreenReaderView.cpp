@@ -157,6 +157,50 @@ std::vector<ReadElement> FocusWatch::taken()
     return out;
 }
 
+EventWatch::EventWatch(qint64 pid, const QStringList& kinds)
+    : process_(std::make_unique<QProcess>())
+{
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_->start(QStringLiteral("/usr/bin/python3"),
+        QStringList { QStringLiteral(STRIDELOG_READ_ACCESSIBLE), QString::number(pid), QStringLiteral("watch") } + kinds);
+    QDeadlineTimer deadline(kReadTimeoutMs);
+    while (!ready_ && !deadline.hasExpired() && process_->state() != QProcess::NotRunning) {
+        process_->waitForReadyRead(200);
+        pending_ += process_->readAllStandardOutput();
+        if (const qsizetype end = pending_.indexOf("ready\n"); end >= 0) {
+            ready_ = true;
+            pending_.remove(0, end + 6);
+        }
+    }
+}
+
+EventWatch::~EventWatch()
+{
+    process_->terminate();
+    if (!process_->waitForFinished(5000)) {
+        process_->kill();
+        process_->waitForFinished();
+    }
+}
+
+std::vector<HeardEvent> EventWatch::heard()
+{
+    process_->waitForReadyRead(50);
+    pending_ += process_->readAllStandardOutput();
+    std::vector<HeardEvent> out;
+    qsizetype end = 0;
+    while ((end = pending_.indexOf('\n')) >= 0) {
+        const QJsonDocument line = QJsonDocument::fromJson(pending_.left(end));
+        pending_.remove(0, end + 1);
+        if (!line.isObject())
+            continue;
+        const QJsonObject o = line.object();
+        out.push_back(HeardEvent { o.value(QStringLiteral("event")).toString(), o.value(QStringLiteral("detail1")).toInt(),
+            o.value(QStringLiteral("data")), ReadElement { o.value(QStringLiteral("element")).toObject() } });
+    }
+    return out;
+}
+
 std::vector<ReadElement> windowElements(const std::vector<ReadElement>& tree, const ReadElement& window)
 {
     std::vector<ReadElement> out;

@@ -6,6 +6,7 @@
 // changes on the way (roles, states, what a window lists) is then in what
 // the test sees.
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -66,6 +67,31 @@ public:
     bool isReady() const { return ready_; }
     // The elements announced since the last call.
     std::vector<ReadElement> taken();
+
+private:
+    std::unique_ptr<QProcess> process_;
+    QByteArray pending_;
+    bool ready_ = false;
+};
+
+// One event a screen reader hears: its kind ("object:text-changed:insert"),
+// its first detail, its data and the element it came from.
+struct HeardEvent {
+    QString kind;
+    int detail1 = 0;
+    QJsonValue data;
+    ReadElement element;
+};
+
+// The events of the kinds given ("object:state-changed", "focus:") as a
+// screen reader hears them, from the moment it is made.
+class EventWatch {
+public:
+    EventWatch(qint64 pid, const QStringList& kinds);
+    ~EventWatch();
+    bool isReady() const { return ready_; }
+    // The events heard since the last call.
+    std::vector<HeardEvent> heard();
 
 private:
     std::unique_ptr<QProcess> process_;

@@ -10,6 +10,10 @@
 #                                    runs until ended: after "ready", one
 #                                    line for each element that takes the
 #                                    focus
+#   read-accessible.py PID watch KIND...
+#                                    runs until ended: after "ready", one
+#                                    line for each event of those kinds
+#                                    (its kind, details, data, element)
 #   read-accessible.py PID focused-anywhere
 #                                    the windows and every element that says
 #                                    it is focused, for a failure message
@@ -191,6 +195,26 @@ def main():
                 pass
 
         pyatspi.Registry.registerEventListener(taken, "object:state-changed:focused")
+        print("ready", flush=True)
+        pyatspi.Registry.start()
+    elif command == "watch":
+        # Runs until ended: after "ready", one line for each event of the
+        # kinds named after the command (as "object:text-changed"), with
+        # its kind, details, data and the element it came from.
+        def heard(event):
+            try:
+                if event.host_application.get_process_id() != pid:
+                    return
+                data = event.any_data
+                if not isinstance(data, (str, int, float, bool)) and data is not None:
+                    data = getattr(data, "name", str(data))
+                print(json.dumps({"event": event.type, "detail1": event.detail1, "data": data,
+                                  "element": describe(event.source, [], 0)}), flush=True)
+            except Exception:
+                pass
+
+        for kind in sys.argv[3:]:
+            pyatspi.Registry.registerEventListener(heard, kind)
         print("ready", flush=True)
         pyatspi.Registry.start()
     elif command == "focused-anywhere":

@@ -259,6 +259,29 @@ TEST(StageStepper, SpeaksItsValueInTheLocalesFigures)
     }
 }
 
+// A value stepped to in tenths is spoken to the tenth, as the field beside
+// the stepper shows it, not with the sum's binary remainder.
+TEST(StageStepper, SpeaksASteppedValueToTheStepsPlaces)
+{
+    struct Case {
+        double value;
+        double step;
+        int steps;
+        const char* spoken;
+    };
+    for (const Case& c : { Case { 19.1, 0.1, 1, "19.2" }, Case { 0.7, 0.1, 2, "0.9" }, Case { 5.25, 0.25, 1, "5.5" },
+             Case { 27, 1, 1, "28" } }) {
+        SCOPED_TRACE(c.spoken);
+        auto value = Binding<double>::stored(c.value);
+        auto* stepper = new StageStepper(QStringLiteral("Diagonal"), value, { 0, 100 }, c.step);
+        auto window = hostLive(stepper, 100);
+        ViewEnvironment::modify(window.get(), [](ViewEnvironment& environment) { environment.locale = Locale(QStringLiteral("en_US")); });
+        for (int i = 0; i < c.steps; ++i)
+            stepper->stepBy(1);
+        EXPECT_EQ(accessible(stepper)->text(QAccessible::Value), QString::fromUtf8(c.spoken));
+    }
+}
+
 TEST(StageStepper, OffscreenLeavesNoGapInItsRow)
 {
     auto* with = new StageRow(QStringLiteral("Diagonal"), std::nullopt, std::nullopt,
