@@ -156,9 +156,11 @@ void ChallengesPage::showEvent(QShowEvent* event)
         return;
     appeared_ = true;
     state_->actions().pageAppeared();
+    // The tab as it comes on screen first; a leaderboard tab without a
+    // leaderboard then gives way to the badges, whose change reports them.
+    tabChanged();
     if (!leaderboardAvailable() && state_->tab() == ChallengesTab::leaderboard)
         state_->setTab(ChallengesTab::badges);
-    tabChanged();
 }
 
 QSize ChallengesPage::minimumSizeHint() const

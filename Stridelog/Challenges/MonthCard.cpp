@@ -27,11 +27,13 @@
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace stridelog {
@@ -58,6 +60,21 @@ void addWithTop(QVBoxLayout* column, QWidget* widget, int top, Qt::Alignment ali
     if (top > 0)
         column->addSpacing(top);
     column->addWidget(widget, 0, alignment);
+}
+
+// A text beside a larger figure, on the figure's baseline. Box layouts have
+// no baseline alignment (they centre such an item), so the text is set below
+// the row's top by the difference of the two ascents; the figure itself
+// stands at the row's top.
+void addOnBaseline(QHBoxLayout* row, QWidget* text, const QFont& rowFont, const QFont& textFont)
+{
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    const double lift = QFontMetricsF(rowFont).ascent() - QFontMetricsF(textFont).ascent();
+    column->setContentsMargins(0, std::max(0, int(std::lround(lift))), 0, 0);
+    column->addWidget(text);
+    column->addStretch(1);
+    row->addLayout(column);
 }
 
 class Glyph final : public EnvironmentWidget {
@@ -483,11 +500,17 @@ public:
         figure->setSpacing(2);
         const bool accent = item_.accent;
         auto color = [accent](const ViewEnvironment& env) { return accent ? accentInk(env) : primary(env); };
-        auto* value = new ColoredText(item_.value, T::system(22, QFont::DemiBold), color);
+        const QFont valueFont = T::system(22, QFont::DemiBold);
+        auto* value = new ColoredText(item_.value, valueFont, color);
+        value->setObjectName(QStringLiteral("factValue"));
         value->setEqualDigits(true);
-        figure->addWidget(value, 0, Qt::AlignBaseline);
-        if (!item_.unit.isEmpty() && item_.unit != QStringLiteral("%"))
-            figure->addWidget(new ColoredText(item_.unit, T::system(13), secondary), 0, Qt::AlignBaseline);
+        figure->addWidget(value, 0, Qt::AlignTop);
+        if (!item_.unit.isEmpty() && item_.unit != QStringLiteral("%")) {
+            const QFont unitFont = T::system(13);
+            auto* unit = new ColoredText(item_.unit, unitFont, secondary);
+            unit->setObjectName(QStringLiteral("factUnit"));
+            addOnBaseline(figure, unit, valueFont, unitFont);
+        }
         figure->addStretch(1);
         column->addLayout(figure);
         // One element: the label and the figure are read together.
@@ -597,13 +620,14 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
     auto* odometer = new StageOdometer(StageOdometer::Figure { split.integer, split.fraction, separator, figure.unit }, 64,
         ThemeToken::pointer, MonthCardRules::heroA11y(*hero, format), true);
     odometer->setObjectName(QStringLiteral("monthOdometer"));
-    odometerRow->addWidget(odometer, 0, Qt::AlignBaseline);
+    odometerRow->addWidget(odometer, 0, Qt::AlignTop);
+    const QFont targetFont = T::system(20);
     auto* targetText = new ColoredText(
-        t(S::stripGoal, { format.joined(format.figure(hero->target, definition.metric)) }), T::system(20),
-        secondary);
+        t(S::stripGoal, { format.joined(format.figure(hero->target, definition.metric)) }), targetFont, secondary);
     targetText->setObjectName(QStringLiteral("monthTarget"));
     Accessibility::setHidden(targetText);
-    odometerRow->addWidget(targetText, 0, Qt::AlignBottom);
+    // The odometer draws its figure on the ascent of its type.
+    addOnBaseline(odometerRow, targetText, T::system(64, QFont::Medium), targetFont);
     odometerRow->addStretch(1);
     column->addSpacing(8);
     column->addLayout(odometerRow);

@@ -24,6 +24,9 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+#include <cmath>
+
 namespace stridelog {
 
 namespace T = StridelogTypography;
@@ -39,6 +42,9 @@ inline constexpr const UIString& doneA11y = UIStrings::MonthViews::monthDoneA11y
 
 constexpr double stampWidth = 150;
 constexpr double dropDistance = 40;
+// Room around the stamp for its tilt and shadow; it lies over the gaps
+// above and below the stamp, which are measured from the paper.
+constexpr int stampRoom = 12;
 
 // The stamp turned by −3°, moved up and faded by how far it has dropped.
 class TiltedStamp final : public EnvironmentWidget {
@@ -49,7 +55,7 @@ public:
     {
         setObjectName(QStringLiteral("monthDoneStamp"));
         Accessibility::setHidden(this);
-        setFixedSize(int(stampWidth + 24), int(stampWidth * 1.25 + 24));
+        setFixedSize(int(stampWidth) + 2 * stampRoom, int(std::ceil(stampWidth * 1.25)) + 2 * stampRoom);
     }
 
 protected:
@@ -113,9 +119,9 @@ MonthDoneSheet::MonthDoneSheet(const ChallengesPageModel& page, std::shared_ptr<
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(0);
-    column->addSpacing(6);
+    column->addSpacing(6 - stampRoom);
     column->addWidget(new TiltedStamp(StampArt(hero->month, hero->challenge.id), this), 0, Qt::AlignHCenter);
-    column->addSpacing(18);
+    column->addSpacing(18 - stampRoom);
     auto* title = new BlockText(MonthDoneText::title(*hero, format), T::serif(24, QFont::Medium),
         [](const ViewEnvironment& e) { return e.theme().ink(InkLevel::label); }, Qt::AlignHCenter);
     title->setObjectName(QStringLiteral("monthDoneTitle"));

@@ -330,7 +330,9 @@ QString spokenLabel(const StampSheetModel::Stamp& stamp, const ChallengeFormat& 
     static constexpr const UIString& collected = UIStrings::MonthViews::stampA11yCollected;
     static constexpr const UIString& pending = UIStrings::MonthViews::stampA11yPending;
     const Localizer& t = format.localizer();
-    const QString month = format.monthOf(stamp.month);
+    // The cell's label names the month alone before its colon; the stamp's
+    // labels join it to "stamp" (French "Timbre d’avril").
+    const QString month = format.monthName(stamp.month, ChallengeFormat::MonthStyle::wide);
     const StampArt art(stamp.month, stamp.challengeID);
     const std::optional<UIString> nameEntry = ChallengeFormat::name(art.nameID, art.metric);
     const QString name = nameEntry ? t(*nameEntry) : QString();
@@ -342,7 +344,7 @@ QString spokenLabel(const StampSheetModel::Stamp& stamp, const ChallengeFormat& 
     default:
         break;
     }
-    return t(StampLook::of(stamp.state).isCollected() ? collected : pending, { month });
+    return t(StampLook::of(stamp.state).isCollected() ? collected : pending, { format.monthOf(stamp.month) });
 }
 
 } // namespace StampPainter

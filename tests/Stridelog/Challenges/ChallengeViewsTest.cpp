@@ -560,6 +560,31 @@ TEST(MonthTabTest, TheNotifyLabelIsCentredOnItsSwitch)
 
 namespace challenge_views_test {
 
+// The stamp's room for its tilt and shadow lies over the gaps around it:
+// the paper begins 6 points below the sheet's padding and the title 18
+// points below the paper.
+TEST(MonthDoneSheetTest, TheStampKeepsItsGapsAboveAndBelow)
+{
+    auto state = fixtureState(ChallengeFixtures::Sample::done);
+    MonthDoneSheet sheet(*state->page(), state, [] { });
+    sheet.show();
+    QApplication::processEvents();
+    QWidget* stamp = sheet.findChild<QWidget*>(QStringLiteral("monthDoneStamp"));
+    QWidget* title = sheet.findChild<QWidget*>(QStringLiteral("monthDoneTitle"));
+    ASSERT_NE(stamp, nullptr);
+    ASSERT_NE(title, nullptr);
+    const double paperHeight = 150 * 1.25;
+    const double paperTop = stamp->geometry().top() + (stamp->height() - paperHeight) / 2;
+    struct Gap {
+        const char* what;
+        double measured;
+        double expected;
+    };
+    for (const Gap& gap : { Gap { "above the stamp", paperTop, 24 + 6 },
+             Gap { "between the stamp and the title", title->geometry().top() - (paperTop + paperHeight), 18 } })
+        EXPECT_NEAR(gap.measured, gap.expected, 0.75) << gap.what;
+}
+
 TEST(MonthDoneSheetTest, TextsAndButtonsClearTheFlag)
 {
     auto state = fixtureState(ChallengeFixtures::Sample::done);

@@ -268,6 +268,20 @@ public:
 // The player leaves the board while its tab is shown: the page switches to
 // the badges and the picker loses its third tab, with no other change of
 // the environment.
+// A page first shown on the leaderboard tab without a leaderboard looks at
+// its tab, then gives way to the badges: their appearance is reported once,
+// by the change to them.
+TEST_F(ChallengesPageLive, APageShownOnAMissingLeaderboardReportsTheBadgesOnce)
+{
+    int badgesAppeared = 0;
+    ChallengeScreenActions actions = state->actions();
+    actions.badgesTabAppeared = [&badgesAppeared] { ++badgesAppeared; };
+    state->setActions(actions);
+    show(ChallengesTab::leaderboard, 700);
+    EXPECT_EQ(state->tab(), ChallengesTab::badges);
+    EXPECT_EQ(badgesAppeared, 1);
+}
+
 TEST_F(ChallengesPageLive, TheLeaderboardGoingSwitchesToTheBadgesAndDropsItsTab)
 {
     auto board = std::make_shared<SwitchableBoard>();

@@ -331,4 +331,35 @@ TEST(MonthCardAccessibility, TheRoadBlockIsLeftOut)
     EXPECT_TRUE(elementsBelow(road).empty()) << "a day label or the even split is read on its own";
 }
 
+// The odometer and its target, and each fact's value and unit, stand on one
+// baseline, as a reader takes "8.3 mi / 9.3 mi" for one line.
+TEST(MonthCardLayout, FiguresAndTheirSmallerTextsShareABaseline)
+{
+    const Card made = cardIn(english, ChallengeFixtures::Sample::progress, 1100);
+    auto baseline = [&made](const QWidget* widget, const QFont& font) {
+        return widget->mapTo(made.card, QPoint()).y() + QFontMetricsF(font).ascent();
+    };
+    struct Pair {
+        const QWidget* large;
+        QFont largeFont;
+        const QWidget* small;
+        QFont smallFont;
+        const char* what;
+    };
+    std::vector<Pair> pairs { { made.card->findChild<QWidget*>(QStringLiteral("monthOdometer")),
+        StridelogTypography::system(64, QFont::Medium), made.card->findChild<QWidget*>(QStringLiteral("monthTarget")),
+        StridelogTypography::system(20), "odometer and target" } };
+    for (QWidget* cell : factCells(*made.card))
+        if (cell->findChild<QWidget*>(QStringLiteral("factUnit")))
+            pairs.push_back({ cell->findChild<QWidget*>(QStringLiteral("factValue")),
+                StridelogTypography::system(22, QFont::DemiBold), cell->findChild<QWidget*>(QStringLiteral("factUnit")),
+                StridelogTypography::system(13), "a fact's value and unit" });
+    ASSERT_EQ(pairs.size(), 3u) << "the odometer and two facts with a unit";
+    for (const Pair& pair : pairs) {
+        ASSERT_NE(pair.large, nullptr) << pair.what;
+        ASSERT_NE(pair.small, nullptr) << pair.what;
+        EXPECT_NEAR(baseline(pair.small, pair.smallFont), baseline(pair.large, pair.largeFont), 0.75) << pair.what;
+    }
+}
+
 } // namespace month_card_facts_test

@@ -11,6 +11,7 @@
 #include "Stridelog/Challenges/MonthCard.h"
 #include "Stridelog/Stamps/StampRow.h"
 #include "Stridelog/Stamps/StampView.h"
+#include "StridelogUI/Foundation/UIStrings.h"
 #include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 
@@ -144,6 +145,53 @@ TEST(StampLookTest, FromStatesAndSpoken)
         expected.replace(QStringLiteral("%N"), name);
         EXPECT_EQ(StampPainter::spokenLabel(stamp, format()), expected);
     }
+}
+
+// French writes the month as a complement after "timbre" ("Timbre d’avril,
+// obtenu") but names it alone before a colon and in a list of months: the
+// cell's label and the months collected so far take the bare name.
+TEST(StampLookTest, FrenchNamesTheMonthAloneWhereItIsNoComplement)
+{
+    const Locale french(QStringLiteral("fr_FR"));
+    const Localizer localizer = Localizer::application(french);
+    const ChallengeFormat format(Units::metric, french, Calendar(TimeZone::utc()), localizer);
+    struct Case {
+        BadgeState state;
+        const char* spoken;
+    };
+    for (const Case& c : {
+             Case { BadgeState::earned(), "Timbre d\u2019avril, obtenu" },
+             Case { BadgeState::upcoming(), "Timbre d\u2019avril, pas encore obtenu" },
+             Case { BadgeState::missed(0.4), "avril\u00A0: %N, Manqué" },
+             Case { BadgeState::notCounted(NotCountedReason::beforeStart), "avril\u00A0: %N, %U" } }) {
+        Stamp stamp;
+        stamp.month = month("2027-04");
+        stamp.challengeID = QStringLiteral("2027-04");
+        stamp.state = c.state;
+        const StampArt art(stamp.month, stamp.challengeID);
+        QString expected = QString::fromUtf8(c.spoken);
+        expected.replace(QStringLiteral("%N"), localizer(*ChallengeFormat::name(art.nameID, art.metric)));
+        expected.replace(QStringLiteral("%U"), localizer(UIStrings::MonthViews::stateUntracked));
+        EXPECT_EQ(StampPainter::spokenLabel(stamp, format), expected) << c.spoken;
+    }
+
+    UIFixtures fixtures = UIFixtures::standard();
+    fixtures.now = ChallengeFixtures::now(ChallengeFixtures::Sample::progress, fixtures.calendar);
+    auto state = ChallengeFixtures::make(ChallengeFixtures::Sample::progress, fixtures, Localizer::defaults(), true,
+        ChallengeNotificationAuthorization::authorized, true);
+    StampSheetModel model = state->page()->stamps;
+    ASSERT_TRUE(model.current);
+    model.current->state = BadgeState::thisMonth(ChallengeLevel::none, 0.3);
+    Stamp april;
+    april.month = month("2027-04");
+    april.challengeID = QStringLiteral("2027-04");
+    april.state = BadgeState::earned();
+    Stamp may = april;
+    may.month = month("2027-05");
+    may.challengeID = QStringLiteral("2027-05");
+    model.collectedBefore = { april, may };
+    EXPECT_EQ(StampTexts::detail(model, format),
+        QStringLiteral("Chaque mois a son propre timbre. Les vôtres jusqu\u2019ici\u00A0: avril et mai."));
 }
 
 std::vector<Stamp> stamps(int count, int collectedUpTo)
