@@ -1,5 +1,7 @@
 #include "StridelogUI/Controls/ReturnPressesButtons.h"
 
+#include "ORVCoreKitUI/ORVKitEnvironment.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -44,6 +46,15 @@ private:
         }
         if (const auto* tool = qobject_cast<const QToolButton*>(button); tool && tool->menu())
             return false;
+        // In a support kit form with a default button, Return on a control
+        // that is no push button (a link, a row) goes to that default, as in
+        // a desktop dialog: the form presses it.
+        if (!qobject_cast<const QPushButton*>(button)) {
+            for (const QWidget* w = button->parentWidget(); w; w = w->parentWidget()) {
+                if (const auto* kit = dynamic_cast<const orv::ORVKitView*>(w); kit && kit->defaultButton())
+                    return false;
+            }
+        }
         return true;
     }
 };
