@@ -7,6 +7,9 @@
 #include "Program/ProgramUser.h"
 #include "Program/ScreenReaderView.h"
 
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -639,6 +642,33 @@ TEST_F(ProgramScreenReaderStopsTest, ReturnPressesTheFocusedButton)
         << "Return pressed nothing: " << before.join(QStringLiteral(" | ")).toStdString();
     std::printf("[ return   ] %s -> %s\n", before.join(QStringLiteral(" | ")).toStdString().c_str(),
         after.join(QStringLiteral(" | ")).toStdString().c_str());
+}
+
+// The popover's keys row, keyboard counting off, is one element: a button
+// named by the row, with nothing of the same name beneath it or around it.
+TEST_F(ProgramScreenReaderStopsTest, ThePopoverKeysRowIsOneButton)
+{
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_TRUE(run->waitUntil([&] { return !user.tray.itemService().isEmpty(); }, kPatienceMs));
+    QDBusMessage activate = QDBusMessage::createMethodCall(user.tray.itemService(), QStringLiteral("/StatusNotifierItem"),
+        QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
+    activate << 960 << 10;
+    QDBusConnection::sessionBus().asyncCall(activate);
+    ASSERT_TRUE(run->waitForLog(QStringLiteral("popover shown"), kPatienceMs)) << run->log().toStdString();
+    const auto keys = [](const ReadElement& e) {
+        return e.role() == QStringLiteral("push button") && e.name().startsWith(QStringLiteral("Keys"));
+    };
+    const std::vector<ReadElement> tree = waitFor(keys);
+    std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+    const std::optional<ReadElement> row = first(tree, keys);
+    ASSERT_TRUE(row) << ScreenReaderView::describe(tree).toStdString();
+    for (const ReadElement& e : tree) {
+        if (isInside(e, *row)) {
+            ADD_FAILURE() << row->line().toStdString() << "\n  reads again beneath it: " << e.line().toStdString();
+        } else if (e.path() != row->path()) {
+            EXPECT_NE(e.name(), row->name()) << "a second element of the row's name: " << e.line().toStdString();
+        }
+    }
 }
 
 } // namespace
