@@ -78,6 +78,7 @@ public:
     // Escape the cancel button, when the focused control leaves the key.
     void setDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
     void setCancelButton(QAbstractButton* button) { cancelButton_ = button; }
+    QAbstractButton* defaultButton() const { return defaultButton_; }
 
 protected:
     // The environment reached this view or changed: texts, fonts and colours

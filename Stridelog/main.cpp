@@ -8,6 +8,7 @@
 #include "Stridelog/App/ProcessLanguage.h"
 #include "StridelogFeatures/Settings/SettingsFileCheck.h"
 #include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
+#include "StridelogUI/Controls/ReturnPressesButtons.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Welcome/WelcomeAppIcon.h"
 #include "Stridelog/App/QuitSignals.h"
@@ -143,6 +144,8 @@ int main(int argc, char** argv)
     // The module's readers before anything is asked for one: an interface
     // the toolkit makes first is kept for the object's life.
     Accessibility::installFactories();
+    // Return presses the focused button, as Space does.
+    ReturnPressesButtons::install();
     AppDelegate delegate(std::move(options));
     QuitSignals signals([&delegate](int) { delegate.requestQuit(0); });
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &delegate,

@@ -21,6 +21,7 @@
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
+#include "StridelogUI/Controls/ReturnPressesButtons.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "Platform/Places.h"
 #include "Platform/RuntimeReplacement.h"
@@ -61,6 +62,8 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("com.orvoworks.stridelog"));
     QApplication::setWindowIcon(WelcomeAppIcon::applicationIcon());
     WindowClass::follow(QApplication::desktopFileName());
+    // Return presses the focused button, as Space does.
+    ReturnPressesButtons::install();
 
     // Reports and the reporter's this-computer line describe the application.
     orv::ORVBundle::setMain(StridelogCore::programBundle());

@@ -73,6 +73,8 @@ ColoredText::ColoredText(QString text, QFont font, Color color, QWidget* parent)
     , font_(std::move(font))
     , color_(std::move(color))
 {
+    // A text on screen reads as one (a label), not as a nameless part.
+    Accessibility::setRole(this, QAccessible::StaticText);
     setAccessibleName(text_);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -180,6 +182,7 @@ BlockText::BlockText(QString text, QFont font, Color color, Qt::Alignment alignm
     , alignment_(alignment)
     , maxLines_(maxLines)
 {
+    Accessibility::setRole(this, QAccessible::StaticText);
     setAccessibleName(text_);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

@@ -358,6 +358,8 @@ void YearGrid::rebuild()
         captionText->setEqualDigits(true);
         column->addWidget(captionText, 0, Qt::AlignHCenter);
         holder->setToolTip(YearGridRules::tooltip(cell, format));
+        // One text a reader speaks: the month, its challenge and its state.
+        Accessibility::setRole(holder, QAccessible::StaticText);
         holder->setAccessibleName(YearGridRules::spokenLabel(cell, format));
         for (QWidget* child : holder->findChildren<QWidget*>())
             Accessibility::setHidden(child);

@@ -290,6 +290,30 @@ QString ChallengeFormat::phrase(const ResolvedChallenge& challenge, double targe
     return {};
 }
 
+QString ChallengeFormat::spokenPhrase(const ResolvedChallenge& challenge, double target,
+    const std::map<ChallengeMetric, double>& partTargets) const
+{
+    const ChallengeDefinition& definition = challenge.definition;
+    switch (definition.metric) {
+    case ChallengeMetric::pointer:
+        return localizer_(ChallengeStrings::phrasePointer, { figureText(target, ChallengeMetric::pointer) });
+    case ChallengeMetric::scroll:
+        return localizer_(ChallengeStrings::phraseScroll, { figureText(target, ChallengeMetric::scroll) });
+    case ChallengeMetric::mixed: {
+        const auto words = [&](ChallengeMetric part) {
+            return figureText(partTarget(part, target, partTargets, definition), ChallengeMetric::pointer);
+        };
+        const QString clicks = countText(truncated(partTarget(ChallengeMetric::clicks, target, partTargets, definition)));
+        return localizer_(ChallengeStrings::phraseMixed, { words(ChallengeMetric::pointer), words(ChallengeMetric::scroll), clicks });
+    }
+    case ChallengeMetric::clicks:
+    case ChallengeMetric::keys:
+    case ChallengeMetric::activeDays:
+        break;
+    }
+    return phrase(challenge, target, partTargets);
+}
+
 QString ChallengeFormat::monthText(const MonthKey& month, QStringView skeleton) const
 {
     const std::optional<Instant> start = month.firstDay().startDate(calendar_);

@@ -71,6 +71,10 @@ public:
     // "12 km of pointer", "15,000 clicks", "14 days at the pointer".
     QString phrase(const ResolvedChallenge& challenge, double target,
         const std::map<ChallengeMetric, double>& partTargets) const;
+    // The same phrase as a screen reader says it, its distances' units in
+    // words ("12 kilometers of pointer").
+    QString spokenPhrase(const ResolvedChallenge& challenge, double target,
+        const std::map<ChallengeMetric, double>& partTargets) const;
     QString number(double value, int minimumFractionDigits, int maximumFractionDigits) const;
     QString number(double value, int exactDigits) const;
     QString percent(int64_t wholePercent) const;

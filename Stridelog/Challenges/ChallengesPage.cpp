@@ -16,6 +16,7 @@
 #include "Stridelog/Stamps/StampRow.h"
 #include "StridelogFeatures/Badges/BadgeEngine.h"
 #include "StridelogUI/Controls/FocusKeeper.h"
+#include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/Controls/StageTabBar.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
@@ -372,6 +373,9 @@ void ChallengesPage::rebuild()
     if (!board && state.tab() == ChallengesTab::badges && state.badges() && layout_->count() > 0)
         if (auto* shown = dynamic_cast<BadgesTab*>(layout_->itemAt(0)->widget())) {
             shown->setModel(*state.badges());
+            // Parts the new model brought (the badges closest to being
+            // earned, above the collection) in reading order, not last.
+            TabOrder::followLayouts(this);
             return;
         }
     // The focus inside the old segment goes to its counterpart in the new
@@ -407,6 +411,8 @@ void ChallengesPage::rebuild()
             content->show();
     }
     layout_->addStretch(1);
+    // Made after the page around it: back where it stands in the Tab order.
+    TabOrder::followLayouts(this);
     if (content && focusedKind) {
         for (QWidget* counterpart : content->findChildren<QWidget*>(focusedName))
             if (counterpart->metaObject() == focusedKind && counterpart->focusPolicy() != Qt::NoFocus) {
@@ -491,6 +497,8 @@ void ChallengesSegmentPicker::rebuild()
     if (leaderboard && state_->tab() == ChallengesTab::leaderboard)
         if (std::unique_ptr<QWidget> controls = env.leaderboardUI->boardControls())
             layout()->addWidget(controls.release());
+    // Where the picker stands in the page's Tab order, not at its end.
+    TabOrder::followLayouts(this);
     if (focus.holdsFocus()) {
         bar->show();
         focus.restore(bar);

@@ -263,7 +263,7 @@ QString heroA11y(const ChallengesPageModel::Hero& hero, const ChallengeFormat& f
 
 // --- Kicker and preview hero -----------------------------------------------------------------------
 
-ChallengeKicker::ChallengeKicker(QString glyph, QString text, bool isEncore, QWidget* parent)
+ChallengeKicker::ChallengeKicker(QString glyph, QString text, bool isEncore, QWidget* parent, QString spokenText)
     : EnvironmentWidget(parent)
     , isEncore_(isEncore)
     , text_(std::move(text))
@@ -276,7 +276,7 @@ ChallengeKicker::ChallengeKicker(QString glyph, QString text, bool isEncore, QWi
         Qt::AlignVCenter);
     auto* label = new BlockText(text_, T::system(13), secondary, Qt::AlignLeft, 2);
     row->addWidget(label, 1, Qt::AlignVCenter);
-    QString spoken = text_;
+    QString spoken = spokenText.isEmpty() ? text_ : spokenText;
     if (isEncore_) {
         const QString encore = ViewEnvironment::of(this).localizer(S::encoreLabel);
         row->addWidget(new EncorePill(encore), 0, Qt::AlignVCenter);
@@ -302,7 +302,8 @@ ChallengePreviewHero::ChallengePreviewHero(DayKey starts, ResolvedChallenge upco
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new ChallengeKicker(definition.glyph, env.localizer(S::heroKicker, { month, phrase }), false, this));
+    column->addWidget(new ChallengeKicker(definition.glyph, env.localizer(S::heroKicker, { month, phrase }), false, this,
+        env.localizer(S::heroKicker, { month, format.spokenPhrase(upcoming, definition.base.value, {}) })));
     auto* title = new BlockText(
         env.localizer(S::previewFirstStarts, { format.dayText(starts, ChallengeFormat::MonthStyle::wide) }),
         T::serif(30, QFont::Medium), primary);
@@ -596,7 +597,8 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
     const QString month = format.monthOf(hero->month);
     column->addWidget(new ChallengeKicker(definition.glyph,
         t(S::heroKicker, { month, format.phrase(hero->challenge, hero->target, hero->partTargets) }),
-        hero->isEncore, this));
+        hero->isEncore, this,
+        t(S::heroKicker, { month, format.spokenPhrase(hero->challenge, hero->target, hero->partTargets) })));
     const QString name = MonthCardRules::displayName(definition, t);
     auto* nameText = new BlockText(name, T::serif(30, QFont::Medium), primary);
     nameText->setObjectName(QStringLiteral("challengeName"));

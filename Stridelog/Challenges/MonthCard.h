@@ -61,7 +61,9 @@ QString displayName(const ChallengeDefinition& definition, const Localizer& loca
 // The challenge's glyph, a kicker text of up to two lines and the Encore pill.
 class ChallengeKicker final : public EnvironmentWidget {
 public:
-    ChallengeKicker(QString glyph, QString text, bool isEncore, QWidget* parent = nullptr);
+    // `spoken`: the text as a screen reader says it (units in words);
+    // empty: as shown.
+    ChallengeKicker(QString glyph, QString text, bool isEncore, QWidget* parent = nullptr, QString spoken = {});
     bool isEncore() const { return isEncore_; }
     const QString& text() const { return text_; }
 

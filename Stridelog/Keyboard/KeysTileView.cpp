@@ -1,6 +1,7 @@
 #include "Stridelog/Keyboard/KeysTileView.h"
 
 #include "StridelogFeatures/Texts/NumberText.h"
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Popover/PopoverInstruments.h"
@@ -124,7 +125,12 @@ void KeysTileView::build(QVBoxLayout* layout)
         }));
         layout->addWidget(button);
         button_ = button;
-        break;
+        // One element: the button, named by the row it shows; the row's
+        // texts are its face, not read again beneath it, and the tile
+        // around it is no second element of the same name.
+        Accessibility::hideParts(button);
+        setAccessibleName(QString());
+        return;
     }
     }
     setAccessibleName(content.a11yLabel);

@@ -1,6 +1,7 @@
 #include "StridelogUI/DataStage/StyledText.h"
 
 #include "StridelogUI/DataStage/JapanesePhrases.h"
+#include "StridelogUI/Foundation/Accessibility.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -48,6 +49,8 @@ TextBlock::TextBlock(StyledText text, QFont font, Ink ink, int maxLines, QWidget
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // A text on screen reads as one (a label), not as a nameless part.
+    Accessibility::setRole(this, QAccessible::StaticText);
     setAccessibleName(text_.text);
 }
 

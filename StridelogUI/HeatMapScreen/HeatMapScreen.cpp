@@ -122,6 +122,8 @@ QWidget* statCard(const HeatMapScreenText::Card& card)
     auto* widget = new StatCard(StatCard::Style::compact, std::nullopt, std::nullopt, card.label, card.value, false,
         card.note.isEmpty() ? nullptr : new StatNote(card.note));
     widget->setObjectName(QStringLiteral("heatStatCard"));
+    if (!card.spokenValue.isEmpty())
+        widget->setSpokenValue(card.spokenValue);
     return widget;
 }
 
@@ -200,11 +202,12 @@ void HeatFrame::paintEvent(QPaintEvent*)
 // --- HeatMapScreen
 
 HeatMapScreen::HeatMapScreen(HeatMapScreenModel model, MainWindowState* state, std::optional<QString> covered,
-    QWidget* trailing, QWidget* parent)
+    QWidget* trailing, QWidget* parent, QString coveredSpoken)
     : RebuildingView(parent)
     , model_(std::move(model))
     , state_(state)
     , covered_(std::move(covered))
+    , coveredSpoken_(std::move(coveredSpoken))
     , trailing_(trailing)
 {
     setObjectName(QStringLiteral("heatMapScreen"));
@@ -217,7 +220,7 @@ HeatMapScreen::~HeatMapScreen() = default;
 
 QWidget* HeatMapScreen::makeBody(const ViewEnvironment& env)
 {
-    const HeatMapScreenText text(model_, covered_, env.localizer, env.locale);
+    const HeatMapScreenText text(model_, covered_, env.localizer, env.locale, coveredSpoken_);
     auto* body = new QWidget;
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);

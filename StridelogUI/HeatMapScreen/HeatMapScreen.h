@@ -56,8 +56,9 @@ public:
     static constexpr double statsSpacing = 12;
 
     // `trailing` (may be null) goes last in the controls row; the screen owns it.
+    // `coveredSpoken`: today's distance as a screen reader says it.
     HeatMapScreen(HeatMapScreenModel model, MainWindowState* state, std::optional<QString> covered,
-        QWidget* trailing, QWidget* parent = nullptr);
+        QWidget* trailing, QWidget* parent = nullptr, QString coveredSpoken = {});
     ~HeatMapScreen() override;
 
     const HeatMapScreenModel& model() const { return model_; }
@@ -73,6 +74,7 @@ private:
     HeatMapScreenModel model_;
     QPointer<MainWindowState> state_;
     std::optional<QString> covered_;
+    QString coveredSpoken_;
     QPointer<QWidget> trailing_;
     QPointer<QWidget> controls_;
     QPointer<HeatFrame> frame_;

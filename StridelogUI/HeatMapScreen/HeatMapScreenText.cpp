@@ -18,9 +18,10 @@ constexpr int cellCount = HeatGrid::columns * HeatGrid::rows;
 } // namespace
 
 HeatMapScreenText::HeatMapScreenText(const HeatMapScreenModel& model, std::optional<QString> covered,
-    Localizer localizer, Locale locale)
+    Localizer localizer, Locale locale, QString coveredSpoken)
     : model_(model)
     , covered_(std::move(covered))
+    , coveredSpoken_(std::move(coveredSpoken))
     , localizer_(std::move(localizer))
     , locale_(std::move(locale))
 {
@@ -113,7 +114,7 @@ std::array<std::optional<HeatMapScreenText::Card>, 3> HeatMapScreenText::statCar
     using namespace UIStrings::HeatMap;
     std::array<std::optional<Card>, 3> cards;
     if (covered_)
-        cards[0] = Card { format(statCovered), *covered_, format(statCoveredNote) };
+        cards[0] = Card { format(statCovered), *covered_, format(statCoveredNote), coveredSpoken_ };
     if (hottest) {
         const QString name = areaName(*hottest);
         // The first character upper-cased in the locale, the rest unchanged.

@@ -26,11 +26,15 @@ public:
         QString label;
         QString value;
         QString note;
+        // The value as a screen reader says it (a distance's unit in
+        // words); empty: as shown.
+        QString spokenValue = {};
         bool operator==(const Card&) const = default;
     };
 
+    // `coveredSpoken`: the covered distance as a reader says it.
     HeatMapScreenText(const HeatMapScreenModel& model, std::optional<QString> covered, Localizer localizer,
-        Locale locale);
+        Locale locale, QString coveredSpoken = {});
 
     // A display's name, or "Display" when it is blank.
     QString nameOf(const HeatDisplayOption& option) const;
@@ -78,6 +82,7 @@ private:
 
     const HeatMapScreenModel& model_;
     std::optional<QString> covered_;
+    QString coveredSpoken_;
     Localizer localizer_;
     Locale locale_;
 };

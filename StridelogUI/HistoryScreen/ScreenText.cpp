@@ -1,5 +1,6 @@
 #include "StridelogUI/HistoryScreen/ScreenText.h"
 
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
 
 #include <QFontMetricsF>
@@ -18,6 +19,8 @@ ScreenText::ScreenText(QString text, Style style, QWidget* parent)
     , style_(std::move(style))
 {
     setObjectName(QStringLiteral("screenText"));
+    // A text on screen reads as one (a label), not as a nameless part.
+    Accessibility::setRole(this, QAccessible::StaticText);
     setAccessibleName(text_);
     // A text that wraps is as tall as its lines at its width: a layout must
     // not hold it to one line's height.

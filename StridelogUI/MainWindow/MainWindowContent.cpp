@@ -198,6 +198,17 @@ std::optional<QString> MainWindowContent::heatCovered(const MainWindowModels& mo
     return std::nullopt;
 }
 
+QString MainWindowContent::heatCoveredSpoken(const MainWindowModels& models)
+{
+    if (!heatCovered(models))
+        return {};
+    for (const DisplayShare& share : models.today.displays) {
+        if (share.key == models.heatMap.selected->key())
+            return share.spokenDistance;
+    }
+    return {};
+}
+
 bool MainWindowContent::showsDayNavigation(DeepLink::Tab tab, const MainWindowModels& models)
 {
     switch (tab) {
@@ -495,6 +506,9 @@ void MainWindowContent::rebuild()
         // of the event loop, and a click meanwhile would find no control.
         columnHost_->layout()->activate();
         column->show();
+        // The new column joined the window's Tab order at its end: it goes
+        // back where it stands on screen.
+        TabOrder::followLayouts(detail_);
         focus.restore(column);
         if (old) {
             old->hide();
@@ -523,6 +537,11 @@ void MainWindowContent::rebuild()
     detailHost_->layout()->addWidget(detail_);
     ViewEnvironment::tell(detail_);
     detail_->show();
+    // Tab walks the page as it reads, top to bottom and leading to
+    // trailing: a part the page built after its neighbours (a section
+    // picker built again once the page had its environment) would
+    // otherwise come after everything else.
+    TabOrder::followLayouts(detail_);
     // Another page: a control of the page that goes hands the focus to the
     // sidebar, where the page was chosen, rather than to whatever follows.
     if (focus && samePage)
@@ -700,7 +719,7 @@ QWidget* MainWindowContent::makeScreen(DeepLink::Tab tab)
     if (tab == DeepLink::Tab::heatmap)
         trailing = makeShareToolbarButton(shareCard(tab, env.challengesUI.get()), env.localizer);
     const ScreenSlotInput input { models_, state_, tab == DeepLink::Tab::heatmap ? heatCovered() : std::nullopt,
-        trailing };
+        trailing, tab == DeepLink::Tab::heatmap ? heatCoveredSpoken(models_) : QString() };
     if (const MainWindowSlots::Screen& slot = slots_.screen(shown)) {
         if (QWidget* screen = slot(input))
             return screen;

@@ -47,6 +47,8 @@ struct ScreenSlotInput {
     // Heat Map: the share button, for the screen to place in its own layout
     // (the screen owns it).
     QWidget* trailing = nullptr;
+    // Heat Map: that distance as a screen reader says it (its unit in words).
+    QString heatCoveredSpoken = {};
 };
 
 // A data screen that follows new models by updating its own widgets. The
@@ -133,6 +135,8 @@ public:
     // Today's distance on the selected display, while the heat map shows
     // today; none otherwise or when no display share matches.
     static std::optional<QString> heatCovered(const MainWindowModels& models);
+    // The same distance as a screen reader says it; empty with none.
+    static QString heatCoveredSpoken(const MainWindowModels& models);
     // Whether the header offers day navigation on this tab.
     static bool showsDayNavigation(DeepLink::Tab tab, const MainWindowModels& models);
     // The provider when it is there and enabled.

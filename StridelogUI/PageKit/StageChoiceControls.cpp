@@ -1,5 +1,6 @@
 #include "StridelogUI/PageKit/StageChoiceControls.h"
 
+#include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/Controls/MenuButton.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Render/RenderMode.h"
@@ -10,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -179,14 +181,15 @@ QWidget* StageMenu::makeFace(bool live)
 
 namespace {
 
-// The two arrows, one above the other; Up and Down step too.
+// The two arrows, one above the other, for the pointer. The stepper itself
+// is the one element a reader and the keyboard meet: a spin button with its
+// label and value, stepped by Up and Down; the arrows are its parts.
 class StepperArrows final : public QWidget {
 public:
-    StepperArrows(StageStepper* stepper, const QString& label)
+    explicit StepperArrows(StageStepper* stepper)
         : stepper_(stepper)
     {
-        setFocusPolicy(Qt::StrongFocus);
-        setAccessibleName(label);
+        setFocusPolicy(Qt::NoFocus);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);
@@ -202,18 +205,6 @@ public:
     {
         up_->setEnabled(stepper_->canStep(1));
         down_->setEnabled(stepper_->canStep(-1));
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const int direction = event->key() == Qt::Key_Up ? 1 : event->key() == Qt::Key_Down ? -1 : 0;
-        if (direction == 0) {
-            QWidget::keyPressEvent(event);
-            return;
-        }
-        stepper_->stepBy(direction);
-        event->accept();
     }
 
 private:
@@ -247,6 +238,17 @@ StageStepper::StageStepper(const QString& label, Binding<double> value, Range ra
     Accessibility::setRole(this, QAccessible::SpinBox);
     setAccessibleName(label);
     build();
+}
+
+void StageStepper::keyPressEvent(QKeyEvent* event)
+{
+    const int direction = event->key() == Qt::Key_Up ? 1 : event->key() == Qt::Key_Down ? -1 : 0;
+    if (direction == 0 || !isLive()) {
+        TwoFaced::keyPressEvent(event);
+        return;
+    }
+    stepBy(direction);
+    event->accept();
 }
 
 double StageStepper::stepped(double value, int direction, Range range, double step)
@@ -306,7 +308,22 @@ QWidget* StageStepper::makeFace(bool live)
     // Offscreen there is nothing to draw and no gap to leave in the row.
     setHidden(!live);
     Accessibility::setValue(this, spokenValue());
-    return live ? new StepperArrows(this, label_) : nullptr;
+    // Live, the stepper takes the keyboard itself (its arrows take none)
+    // and rings under keyboard navigation, as the other controls do.
+    if (!live) {
+        setFocusPolicy(Qt::NoFocus);
+        return nullptr;
+    }
+    auto* arrows = new StepperArrows(this);
+    Accessibility::hideParts(arrows);
+    Accessibility::setHidden(arrows);
+    setFocusPolicy(Qt::StrongFocus);
+    KeyboardNavigationFocus::attach(this, [](const QRectF& rect) {
+        QPainterPath path;
+        path.addRoundedRect(rect, 4, 4);
+        return path;
+    });
+    return arrows;
 }
 
 } // namespace stridelog

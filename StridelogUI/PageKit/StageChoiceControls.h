@@ -209,6 +209,8 @@ public:
 
 protected:
     QWidget* makeFace(bool live) override;
+    // Up and Down step, as the arrows do.
+    void keyPressEvent(QKeyEvent* event) override;
     // A new locale changes how the value is read.
     void environmentChanged() override;
 

@@ -1,14 +1,18 @@
 #include "StridelogUI/PageKit/StageScroll.h"
 
+#include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/Foundation/LayoutSupport.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QLinearGradient>
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace stridelog {
 
@@ -105,6 +109,20 @@ void StageScroll::build()
         area->setGeometry(rect());
         area->show();
         scrollArea_ = area;
+        // The scroll view follows Tab only while the focus moves within it;
+        // focus arriving from the sidebar (or by Backtab, or given back to
+        // a control built anew) would stay wherever the view was scrolled,
+        // under the header above it. Once the focus change has been laid
+        // out: a control given the focus as it is built has no place yet.
+        connect(qApp, &QApplication::focusChanged, area, [this](QWidget*, QWidget* now) {
+            if (!now || !content_ || !content_->isAncestorOf(now))
+                return;
+            QPointer<QWidget> focused(now);
+            QTimer::singleShot(0, this, [this, focused] {
+                if (focused && focused->hasFocus())
+                    reveal(focused);
+            });
+        });
     } else if (!live && scrollArea_) {
         // Offscreen: the content stands on its own, without the scroll view.
         QWidget* content = scrollArea_->takeWidget();
@@ -125,6 +143,27 @@ void StageScroll::placeOffscreenContent()
     // Taller than the view: cut at the bottom (children are clipped to this
     // widget); shorter: the content keeps its own height at the top.
     content_->setGeometry(0, 0, width(), std::max(h, height()));
+}
+
+void StageScroll::reveal(QWidget* focused)
+{
+    if (!scrollArea_ || !content_ || !content_->isAncestorOf(focused) || !focused->isVisibleTo(content_))
+        return;
+    QScrollBar* bar = scrollArea_->verticalScrollBar();
+    // The ring's outer edge, as the focus ring draws it around the control.
+    const int ring = int(std::ceil(KeyboardNavigationFocus::ringOutset + KeyboardNavigationFocus::ringWidth / 2)) + 1;
+    const QRect box(focused->mapTo(content_.data(), QPoint(0, 0)), focused->size());
+    const int top = box.top() - ring - int(std::ceil(fades_ ? fades_->top : 0));
+    const int bottom = box.top() + box.height() + ring + int(std::ceil(fades_ ? fades_->bottom : 0));
+    const int view = scrollArea_->viewport()->height();
+    if (view <= 0)
+        return;
+    int value = bar->value();
+    if (top < value || bottom - top > view)
+        value = top;
+    else if (bottom > value + view)
+        value = bottom - view;
+    bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
 }
 
 void StageScroll::setIdentity(const QVariant& identity)

@@ -2,7 +2,9 @@
 // The vertical scroll view of stage pages. Live: a scroll view with its
 // indicator, optionally fading its content over its top and bottom edges
 // (14 and 22 points unless given; an edge given 0 does not fade); a new identity starts again at the top, the same identity keeps
-// the position. Offscreen: the content alone, laid out from its top at the
+// the position. A control inside that takes the keyboard focus (by Tab or
+// Backtab from inside or outside, by a click, given back after a rebuild)
+// is scrolled into view with its focus ring, clear of the fades. Offscreen: the content alone, laid out from its top at the
 // available width and cut at the bottom edge; no scrolling, no fades.
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
@@ -51,6 +53,10 @@ protected:
 private:
     void build();
     void placeOffscreenContent();
+    // Scrolls the least that shows `focused` (a widget of the content) whole
+    // with its focus ring, out of the fades; a control taller than the view
+    // shows its top.
+    void reveal(QWidget* focused);
 
     QVariant identity_;
     std::optional<Fades> fades_;

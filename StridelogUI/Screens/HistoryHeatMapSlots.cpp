@@ -42,7 +42,8 @@ void fill(MainWindowSlots& slots)
             input.models.today.units);
     });
     slots.setScreen(DeepLink::Tab::heatmap, [](const ScreenSlotInput& input) -> QWidget* {
-        return new HeatMapScreen(input.models.heatMap, &input.state, input.heatCovered, input.trailing);
+        return new HeatMapScreen(
+            input.models.heatMap, &input.state, input.heatCovered, input.trailing, nullptr, input.heatCoveredSpoken);
     });
     slots.historyLeading = [](const MainWindowModels& models, MainWindowState& state) {
         return std::vector<QWidget*> {

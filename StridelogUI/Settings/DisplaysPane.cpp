@@ -77,6 +77,9 @@ QWidget* displaySection(const DisplaysPaneModel::Row& row, SettingsModel& model,
                     runDetached(owner->setDiagonal(inches, key));
             }));
     toggle->toggle()->setObjectName(QStringLiteral("useDetected"));
+    // Every display has this switch under the same label: its description
+    // says which display it is for, as a reader speaks it after the state.
+    toggle->toggle()->setAccessibleDescription(title);
     rows.push_back(toggle);
     rows.push_back(new StageDivider);
 

@@ -1,6 +1,7 @@
 #include "StridelogUI/Settings/SettingsPaneKit.h"
 
 #include "StridelogUI/Controls/FocusKeeper.h"
+#include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Settings/SettingsModel.h"
 
@@ -107,6 +108,9 @@ void SettingsPaneBody::rebuild()
     ViewEnvironment::tell(body_);
     if (isVisible())
         body_->show();
+    // The new sections joined the window's Tab order at its end: they go
+    // back where they stand.
+    TabOrder::followLayouts(this);
     focus.restore(body_);
     if (old) {
         old->hide();

@@ -1,12 +1,15 @@
 #include "StridelogUI/Share/ShareSheet.h"
 
 #include "StridelogFeatures/LiveState/LiveState.h"
+#include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/Loaders/ShareLoader.h"
 #include "StridelogUI/Sources/ScreenSources.h"
 
 #include <QDialog>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace stridelog {
 
@@ -71,7 +74,9 @@ QDialog* ShareSheet::present(QWidget* parent, ShareSheetState* state, LiveState*
     layout->addWidget(sheet);
     dialog->setWindowTitle(sheet->content()->accessibleName());
     dialog->show();
-    sheet->content()->setFocus();
+    // The first control in reading order (the card picker).
+    if (const std::vector<QWidget*> stops = TabOrder::stops(sheet->content()); !stops.empty())
+        stops.front()->setFocus(Qt::OtherFocusReason);
     return dialog;
 }
 

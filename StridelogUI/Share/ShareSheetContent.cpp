@@ -114,7 +114,10 @@ ShareSheetContent::ShareSheetContent(ShareSheetState* state, Inputs inputs, QWid
     setFixedWidth(int(sheetWidth));
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    setFocusPolicy(Qt::StrongFocus);
+    // The keys the sheet answers (Escape, Return) reach it from the control
+    // that has the focus; the sheet itself is no stop of Tab: a reader
+    // would land on a container with nothing to act on.
+    setFocusPolicy(Qt::NoFocus);
     if (state_) {
         // A change of card may change the rows (a challenge card brings its
         // own); the rest only repaints. Rows are rebuilt after the click

@@ -120,7 +120,10 @@ void WidgetPreviewTile::resizeEvent(QResizeEvent* event)
 void WidgetPreviewTile::showEvent(QShowEvent* event)
 {
     // A tile made before its page joined a window that already had previews
-    // sees no change of environment: it looks again when it is shown.
+    // sees no change of environment: it looks again when it is shown, and
+    // reads its size's detail as the list beside it does (with the keyboard
+    // provider the window has: "clicks and keys").
+    setAccessibleName(a11yLabel());
     refreshPreview();
     EnvironmentWidget::showEvent(event);
 }

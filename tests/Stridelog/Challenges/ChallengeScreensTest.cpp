@@ -99,6 +99,9 @@ TEST(ChallengeFormatTest, FiguresPercentsJoinsAndPhrases)
     const ResolvedChallenge mixed = ChallengeCatalog::resolve(month("2027-10"), false, ChallengeCatalog::bundled());
     EXPECT_EQ(f.phrase(mixed, 1, {}), QStringLiteral("12") + nbsp + QStringLiteral("km of pointer, 2,400") + nbsp
             + QStringLiteral("m of scroll and 18,000 clicks"));
+    // As a reader says it: the units in words, the rest the same.
+    EXPECT_EQ(f.spokenPhrase(mixed, 1, {}), QStringLiteral("12 kilometers of pointer, 2,400 meters of scroll and 18,000 clicks"));
+    EXPECT_EQ(f.spokenPhrase(days, 1, {}), f.phrase(days, 1, {}));
     EXPECT_EQ(f.monthTitle(month("2027-03")), QStringLiteral("March 2027"));
     EXPECT_EQ(format(Units::metric, "de_DE").monthTitle(month("2027-03")), QStringLiteral("März 2027"));
     EXPECT_EQ(f.text(4500, M::pointer, 12000), QStringLiteral("4.5 kilometers"));

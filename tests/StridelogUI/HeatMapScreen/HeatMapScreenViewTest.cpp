@@ -60,6 +60,17 @@ TEST(HeatMapScreenView, ControlsMapAndCards)
     EXPECT_NEAR(double(screen->frame()->width()) / screen->frame()->height(), 16.0 / 9, 0.02);
 }
 
+// The covered distance reads its unit in words, the card shows it short.
+TEST(HeatMapScreenView, CoveredCardSpeaksItsUnitInWords)
+{
+    auto* screen = new HeatMapScreen(fixtureModel(true, { HeatMapFixtures::studioOption() }), nullptr,
+        QStringLiteral("0 ft"), nullptr, nullptr, QStringLiteral("0 feet"));
+    const std::unique_ptr<QWidget> hosted = uitest::host(screen, 820);
+    const QList<QWidget*> cards = screen->statsRow()->findChildren<QWidget*>(QStringLiteral("heatStatCard"), Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(cards.isEmpty());
+    EXPECT_EQ(cards.front()->accessibleName(), QStringLiteral("Covered, 0 feet, on this display today"));
+}
+
 TEST(HeatMapScreenView, ControlsFollowTheStateAtOnce)
 {
     MainWindowState state(DeepLink::Tab::heatmap, HistoryPeriod::week, HistoryMetric::distance, HeatLayer::movement,

@@ -141,6 +141,8 @@ TEST_P(HeatMapSubtitle, JoinsPeriodAndTrimmedNameAndCoversTodayOnly)
     else
         EXPECT_EQ(subtitle, std::nullopt);
     EXPECT_EQ(MainWindowContent::heatCovered(models), row.covered ? std::optional<QString>(share.distance) : std::nullopt);
+    // Read out with its unit in words, where it shows.
+    EXPECT_EQ(MainWindowContent::heatCoveredSpoken(models), row.covered ? share.spokenDistance : QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Periods, HeatMapSubtitle,

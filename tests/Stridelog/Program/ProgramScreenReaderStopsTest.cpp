@@ -1,0 +1,675 @@
+// The real program's Tab stops as a keyboard and screen-reader user meets
+// them on its mapped windows: every stop is one named element a reader can
+// speak (no filler, no unnamed arrow), a focused control inside a scrolled
+// settings pane is in view with its focus ring (not under the pane's
+// header), and Tab walks each page in reading order. Read through AT-SPI
+// (read-accessible.py) with the keys pressed by XTest.
+#include "Program/ProgramUser.h"
+#include "Program/ScreenReaderView.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+
+namespace stridelog::test::screenreaderstops {
+namespace {
+
+constexpr int kPatienceMs = 60000;
+constexpr int kFocusMoveMs = 8000;
+constexpr int kMostTabs = 80;
+// The focus ring's reach outside its control.
+constexpr int kRingMargin = 5;
+
+void seedStore(const ProgramHome& home, int days)
+{
+    QDir().mkpath(home.dataFolder());
+    QProcess seeding;
+    seeding.setProcessEnvironment(home.environment());
+    seeding.start(QStringLiteral(STRIDELOG_SEED_STORE), { home.dataFolder(), QString::number(days), QStringLiteral("--by-day") });
+    ASSERT_TRUE(seeding.waitForFinished(kPatienceMs * 3)) << "seeding the store took too long";
+    ASSERT_EQ(seeding.exitCode(), 0) << seeding.readAllStandardError().toStdString();
+}
+
+// The user's own diagonal for one display of the store (as Settings stores
+// it): its diagonal row is enabled.
+void correctDiagonal(const ProgramHome& home, const QString& display, double millimetres)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(home.databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const QByteArray sql = QStringLiteral("UPDATE display SET manual_diagonal_mm = %1, scale_source = 'manual' WHERE name = '%2'")
+                               .arg(millimetres)
+                               .arg(display)
+                               .toUtf8();
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error);
+    const QString message = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    const int changed = sqlite3_changes(db);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message.toStdString();
+    ASSERT_EQ(changed, 1) << "no display named " << display.toStdString();
+}
+
+using Match = std::function<bool(const ReadElement&)>;
+
+std::optional<ReadElement> first(const std::vector<ReadElement>& tree, const Match& is)
+{
+    for (const ReadElement& e : tree)
+        if (is(e))
+            return e;
+    return std::nullopt;
+}
+
+Match roleNamed(const QString& role, const QString& name)
+{
+    return [=](const ReadElement& e) { return e.role() == role && e.name() == name; };
+}
+
+QRect box(const ReadElement& e)
+{
+    const QJsonArray b = e.raw.value(QStringLiteral("extents")).toArray();
+    return b.size() == 4 ? QRect(b[0].toInt(), b[1].toInt(), b[2].toInt(), b[3].toInt()) : QRect();
+}
+
+QString where(const ReadElement& e)
+{
+    const QRect r = box(e);
+    return e.line() + QStringLiteral(" at %1,%2 %3×%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// `inner` lies inside `outer` in the tree.
+bool isInside(const ReadElement& inner, const ReadElement& outer)
+{
+    return inner.depth() > outer.depth() && inner.path().startsWith(outer.path().chopped(1) + QLatin1Char(','));
+}
+
+std::optional<ReadElement> largestWindow(const std::vector<ReadElement>& tree, const QString& besides = {})
+{
+    std::optional<ReadElement> found;
+    int area = 0;
+    for (const ReadElement& e : tree) {
+        if (e.depth() != 0 || (!besides.isEmpty() && e.name() == besides))
+            continue;
+        if (box(e).width() * box(e).height() > area) {
+            area = box(e).width() * box(e).height();
+            found = e;
+        }
+    }
+    return found;
+}
+
+// One element as announced (an announcement carries no place in the
+// tree): its role, texts and extents.
+QString key(const std::optional<ReadElement>& e)
+{
+    if (!e)
+        return {};
+    const QRect r = box(*e);
+    return e->role() + e->name() + e->description() + QStringLiteral("@%1,%2").arg(r.x()).arg(r.y());
+}
+
+bool press(const ScreenReaderView& reader, const ReadElement& element)
+{
+    return reader.act(element, QStringLiteral("Press")) || reader.act(element, QStringLiteral("press"));
+}
+
+class ProgramScreenReaderStopsTest : public testing::Test {
+protected:
+    void start(const QStringList& arguments, QProcessEnvironment environment = {})
+    {
+        ASSERT_TRUE(user.problem().isEmpty()) << user.problem().toStdString();
+        if (environment.isEmpty())
+            environment = accessibleEnvironment(user.home);
+        run = std::make_unique<ProgramRun>(environment, arguments);
+        ASSERT_TRUE(run->waitForLog(QStringLiteral("launched"), kPatienceMs)) << run->log().toStdString();
+        reader = std::make_unique<ScreenReaderView>(run->processId());
+    }
+    void TearDown() override
+    {
+        if (!run)
+            return;
+        ASSERT_TRUE(run->isRunning()) << "the program ended before the test did:\n" << run->log().right(3000).toStdString();
+        run->signal(SIGTERM);
+        EXPECT_EQ(run->waitForExit(), 0) << run->log().right(3000).toStdString();
+    }
+
+    std::vector<ReadElement> waitForTree(const std::function<bool(const std::vector<ReadElement>&)>& matches)
+    {
+        std::vector<ReadElement> tree;
+        run->waitUntil([&] { return matches(tree = reader->tree()); }, kPatienceMs);
+        return tree;
+    }
+    std::vector<ReadElement> waitFor(const Match& is)
+    {
+        return waitForTree([&](const auto& t) { return first(t, is).has_value(); });
+    }
+
+    // The keys to the window, as a click on its title gives them.
+    void giveKeyboard(const std::optional<ReadElement>& window)
+    {
+        if (!window)
+            return;
+        const auto isActive = [&] {
+            return first(reader->windows(), [&](const ReadElement& e) {
+                return e.depth() == 0 && e.path() == window->path() && e.has(QStringLiteral("active"));
+            }).has_value();
+        };
+        const QRect r = box(*window);
+        if (!r.isEmpty() && !isActive())
+            clickAt(user.pointer, QRect(r.center().x(), r.top() - 10, 1, 1));
+        run->waitUntil(isActive, kFocusMoveMs);
+    }
+
+    // Tab (Backtab with `backwards`), then the element it put the focus
+    // on, as the program announced it (a reader follows the announcements:
+    // the elements that say they are focused include a list's current row
+    // whether or not the list has the keys); nothing when none was.
+    std::optional<ReadElement> tab(bool backwards = false)
+    {
+        if (!watch_)
+            watch_ = std::make_unique<FocusWatch>(run->processId());
+        if (!watch_->isReady())
+            return std::nullopt;
+        const QStringList modifiers = backwards ? QStringList { QStringLiteral("Shift_L") } : QStringList {};
+        std::vector<ReadElement> taken;
+        user.keyboard.press("Tab", modifiers);
+        // The program learns of the new listener a moment after it asks:
+        // a first key may go unannounced.
+        for (int tries = 0; !announced_ && tries < 5 && !run->waitUntil([&] { return !(taken = watch_->taken()).empty(); }, 2000);
+             ++tries)
+            user.keyboard.press("Tab", modifiers);
+        if (taken.empty() && !run->waitUntil([&] { return !(taken = watch_->taken()).empty(); }, kFocusMoveMs))
+            return std::nullopt;
+        announced_ = true;
+        return taken.back();
+    }
+
+    // The stops of one round of Tab from where the focus is, in order.
+    std::vector<ReadElement> tabRound()
+    {
+        std::vector<ReadElement> round;
+        for (int i = 0; i < kMostTabs; ++i) {
+            const std::optional<ReadElement> focus = tab();
+            if (!focus)
+                break;
+            if (std::any_of(round.begin(), round.end(), [&](const ReadElement& e) { return key(e) == key(focus); }))
+                break;
+            round.push_back(*focus);
+            std::printf("[ tab      ] %s\n", where(*focus).toStdString().c_str());
+            std::fflush(stdout);
+        }
+        return round;
+    }
+
+    // Settings opened from the sidebar, on pane `tab`.
+    void openSettingsPane(const QString& tab)
+    {
+        std::vector<ReadElement> tree = waitFor(roleNamed(QStringLiteral("push button"), QStringLiteral("Settings")));
+        const std::optional<ReadElement> open = first(tree, roleNamed(QStringLiteral("push button"), QStringLiteral("Settings")));
+        ASSERT_TRUE(open) << ScreenReaderView::describe(tree).toStdString();
+        ASSERT_TRUE(press(*reader, *open));
+        tree = waitFor(roleNamed(QStringLiteral("page tab"), tab));
+        const std::optional<ReadElement> pick = first(tree, roleNamed(QStringLiteral("page tab"), tab));
+        ASSERT_TRUE(pick) << ScreenReaderView::describe(tree).toStdString();
+        ASSERT_TRUE(press(*reader, *pick));
+    }
+
+    UserDesktop user;
+    std::unique_ptr<ProgramRun> run;
+    std::unique_ptr<ScreenReaderView> reader;
+    std::unique_ptr<FocusWatch> watch_;
+    bool announced_ = false;
+};
+
+// Nothing without a name takes the focus, and nothing that is no control:
+// a filler, a scroll pane or a panel says nothing a user can act on.
+void expectNamedControls(const char* what, const std::vector<ReadElement>& round)
+{
+    EXPECT_GT(round.size(), 1u) << what << ": Tab moved nothing";
+    for (const ReadElement& e : round) {
+        EXPECT_FALSE(e.name().trimmed().isEmpty()) << what << ": " << e.line().toStdString();
+        for (const char* role : { "filler", "scroll pane", "panel", "unknown" })
+            EXPECT_NE(e.role(), QString::fromLatin1(role)) << what << ": " << e.line().toStdString();
+    }
+}
+
+// --- The focused control in view
+
+// The scroll view of the settings pane: the unnamed container, focusable
+// (a click puts the keys on it for scrolling), holding the pane's switches.
+std::optional<ReadElement> paneScrollView(const std::vector<ReadElement>& tree, const ReadElement& inside)
+{
+    std::optional<ReadElement> found;
+    for (const ReadElement& e : tree)
+        if (e.name().isEmpty() && e.has(QStringLiteral("focusable")) && isInside(inside, e) && (!found || e.depth() > found->depth()))
+            found = e;
+    return found;
+}
+
+// The pixels of the screen in `area` are the same in `a` and `b`.
+int differing(const ScreenImage& a, const ScreenImage& b)
+{
+    if (a.area != b.area || a.pixels.size() != b.pixels.size())
+        return -1;
+    int count = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        count += a.pixels[i] != b.pixels[i];
+    return count;
+}
+
+// Displays has a section per display, taller together than the window:
+// Tab round the window twice and Backtab round it once; each control of
+// the pane that takes the focus, coming from inside the pane or from the
+// sidebar and the header, is in the pane's view with its ring, and the
+// header above the view is drawn as it was (no ring over it).
+TEST_F(ProgramScreenReaderStopsTest, TheFocusedSettingsControlIsInView)
+{
+    // Counts of four displays: a section for each.
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
+    ASSERT_NO_FATAL_FAILURE(openSettingsPane(QStringLiteral("Displays")));
+    const auto detected = [](const ReadElement& e) {
+        return e.role() == QStringLiteral("check box") && e.name().startsWith(QStringLiteral("Use detected size"));
+    };
+    std::vector<ReadElement> tree = waitForTree([&](const auto& t) { return std::count_if(t.begin(), t.end(), detected) >= 4; });
+    const std::optional<ReadElement> aSwitch = first(tree, detected);
+    ASSERT_TRUE(aSwitch) << ScreenReaderView::describe(tree).toStdString();
+    const std::optional<ReadElement> view = paneScrollView(tree, *aSwitch);
+    ASSERT_TRUE(view) << ScreenReaderView::describe(tree).toStdString();
+    const QRect viewport = box(*view);
+    std::printf("%s[ viewport ] %s\n", ScreenReaderView::describe(tree).toStdString().c_str(), where(*view).toStdString().c_str());
+    // Taller than its view (the case this is about): the note under the
+    // displays is out of sight.
+    const std::optional<ReadElement> note
+        = first(tree, [](const ReadElement& e) { return e.name().startsWith(QStringLiteral("Enter the diagonal")); });
+    ASSERT_TRUE(!note || box(*note).bottom() > viewport.bottom()) << "the pane fits its view: " << where(*note).toStdString();
+
+    // The pane's header above the view: its heading and tab bar.
+    const std::optional<ReadElement> heading = first(tree, [](const ReadElement& e) { return e.role() == QStringLiteral("heading"); });
+    ASSERT_TRUE(heading);
+    const QRect header(viewport.left(), box(*heading).top(), viewport.width(), viewport.top() - box(*heading).top());
+    ASSERT_GT(header.height(), 0) << where(*heading).toStdString();
+    giveKeyboard(largestWindow(tree));
+    const ScreenImage headerBefore = user.screen.grab(header);
+
+    // A control of the pane that took the focus: in the view with its
+    // ring once the view has scrolled (read again until then: the focused
+    // element read last, which is the pane's control, the pane coming
+    // after the sidebar).
+    const auto check = [&](const char* how, const ReadElement& focus) {
+        std::optional<ReadElement> now;
+        const auto inView = [&] {
+            return now && detected(*now)
+                && viewport.contains(box(*now).adjusted(-kRingMargin, -kRingMargin, kRingMargin, kRingMargin));
+        };
+        run->waitUntil([&] { return (now = reader->focused()) && inView(); }, kFocusMoveMs);
+        EXPECT_TRUE(inView()) << how << ": " << focus.line().toStdString() << " is out of the pane's view " << viewport.y()
+                              << "–" << viewport.bottom() << ": "
+                              << (now ? where(*now) : QStringLiteral("not showing")).toStdString();
+        EXPECT_EQ(differing(headerBefore, user.screen.grab(header)), 0)
+            << how << ": the header is drawn over with " << focus.line().toStdString() << " focused";
+    };
+    int inPane = 0;
+    for (int i = 0; i < 2 * kMostTabs && inPane < 12; ++i) {
+        const std::optional<ReadElement> focus = tab();
+        ASSERT_TRUE(focus) << "Tab moved nothing";
+        std::printf("[ tab      ] %s\n", where(*focus).toStdString().c_str());
+        if (detected(*focus)) {
+            ++inPane;
+            check("Tab", *focus);
+        }
+    }
+    EXPECT_GE(inPane, 12) << "Tab did not go round the pane's controls";
+    int back = 0;
+    for (int i = 0; i < 2 * kMostTabs && back < 8; ++i) {
+        const std::optional<ReadElement> focus = tab(true);
+        ASSERT_TRUE(focus) << "Backtab moved nothing";
+        std::printf("[ backtab  ] %s\n", where(*focus).toStdString().c_str());
+        if (detected(*focus)) {
+            ++back;
+            check("Backtab", *focus);
+        }
+    }
+    EXPECT_GE(back, 8) << "Backtab did not go round the pane's controls";
+}
+
+// --- No nameless stops
+
+// A desktop whose xdg-open writes down what it was asked to open.
+QProcessEnvironment withOpener(const ProgramHome& home, const QString& written)
+{
+    const QString bin = QDir(home.root()).filePath(QStringLiteral("opener-bin"));
+    QDir().mkpath(bin);
+    QFile opener(QDir(bin).filePath(QStringLiteral("xdg-open")));
+    if (opener.open(QIODevice::WriteOnly)) {
+        opener.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\nexit 0\n").arg(written).toUtf8());
+        opener.close();
+        opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QProcessEnvironment environment = accessibleEnvironment(home);
+    environment.insert(QStringLiteral("PATH"), bin + u':' + environment.value(QStringLiteral("PATH")));
+    return environment;
+}
+
+QString readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Feedback's two links are buttons a reader names, and Return on one opens
+// its page as a click does.
+TEST_F(ProgramScreenReaderStopsTest, FeedbackLinksAreNamedButtons)
+{
+    const QString opened = QDir(user.home.root()).filePath(QStringLiteral("opened.txt"));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }, withOpener(user.home, opened)));
+    std::vector<ReadElement> tree = waitFor(roleNamed(QStringLiteral("push button"), QStringLiteral("Feedback")));
+    const std::optional<ReadElement> entry = first(tree, roleNamed(QStringLiteral("push button"), QStringLiteral("Feedback")));
+    ASSERT_TRUE(entry) << ScreenReaderView::describe(tree).toStdString();
+    ASSERT_TRUE(press(*reader, *entry));
+    const QString support = QStringLiteral("Visit the Support Page");
+    const QString guide = QStringLiteral("Read the User Guide");
+    tree = waitFor([&](const ReadElement& e) { return e.name() == guide; });
+    std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+    for (const QString& link : { support, guide }) {
+        const std::optional<ReadElement> e = first(tree, [&](const ReadElement& x) { return x.name() == link; });
+        ASSERT_TRUE(e) << link.toStdString();
+        EXPECT_TRUE(e->role() == QStringLiteral("push button") || e->role() == QStringLiteral("link")) << e->line().toStdString();
+    }
+    giveKeyboard(largestWindow(tree));
+    const std::vector<ReadElement> round = tabRound();
+    expectNamedControls("Feedback", round);
+    const auto isSupport = [&](const std::optional<ReadElement>& e) { return e && e->name() == support; };
+    EXPECT_TRUE(std::any_of(round.begin(), round.end(), [&](const ReadElement& e) { return isSupport(e); }))
+        << "the support link is no stop";
+    // Return on the focused link.
+    std::optional<ReadElement> focus;
+    for (int i = 0; i < kMostTabs && !isSupport(focus); ++i)
+        focus = tab();
+    ASSERT_TRUE(isSupport(focus)) << "could not put the focus on the support link";
+    user.keyboard.press("Return");
+    EXPECT_TRUE(run->waitUntil([&] { return !readAll(opened).trimmed().isEmpty(); }, kFocusMoveMs))
+        << "Return on the support link opened nothing";
+    std::printf("[ opened   ] %s\n", readAll(opened).toStdString().c_str());
+}
+
+// A display's diagonal row, enabled: its stepper is one stop, a spin button
+// with the row's name and its value; no arrow button without a name.
+TEST_F(ProgramScreenReaderStopsTest, TheDiagonalStepperIsOneNamedSpinButton)
+{
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(correctDiagonal(user.home, QStringLiteral("DELL U2723QE"), 27.5 * 25.4));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
+    ASSERT_NO_FATAL_FAILURE(openSettingsPane(QStringLiteral("Displays")));
+    const auto detected = [](const ReadElement& e) {
+        return e.role() == QStringLiteral("check box") && e.name().startsWith(QStringLiteral("Use detected size"));
+    };
+    std::vector<ReadElement> tree = waitFor(detected);
+    const std::optional<ReadElement> aSwitch = first(tree, detected);
+    ASSERT_TRUE(aSwitch) << ScreenReaderView::describe(tree).toStdString();
+    tree = waitFor([](const ReadElement& e) { return e.role() == QStringLiteral("check box") && !e.has(QStringLiteral("checked")); });
+    std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+    for (const ReadElement& e : tree) {
+        if (e.role() == QStringLiteral("push button") || (e.has(QStringLiteral("focusable")) && e.role() != QStringLiteral("filler"))) {
+            EXPECT_FALSE(e.name().trimmed().isEmpty()) << "no name: " << e.line().toStdString();
+        }
+    }
+    giveKeyboard(largestWindow(tree));
+    const std::vector<ReadElement> round = tabRound();
+    expectNamedControls("Displays", round);
+    const auto stepper = std::find_if(round.begin(), round.end(), [](const ReadElement& e) {
+        return e.role() == QStringLiteral("spin button") && e.name().startsWith(QStringLiteral("Diagonal of "));
+    });
+    ASSERT_NE(stepper, round.end()) << "no spin button among the stops";
+    EXPECT_FALSE(stepper->value().isEmpty()) << stepper->line().toStdString();
+    // One element: nothing read beneath it.
+    const std::vector<ReadElement> now = reader->tree();
+    for (const ReadElement& e : now) {
+        if (e.role() != QStringLiteral("spin button") || e.path() != stepper->path())
+            continue;
+        for (const ReadElement& inner : now) {
+            EXPECT_FALSE(isInside(inner, e)) << e.line().toStdString() << "\n  reads beneath it: " << inner.line().toStdString();
+        }
+    }
+}
+
+// The share sheet's stops are its controls: the card's container and the
+// preview are read, not stopped at.
+TEST_F(ProgramScreenReaderStopsTest, TheShareSheetStopsOnlyAtControls)
+{
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
+    std::vector<ReadElement> tree = waitFor(roleNamed(QStringLiteral("push button"), QStringLiteral("Share")));
+    const std::optional<ReadElement> share = first(tree, roleNamed(QStringLiteral("push button"), QStringLiteral("Share")));
+    ASSERT_TRUE(share);
+    ASSERT_TRUE(press(*reader, *share));
+    tree = waitForTree([](const auto& t) {
+        return first(t, roleNamed(QStringLiteral("image"), QStringLiteral("Preview of your card"))).has_value();
+    });
+    std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+    giveKeyboard(largestWindow(tree, QStringLiteral("Today — Stridelog")));
+    const std::vector<ReadElement> round = tabRound();
+    expectNamedControls("share sheet", round);
+    for (const ReadElement& e : round) {
+        EXPECT_NE(e.name(), QStringLiteral("Share card")) << e.line().toStdString();
+        EXPECT_NE(e.role(), QStringLiteral("image")) << e.line().toStdString();
+    }
+}
+
+// --- Reading order
+
+// `b` comes after `a` in reading order: on a lower line, or on the same
+// line further along it (lines: the two overlap in height).
+bool readsAfter(const QRect& a, const QRect& b)
+{
+    const bool sameLine = b.top() < a.bottom() && a.top() < b.bottom();
+    return sameLine ? b.left() >= a.left() : b.top() >= a.top();
+}
+
+class ProgramScreenReaderOrderTest : public ProgramScreenReaderStopsTest, public testing::WithParamInterface<const char*> { };
+
+// Each page over two months of counts: Tab from the sidebar reaches the
+// page's controls top to bottom, leading to trailing.
+TEST_P(ProgramScreenReaderOrderTest, TabFollowsReadingOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    const QString tab = QString::fromLatin1(GetParam());
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=") + tab }));
+    std::vector<ReadElement> tree = waitForTree([](const auto& t) {
+        return first(t, [](const ReadElement& e) { return e.role() == QStringLiteral("heading"); }).has_value()
+            && first(t, [](const ReadElement& e) { return e.role() == QStringLiteral("list item"); }).has_value();
+    });
+    // Once the page has its figures (the badges on Challenges).
+    if (tab == QStringLiteral("challenges"))
+        tree = waitFor([](const ReadElement& e) { return e.description() == QStringLiteral("Opens the badge."); });
+    const std::optional<ReadElement> list = first(tree, [](const ReadElement& e) {
+        return e.role() == QStringLiteral("list") && e.has(QStringLiteral("focusable"));
+    });
+    ASSERT_TRUE(list) << ScreenReaderView::describe(tree).toStdString();
+    const int pageLeft = box(*list).right();
+    giveKeyboard(largestWindow(tree));
+    // Where each element stands before Tab scrolls the page: the places a
+    // stop is announced at move as the page scrolls to it.
+    const std::vector<ReadElement> standing = reader->tree();
+    const auto placeOf = [&](const ReadElement& e) {
+        // An announced element comes without its place in the tree: the
+        // element read with its role, texts and column (the page scrolls
+        // only up and down; a badge may show twice, in the grid and in a
+        // row above it).
+        const std::optional<ReadElement> there = first(standing, [&](const ReadElement& s) {
+            return s.role() == e.role() && s.name() == e.name() && s.description() == e.description()
+                && box(s).left() == box(e).left() && box(s).width() == box(e).width();
+        });
+        return there ? box(*there) : box(e);
+    };
+    const std::vector<ReadElement> round = tabRound();
+    // The ring from the sidebar's last entry: the page's stops follow it.
+    const auto settings = std::find_if(round.begin(), round.end(), roleNamed(QStringLiteral("push button"), QStringLiteral("Settings")));
+    ASSERT_NE(settings, round.end()) << "no Settings entry among the stops";
+    std::vector<ReadElement> ring(settings + 1, round.end());
+    ring.insert(ring.end(), round.begin(), settings);
+    std::vector<ReadElement> page;
+    for (const ReadElement& e : ring)
+        if (placeOf(e).left() > pageLeft)
+            page.push_back(e);
+    ASSERT_FALSE(page.empty()) << tab.toStdString() << ": no stop on the page";
+    for (size_t i = 1; i < page.size(); ++i) {
+        EXPECT_TRUE(readsAfter(placeOf(page[i - 1]), placeOf(page[i])))
+            << tab.toStdString() << ": " << where(page[i]).toStdString() << "\n  is reached after " << where(page[i - 1]).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ProgramScreenReaderOrderTest,
+    testing::Values("today", "history", "heatmap", "keyboard", "scroll", "lifetime", "challenges"),
+    [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// --- Texts read as texts
+
+struct TextCase {
+    const char* label;
+    const char* tab;
+    // The sidebar entry or the section pressed first, or empty.
+    const char* open;
+    // An element whose name starts with this shows the page is built.
+    const char* ready;
+};
+
+class ProgramScreenReaderTextTest : public ProgramScreenReaderStopsTest, public testing::WithParamInterface<TextCase> { };
+
+// A text the page shows is read as a label (static text), not as an
+// unnamed part of something: nothing on the page is a filler with a name.
+TEST_P(ProgramScreenReaderTextTest, ShownTextsAreLabels)
+{
+    const TextCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=") + QString::fromLatin1(c.tab) }));
+    if (*c.open) {
+        const QString open = QString::fromUtf8(c.open);
+        const auto entry = [&](const ReadElement& e) {
+            return (e.role() == QStringLiteral("push button") || e.role() == QStringLiteral("page tab")) && e.name() == open;
+        };
+        const std::vector<ReadElement> tree = waitFor(entry);
+        const std::optional<ReadElement> found = first(tree, entry);
+        ASSERT_TRUE(found) << ScreenReaderView::describe(tree).toStdString();
+        ASSERT_TRUE(press(*reader, *found));
+    }
+    const QString ready = QString::fromUtf8(c.ready);
+    const std::vector<ReadElement> tree = waitFor([&](const ReadElement& e) { return e.name().contains(ready); });
+    std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+    ASSERT_TRUE(first(tree, [&](const ReadElement& e) { return e.name().contains(ready); })) << c.label;
+    // And what it reads says its units in words ("0 feet", not "0 ft"),
+    // as the other figures a reader speaks do.
+    static const QRegularExpression abbreviated(QStringLiteral("\\d (ft|mi|m|km)\\b"));
+    for (const ReadElement& e : tree) {
+        if (e.depth() > 0 && e.role() == QStringLiteral("filler")) {
+            EXPECT_TRUE(e.name().isEmpty()) << c.label << ": a text read as a filler: " << e.line().toStdString();
+        }
+        if (e.depth() > 0 && e.role() != QStringLiteral("heading") && e.role() != QStringLiteral("filler")) {
+            EXPECT_FALSE(abbreviated.match(e.name()).hasMatch()) << c.label << ": " << e.line().toStdString();
+        }
+    }
+    // The Widgets page: each preview says what the size list beside it
+    // says of that size (the medium one: "clicks and keys" where the
+    // keyboard can be counted).
+    if (QString::fromLatin1(c.label) == QStringLiteral("widgets")) {
+        const std::optional<ReadElement> list = first(tree, [](const ReadElement& e) {
+            return e.role() == QStringLiteral("list") && e.name().startsWith(QStringLiteral("Small: "));
+        });
+        ASSERT_TRUE(list) << ScreenReaderView::describe(tree).toStdString();
+        int previews = 0;
+        for (const ReadElement& e : tree) {
+            const qsizetype colon = e.name().indexOf(QStringLiteral(" widget: "));
+            if (e.role() != QStringLiteral("image") || colon < 0)
+                continue;
+            ++previews;
+            const QString size = e.name().left(colon);
+            const QString detail = e.name().mid(colon + 9);
+            EXPECT_TRUE(list->name().contains(size + QStringLiteral(": ") + detail)) << e.line().toStdString() << "\n  beside " << list->line().toStdString();
+        }
+        EXPECT_EQ(previews, 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ProgramScreenReaderTextTest,
+    testing::Values(TextCase { "today", "today", "", "Counting started" },
+        TextCase { "widgets", "today", "Widgets", "Widgets refresh" },
+        TextCase { "heatmap", "heatmap", "", "Only where the pointer was" },
+        TextCase { "badges", "challenges", "", "January: " },
+        TextCase { "month", "challenges", "This Month", " challenge: " }),
+    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.label); });
+
+// --- Return presses
+
+// The headings the page shows (its day among them).
+QStringList headings(const std::vector<ReadElement>& tree)
+{
+    QStringList names;
+    for (const ReadElement& e : tree)
+        if (e.role() == QStringLiteral("heading"))
+            names << e.name();
+    return names;
+}
+
+// Return on a focused button presses it, as Space does and as the
+// desktop's dialogs do: Previous day opens the day before.
+TEST_F(ProgramScreenReaderStopsTest, ReturnPressesTheFocusedButton)
+{
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
+    const auto previous = roleNamed(QStringLiteral("push button"), QStringLiteral("Previous day"));
+    std::vector<ReadElement> tree = waitFor(previous);
+    giveKeyboard(largestWindow(tree));
+    std::optional<ReadElement> focus;
+    for (int i = 0; i < kMostTabs && !(focus && previous(*focus)); ++i)
+        focus = tab();
+    ASSERT_TRUE(focus && previous(*focus)) << "could not put the focus on Previous day";
+    const QStringList before = headings(reader->tree());
+    user.keyboard.press("Return");
+    QStringList after;
+    EXPECT_TRUE(run->waitUntil([&] { return !(after = headings(reader->tree())).isEmpty() && after != before; }, kFocusMoveMs))
+        << "Return pressed nothing: " << before.join(QStringLiteral(" | ")).toStdString();
+    std::printf("[ return   ] %s -> %s\n", before.join(QStringLiteral(" | ")).toStdString().c_str(),
+        after.join(QStringLiteral(" | ")).toStdString().c_str());
+}
+
+// The popover's keys row, keyboard counting off, is one element: a button
+// named by the row, with nothing of the same name beneath it or around it.
+TEST_F(ProgramScreenReaderStopsTest, ThePopoverKeysRowIsOneButton)
+{
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_TRUE(run->waitUntil([&] { return !user.tray.itemService().isEmpty(); }, kPatienceMs));
+    QDBusMessage activate = QDBusMessage::createMethodCall(user.tray.itemService(), QStringLiteral("/StatusNotifierItem"),
+        QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
+    activate << 960 << 10;
+    QDBusConnection::sessionBus().asyncCall(activate);
+    ASSERT_TRUE(run->waitForLog(QStringLiteral("popover shown"), kPatienceMs)) << run->log().toStdString();
+    const auto keys = [](const ReadElement& e) {
+        return e.role() == QStringLiteral("push button") && e.name().startsWith(QStringLiteral("Keys"));
+    };
+    const std::vector<ReadElement> tree = waitFor(keys);
+    std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+    const std::optional<ReadElement> row = first(tree, keys);
+    ASSERT_TRUE(row) << ScreenReaderView::describe(tree).toStdString();
+    for (const ReadElement& e : tree) {
+        if (isInside(e, *row)) {
+            ADD_FAILURE() << row->line().toStdString() << "\n  reads again beneath it: " << e.line().toStdString();
+        } else if (e.path() != row->path()) {
+            EXPECT_NE(e.name(), row->name()) << "a second element of the row's name: " << e.line().toStdString();
+        }
+    }
+}
+
+} // namespace
+} // namespace stridelog::test::screenreaderstops
