@@ -356,6 +356,25 @@ TEST(BadgeCollection, TextsShrinkBeforeTheyAreCutAndFiguresKeepTheirWidth)
 
 }
 
+// The title row's spacing falls on both sides of its flexible space: an
+// aside too long for the row keeps 12 + 8 + 12 points from the title.
+TEST(BadgeCollection, TheAsideKeepsItsGapFromTheTitle)
+{
+    auto state = newState({});
+    BadgesPageModel model({}, {}, ChallengeHistory({}, std::nullopt, *DayKey::fromString(u"2027-03-14"),
+                                      *DayKey::fromString(u"2027-01-01"), false, Calendar()),
+        std::nullopt);
+    CollectionSection collection(model, state.get());
+    for (const int width : { 240, 300, 360 }) {
+        collection.resize(width, 200);
+        collection.layout()->activate();
+        const QWidget* title = collection.findChild<QWidget*>(QStringLiteral("badgeCollectionTitle"));
+        const QWidget* aside = collection.findChild<QWidget*>(QStringLiteral("badgeCollectionAside"));
+        ASSERT_TRUE(title && aside);
+        EXPECT_EQ(aside->geometry().left() - title->geometry().right() - 1, 32) << width;
+    }
+}
+
 TEST(FirstRunBanner, CountsEveryRevealedBadgeAndShowsAtMostFive)
 {
     std::vector<BadgeProgress> progress;
