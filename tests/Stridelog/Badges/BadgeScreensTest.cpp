@@ -398,6 +398,36 @@ TEST(FirstRunBanner, CountsEveryRevealedBadgeAndShowsAtMostFive)
     EXPECT_EQ(single.findChild<QWidget*>(QStringLiteral("firstRunMedals"))->children().size(), 1);
 }
 
+// The badge's name is set with its tight letter spacing in the exported
+// image too (72 dpi, where a font's own spacing is lost) and so stays
+// centred on the card.
+TEST(BadgeCard, TheNameStaysCentredInTheExportedImage)
+{
+    const ShareCardContext context(Calendar(), Locale(QStringLiteral("en_US")), Units::metric,
+        [](const CopyText& text) { return Localizer::defaults().resolve(text); });
+    std::vector<BadgeProgress> progress { progressOf("dist-42km", resultOn("dist-42km", "2027-03-14")) };
+    for (const ShareCardFormat format : { ShareCardFormat::square, ShareCardFormat::story }) {
+        const auto model = BadgeShareModel::make(QStringLiteral("dist-42km"), progress, format);
+        ASSERT_TRUE(model);
+        const QImage image = ShareCardRenderer::image(
+            [&](QPainter& painter, const QSizeF&) { BadgeCardView::paint(painter, *model, context, CardAppearance::light, nullptr); },
+            format, context, CardAppearance::light);
+        const BadgeCardView::Metrics m = BadgeCardView::metrics(format);
+        const int top = int(m.medalTop + m.medal + m.gap) + 10;
+        const int bottom = top + int(m.nameSize * 0.8);
+        // The name is drawn in near-black over the pale card.
+        int left = image.width(), right = -1;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 100) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << "no name drawn";
+        EXPECT_NEAR((left + right + 1) / 2.0, 540, 2.5) << "name from " << left << " to " << right;
+    }
+}
+
 TEST(BadgeCard, RendersAtExactlyTheFormatsSize)
 {
     const ShareCardContext context(Calendar(), Locale(QStringLiteral("en_US")), Units::metric,
