@@ -61,8 +61,10 @@ void CardHeader::paint(QPainter& painter, const QRectF& rect) const
     // The title keeps its width first; the date line gets what is left.
     const double titleWidth = CardText::draw(painter, rect, baseline,
         { Run { title, CardFonts::headerTitle(), palette.ink, -0.3 } });
+    // The row's spacing falls on both sides of the flexible space between
+    // the two texts.
     QRectF dateSpan = rect;
-    dateSpan.setLeft(rect.left() + titleWidth + spacing);
+    dateSpan.setLeft(rect.left() + titleWidth + 2 * spacing);
     CardText::draw(painter, dateSpan, baseline, { Run { dateLine, CardFonts::headerDate(), palette.secondaryInk } },
         dateMinimumScale, CardText::Align::trailing);
 }
@@ -184,8 +186,9 @@ void CardStat::paint(QPainter& painter, const QRectF& rect) const
         const double above = std::max(labelRowAscent(), valueLineAscent());
         const double baseline = rect.top() + above;
         const double labelWidth = paintLabelRow(painter, *this, rect, baseline - labelRowAscent());
+        // The row's spacing on both sides of the flexible space.
         QRectF valueSpan = rect;
-        valueSpan.setLeft(rect.left() + labelWidth + storySpacing);
+        valueSpan.setLeft(rect.left() + labelWidth + 2 * storySpacing);
         CardText::draw(painter, valueSpan, baseline, valueRuns(*this), valueMinimumScale, CardText::Align::trailing);
         return;
     }
@@ -226,8 +229,9 @@ void CardFooter::paint(QPainter& painter, const QRectF& rect) const
     nameSpan.setLeft(mark.right() + spacing);
     const double name = CardText::draw(painter, nameSpan, baselineFor(CardFonts::footerAppName()),
         { Run { appName, CardFonts::footerAppName(), palette.ink } });
+    // The row's spacing on both sides of the flexible space.
     QRectF footerSpan = rect;
-    footerSpan.setLeft(nameSpan.left() + name + spacing);
+    footerSpan.setLeft(nameSpan.left() + name + 2 * spacing);
     CardText::draw(painter, footerSpan, baselineFor(CardFonts::footerText()),
         { Run { footer, CardFonts::footerText(), palette.secondaryInk } }, 1, CardText::Align::trailing);
 }

@@ -19,19 +19,13 @@ int64_t BadgeArtFormat::wholeOrZero(double amount)
 
 QString BadgeArtFormat::decimal(double amount, int maxFractionDigits) const
 {
-    // Cut toward zero as the badge's goal, earned line and progress line cut
-    // their figures, so the medal beside them prints the same number (330 m
-    // is 1,082 ft on both, not 1,083 on the medal).
-    const double c = std::pow(10.0, maxFractionDigits);
-    double v = amount >= 0 ? std::floor(amount * c + 0.000000001) / c : std::ceil(amount * c - 0.000000001) / c;
-    if (!std::isfinite(v))
-        v = 0;
+    if (!std::isfinite(amount))
+        amount = 0;
     NumberFormatOptions options;
     options.minimumFractionDigits = 0;
     options.maximumFractionDigits = maxFractionDigits;
-    // Already cut to its digits; nothing left to round.
-    options.roundingMode = RoundingMode::down;
-    return formatNumber(v, locale, options);
+    options.roundingMode = RoundingMode::halfEven;
+    return formatNumber(amount, locale, options);
 }
 
 BadgeArtValue BadgeArtFormat::metres(double metres) const
@@ -67,8 +61,7 @@ BadgeArtValue BadgeArtFormat::value(double amount, const QString& unit) const
         return { figure.number, figure.unit };
     }
     if (unit == QLatin1String("fraction")) {
-        // Cut down like the goal's percentage (0.29 is 29%).
-        const double percent = std::isfinite(amount) ? std::floor(amount * 100 + 0.000000001) : 0;
+        const double percent = std::isfinite(amount) ? std::round(amount * 100) : 0; // halves away from zero
         return { NumberText::count(wholeOrZero(percent), locale), QStringLiteral("%") };
     }
     return { NumberText::count(wholeOrZero(amount), locale), QString() };

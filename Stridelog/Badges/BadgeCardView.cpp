@@ -50,13 +50,15 @@ double centredLines(QPainter* painter, const QString& text, QFont font, double l
     // Card fonts are set in pixels.
     const double base = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
     QStringList lines;
+    double spacing = letterSpacing;
     for (double scale = 1.0;; scale -= 0.05) {
         const double s = std::max(scale, minimumScale);
         if (font.pixelSize() > 0)
             font.setPixelSize(std::max(1, int(std::lround(base * s))));
         else
             font.setPointSizeF(base * s);
-        font.setLetterSpacing(QFont::AbsoluteSpacing, letterSpacing * s);
+        spacing = letterSpacing * s;
+        font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
         QTextLayout layout(text, font);
         layout.beginLayout();
         lines.clear();
@@ -84,16 +86,17 @@ double centredLines(QPainter* painter, const QString& text, QFont font, double l
         }
     }
     const QFontMetricsF fm(font);
+    // Each line is set by the card text setter, one character at a time
+    // where the letters are spaced: a font's own spacing is lost on the
+    // exported image's 72 dpi, which would widen the line and put it off
+    // centre.
+    QFont unspaced = font;
+    unspaced.setLetterSpacing(QFont::AbsoluteSpacing, 0);
     double y = box.top();
-    if (painter) {
-        painter->setFont(font);
-        painter->setPen(color);
-    }
     for (const QString& line : lines) {
-        if (painter) {
-            const double w = fm.horizontalAdvance(line);
-            painter->drawText(QPointF(box.left() + (box.width() - w) / 2, y + fm.ascent()), line);
-        }
+        if (painter)
+            CardText::draw(*painter, QRectF(box.left(), y, box.width(), fm.lineSpacing()), y + fm.ascent(),
+                { CardText::Run { line, unspaced, color, spacing } }, 1, CardText::Align::centre);
         y += fm.lineSpacing();
     }
     return y - box.top();

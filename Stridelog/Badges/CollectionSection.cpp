@@ -17,6 +17,7 @@
 #include <QFontMetricsF>
 #include <QGridLayout>
 #include <QPainter>
+#include <QSpacerItem>
 
 #include <cmath>
 #include <map>
@@ -379,10 +380,14 @@ void CollectionSection::rebuild(bool keepCells)
     auto* titleRow = new QHBoxLayout();
     titleRow->setSpacing(12);
     auto* title = new TextView(env.localizer(UIStrings::Badges::collectionTitle), { 13, QFont::DemiBold, InkLevel::label });
+    title->setObjectName(QStringLiteral("badgeCollectionTitle"));
     Accessibility::setRole(title, QAccessible::Heading);
     titleRow->addWidget(title, 0, Qt::AlignBaseline);
-    titleRow->addStretch(1);
-    titleRow->addSpacing(8);
+    // The row's spacing falls on both sides of the flexible space, which
+    // never shrinks below its 8 points: a long aside is shrunk and cut
+    // rather than brought closer to the title.
+    titleRow->addItem(new QSpacerItem(8 + titleRow->spacing(), 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum));
+    titleRow->setStretch(titleRow->count() - 1, 1);
     ScreenText* aside = oneLine(env.localizer(UIStrings::Badges::collectionAside), 12, InkLevel::label2, Qt::AlignRight,
         false, 0.85);
     aside->setObjectName(QStringLiteral("badgeCollectionAside"));

@@ -8,7 +8,12 @@
 
 #include "TestSupport/QtPrinters.h"
 
+#include <QImage>
+#include <QPainter>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace stridelog;
 
@@ -261,5 +266,88 @@ TEST(CardFooter, MarkIsSixtyFourSquareAtTheLeadingEdge)
 {
     EXPECT_EQ(CardFooter::markRect(QRectF(96, 100, 888, 80)), QRectF(96, 108, 64, 64));
 }
+
+// --- Rows with a flexible space between a leading and a trailing text.
+
+// The widest run of blank pixel columns between the first and the last inked
+// column of a part painted on its palette's background.
+double widestInnerGap(const std::function<void(QPainter&, const QRectF&)>& paint, const QRectF& rect,
+    const CardPalette& palette)
+{
+    QImage image(QSize(int(rect.right()) + 20, int(rect.bottom()) + 20), QImage::Format_RGB32);
+    image.fill(palette.background);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        paint(painter, rect);
+    }
+    const QRgb ground = palette.background.rgb();
+    std::vector<bool> inked(size_t(image.width()), false);
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] != ground)
+                inked[size_t(x)] = true;
+    }
+    int widest = 0, run = 0;
+    bool started = false;
+    for (int x = 0; x < image.width(); ++x) {
+        if (inked[size_t(x)]) {
+            if (started)
+                widest = std::max(widest, run);
+            started = true;
+            run = 0;
+        } else {
+            ++run;
+        }
+    }
+    return widest;
+}
+
+struct SpacedRow {
+    const char* name;
+    std::function<void(QPainter&, const QRectF&)> paint;
+    double spacing; // of the row, on both sides of its flexible space
+};
+
+class RowAroundItsSpace : public testing::TestWithParam<SpacedRow> { };
+
+// Even when the trailing text is too long and is shrunk and cut, it keeps the
+// row's spacing twice from the leading one: once on each side of the space.
+TEST_P(RowAroundItsSpace, KeepsTheSpacingOnBothSides)
+{
+    const SpacedRow& row = GetParam();
+    const CardPalette palette(CardAppearance::light);
+    const double gap = widestInnerGap(row.paint, QRectF(10, 10, 700, 90), palette);
+    EXPECT_GE(gap, 2 * row.spacing - 2) << row.name;
+    EXPECT_LE(gap, 2 * row.spacing + 14) << row.name;
+}
+
+// Narrow letters: cut with an ellipsis, the text still reaches the start of
+// its span within a letter's width.
+const QString longText(240, QLatin1Char('l'));
+
+INSTANTIATE_TEST_SUITE_P(Cards, RowAroundItsSpace,
+    testing::Values(
+        SpacedRow { "header",
+            [](QPainter& p, const QRectF& r) {
+                CardHeader { QStringLiteral("Today"), longText, CardPalette(CardAppearance::light) }.paint(p, r);
+            },
+            CardHeader::spacing },
+        SpacedRow { "storyStat",
+            [](QPainter& p, const QRectF& r) {
+                CardStat { { ShareCardContent::StatKind::keys, QStringLiteral("Keys"),
+                               longText, QString() },
+                    true, CardPalette(CardAppearance::light) }
+                    .paint(p, r);
+            },
+            CardStat::storySpacing },
+        SpacedRow { "footer",
+            [](QPainter& p, const QRectF& r) {
+                CardFooter { QStringLiteral("Stridelog"), longText, CardPalette(CardAppearance::light) }.paint(p, r);
+            },
+            CardFooter::spacing }),
+    [](const testing::TestParamInfo<SpacedRow>& info) { return std::string(info.param.name); });
 
 } // namespace cardgeometry

@@ -356,6 +356,25 @@ TEST(BadgeCollection, TextsShrinkBeforeTheyAreCutAndFiguresKeepTheirWidth)
 
 }
 
+// The title row's spacing falls on both sides of its flexible space: an
+// aside too long for the row keeps 12 + 8 + 12 points from the title.
+TEST(BadgeCollection, TheAsideKeepsItsGapFromTheTitle)
+{
+    auto state = newState({});
+    BadgesPageModel model({}, {}, ChallengeHistory({}, std::nullopt, *DayKey::fromString(u"2027-03-14"),
+                                      *DayKey::fromString(u"2027-01-01"), false, Calendar()),
+        std::nullopt);
+    CollectionSection collection(model, state.get());
+    for (const int width : { 240, 300, 360 }) {
+        collection.resize(width, 200);
+        collection.layout()->activate();
+        const QWidget* title = collection.findChild<QWidget*>(QStringLiteral("badgeCollectionTitle"));
+        const QWidget* aside = collection.findChild<QWidget*>(QStringLiteral("badgeCollectionAside"));
+        ASSERT_TRUE(title && aside);
+        EXPECT_EQ(aside->geometry().left() - title->geometry().right() - 1, 32) << width;
+    }
+}
+
 TEST(FirstRunBanner, CountsEveryRevealedBadgeAndShowsAtMostFive)
 {
     std::vector<BadgeProgress> progress;
@@ -377,6 +396,36 @@ TEST(FirstRunBanner, CountsEveryRevealedBadgeAndShowsAtMostFive)
     EXPECT_EQ(dismissed, 1);
     FirstRunBanner single(BadgesPageModel::Reveal { { QStringLiteral("dist-10m") } }, state.get());
     EXPECT_EQ(single.findChild<QWidget*>(QStringLiteral("firstRunMedals"))->children().size(), 1);
+}
+
+// The badge's name is set with its tight letter spacing in the exported
+// image too (72 dpi, where a font's own spacing is lost) and so stays
+// centred on the card.
+TEST(BadgeCard, TheNameStaysCentredInTheExportedImage)
+{
+    const ShareCardContext context(Calendar(), Locale(QStringLiteral("en_US")), Units::metric,
+        [](const CopyText& text) { return Localizer::defaults().resolve(text); });
+    std::vector<BadgeProgress> progress { progressOf("dist-42km", resultOn("dist-42km", "2027-03-14")) };
+    for (const ShareCardFormat format : { ShareCardFormat::square, ShareCardFormat::story }) {
+        const auto model = BadgeShareModel::make(QStringLiteral("dist-42km"), progress, format);
+        ASSERT_TRUE(model);
+        const QImage image = ShareCardRenderer::image(
+            [&](QPainter& painter, const QSizeF&) { BadgeCardView::paint(painter, *model, context, CardAppearance::light, nullptr); },
+            format, context, CardAppearance::light);
+        const BadgeCardView::Metrics m = BadgeCardView::metrics(format);
+        const int top = int(m.medalTop + m.medal + m.gap) + 10;
+        const int bottom = top + int(m.nameSize * 0.8);
+        // The name is drawn in near-black over the pale card.
+        int left = image.width(), right = -1;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 100) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << "no name drawn";
+        EXPECT_NEAR((left + right + 1) / 2.0, 540, 2.5) << "name from " << left << " to " << right;
+    }
 }
 
 TEST(BadgeCard, RendersAtExactlyTheFormatsSize)
