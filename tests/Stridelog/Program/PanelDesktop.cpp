@@ -125,17 +125,26 @@ PanelDesktop::PanelDesktop(const ProgramHome& home, Parts parts, const QString& 
     }
     if (parts == Parts::windowManagerOnly)
         return;
-    m_panel = startDesktopProcess(panelProgram, desktop);
     QDBusConnection bus = QDBusConnection::sessionBus();
     const auto watcherUp = [&] {
         return bus.interface()->isServiceRegistered(QStringLiteral("org.kde.StatusNotifierWatcher")).value();
     };
-    const bool shown = untilDesktop([&] {
+    const auto barShows = [&] {
         for (const QRect& frame : screen.mappedWindowsOf(m_panel->processId()))
             if (frame.width() > screen.screen().width() / 2)
                 m_bar = frame;
         return watcherUp() && !m_bar.isEmpty();
-    });
+    };
+    // Now and then, on a busy machine, lxqt-panel makes its window and never
+    // maps it; a second start of the panel shows it. The desktop is not what
+    // is tested here, so it gets that second start.
+    m_panel = startDesktopProcess(panelProgram, desktop);
+    bool shown = untilDesktop(barShows, kDesktopPatienceMs / 3);
+    if (!shown) {
+        endDesktopProcess(m_panel);
+        m_panel = startDesktopProcess(panelProgram, desktop);
+        shown = untilDesktop(barShows);
+    }
     if (!shown)
         m_problem = QStringLiteral("lxqt-panel did not show (its bar %1, the status notifier watcher %2): ")
                         .arg(m_bar.isEmpty() ? QStringLiteral("not mapped") : QStringLiteral("mapped"),
