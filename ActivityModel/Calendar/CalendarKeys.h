@@ -123,6 +123,7 @@ private:
     {
     }
     std::optional<MonthKey> shifted(int months, const Calendar& calendar) const;
+    std::optional<MonthKey> computeShifted(int months, const Calendar& calendar) const;
     QString string_;
 };
 
