@@ -202,23 +202,59 @@ int64_t DayKey::day() const
 
 std::optional<Instant> DayKey::startDate(const Calendar& calendar) const
 {
+    // The month's evaluation asks the start of the same days on every live
+    // snapshot: each thread keeps its last answers (of the same calendar).
+    struct Start {
+        std::optional<Calendar> calendar;
+        QString key;
+        std::optional<Instant> start;
+    };
+    struct Starts {
+        std::array<Start, 8> starts;
+        size_t next = 0;
+    };
+    thread_local Starts known;
+    for (const Start& start : known.starts) {
+        if (start.calendar && start.key == string_ && *start.calendar == calendar)
+            return start.start;
+    }
     // Noon is never skipped or repeated by a clock change; the day's start is
     // then asked of the calendar.
     const std::optional<Instant> noon = calendar.date(noonOf(year(), month(), day()));
-    if (!noon)
-        return std::nullopt;
-    return calendar.startOfDay(*noon);
+    const std::optional<Instant> start = noon ? std::optional<Instant>(calendar.startOfDay(*noon)) : std::nullopt;
+    known.starts[known.next] = Start { calendar, string_, start };
+    known.next = (known.next + 1) % known.starts.size();
+    return start;
 }
 
 std::optional<DayKey> DayKey::adding(int64_t days, const Calendar& calendar) const
 {
+    // Asked for the same days on every live snapshot (today's next day, the
+    // day before): each thread keeps its last answers (of the same calendar).
+    struct Shift {
+        std::optional<Calendar> calendar;
+        QString from;
+        int64_t days = 0;
+        std::optional<DayKey> to;
+    };
+    struct Shifts {
+        std::array<Shift, 8> shifts;
+        size_t next = 0;
+    };
+    thread_local Shifts known;
+    for (const Shift& shift : known.shifts) {
+        if (shift.calendar && shift.days == days && shift.from == string_ && *shift.calendar == calendar)
+            return shift.to;
+    }
+    std::optional<DayKey> to;
     const std::optional<Instant> noon = calendar.date(noonOf(year(), month(), day()));
-    if (!noon)
-        return std::nullopt;
-    const std::optional<Instant> shifted = calendar.adding(CalendarUnit::day, days, *noon);
-    if (!shifted)
-        return std::nullopt;
-    return DayKey(*shifted, calendar);
+    const std::optional<Instant> shifted
+        = noon ? calendar.adding(CalendarUnit::day, days, *noon) : std::optional<Instant>();
+    if (shifted)
+        to = DayKey(*shifted, calendar);
+    known.shifts[known.next] = Shift { calendar, string_, days, to };
+    known.next = (known.next + 1) % known.shifts.size();
+    return to;
 }
 
 // --- MonthKey ----------------------------------------------------------------
@@ -275,6 +311,22 @@ std::optional<MonthKey> MonthKey::previous(const Calendar& calendar) const
     return shifted(-1, calendar);
 }
 
+namespace {
+
+// The month `months` after (or before) `month`, from the calendar.
+std::optional<MonthKey> shiftedMonth(const MonthKey& month, int months, const Calendar& calendar)
+{
+    const std::optional<Instant> noon = calendar.date(noonOf(month.year(), month.month(), 1));
+    if (!noon)
+        return std::nullopt;
+    const std::optional<Instant> moved = calendar.adding(CalendarUnit::month, months, *noon);
+    if (!moved)
+        return std::nullopt;
+    return MonthKey(DayKey(*moved, calendar));
+}
+
+} // namespace
+
 std::optional<MonthKey> MonthKey::shifted(int months, const Calendar& calendar) const
 {
     // The month after the running one is asked on every live snapshot; each
@@ -295,21 +347,10 @@ std::optional<MonthKey> MonthKey::shifted(int months, const Calendar& calendar) 
         if (shift.calendar && shift.months == months && shift.from == string_ && *shift.calendar == calendar)
             return shift.to;
     }
-    std::optional<MonthKey> to = computeShifted(months, calendar);
+    std::optional<MonthKey> to = shiftedMonth(*this, months, calendar);
     known.shifts[known.next] = Shift { calendar, string_, months, to };
     known.next = (known.next + 1) % known.shifts.size();
     return to;
-}
-
-std::optional<MonthKey> MonthKey::computeShifted(int months, const Calendar& calendar) const
-{
-    const std::optional<Instant> noon = calendar.date(noonOf(year(), month(), 1));
-    if (!noon)
-        return std::nullopt;
-    const std::optional<Instant> moved = calendar.adding(CalendarUnit::month, months, *noon);
-    if (!moved)
-        return std::nullopt;
-    return MonthKey(DayKey(*moved, calendar));
 }
 
 } // namespace stridelog

@@ -123,7 +123,6 @@ private:
     {
     }
     std::optional<MonthKey> shifted(int months, const Calendar& calendar) const;
-    std::optional<MonthKey> computeShifted(int months, const Calendar& calendar) const;
     QString string_;
 };
 
