@@ -88,7 +88,13 @@ void WidgetTriggerFeed::send(const LiveSnapshot& snapshot)
             --m_waiting;
             ++m_dropped;
         }
-        m_slots[(m_first + m_waiting) % capacity] = snapshot;
+        // Only the figures the comparison reads: the heat grids, the week,
+        // the displays and the rest stay out of the copy.
+        LiveSnapshot& slot = m_slots[(m_first + m_waiting) % capacity];
+        slot.capturedAt = snapshot.capturedAt;
+        slot.today = snapshot.today;
+        slot.isMoving = snapshot.isMoving;
+        slot.isPaused = snapshot.isPaused;
         ++m_waiting;
         if (!m_draining)
             start = m_draining = true;
