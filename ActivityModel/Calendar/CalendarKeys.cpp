@@ -117,22 +117,31 @@ DateComponents noonOf(int64_t year, int64_t month, int64_t day)
 
 DayKey::DayKey(Instant instant, const Calendar& calendar)
 {
-    // The day of an instant is asked many times a second for the same day
-    // (every live snapshot, by several readers): each thread keeps the last
-    // day it worked out with the span of time it covers, and an instant
-    // inside that span of the same calendar takes it without the calendar's
-    // work. The span is the calendar's own day, so a day shortened or
-    // lengthened by a clock change ends where the calendar says.
-    struct Last {
+    // The day of an instant is asked many times a second for the same few
+    // days (every live snapshot, by several readers, today and the days of
+    // the month around it): each thread keeps the last days it worked out
+    // with the span of time each covers, and an instant inside one of those
+    // spans of the same calendar takes it without the calendar's work. A
+    // span is the calendar's own day, so a day shortened or lengthened by a
+    // clock change ends where the calendar says. Several days are kept, not
+    // one: a reader that walks the month's days between two questions for
+    // today would otherwise push today out every time.
+    struct Day {
         std::optional<Calendar> calendar;
         Instant start;
         Instant end;
         QString key;
     };
-    thread_local Last last;
-    if (last.calendar && last.start <= instant && instant < last.end && *last.calendar == calendar) {
-        string_ = last.key;
-        return;
+    struct Days {
+        std::array<Day, 8> days;
+        size_t next = 0;
+    };
+    thread_local Days known;
+    for (const Day& day : known.days) {
+        if (day.calendar && day.start <= instant && instant < day.end && *day.calendar == calendar) {
+            string_ = day.key;
+            return;
+        }
     }
     const DateComponents c = calendar.components(instant);
     const auto nonNegative = [](const std::optional<int64_t>& v) { return v && *v > 0 ? *v : 0; };
@@ -142,7 +151,8 @@ DayKey::DayKey(Instant instant, const Calendar& calendar)
     const std::optional<DateInterval> day = calendar.dateInterval(CalendarUnit::day, instant);
     if (!day || !(day->start <= instant && instant < day->end))
         return;
-    last = Last { calendar, day->start, day->end, string_ };
+    known.days[known.next] = Day { calendar, day->start, day->end, string_ };
+    known.next = (known.next + 1) % known.days.size();
 }
 
 std::optional<DayKey> DayKey::fromString(QStringView text)
@@ -192,23 +202,59 @@ int64_t DayKey::day() const
 
 std::optional<Instant> DayKey::startDate(const Calendar& calendar) const
 {
+    // The month's evaluation asks the start of the same days on every live
+    // snapshot: each thread keeps its last answers (of the same calendar).
+    struct Start {
+        std::optional<Calendar> calendar;
+        QString key;
+        std::optional<Instant> start;
+    };
+    struct Starts {
+        std::array<Start, 8> starts;
+        size_t next = 0;
+    };
+    thread_local Starts known;
+    for (const Start& start : known.starts) {
+        if (start.calendar && start.key == string_ && *start.calendar == calendar)
+            return start.start;
+    }
     // Noon is never skipped or repeated by a clock change; the day's start is
     // then asked of the calendar.
     const std::optional<Instant> noon = calendar.date(noonOf(year(), month(), day()));
-    if (!noon)
-        return std::nullopt;
-    return calendar.startOfDay(*noon);
+    const std::optional<Instant> start = noon ? std::optional<Instant>(calendar.startOfDay(*noon)) : std::nullopt;
+    known.starts[known.next] = Start { calendar, string_, start };
+    known.next = (known.next + 1) % known.starts.size();
+    return start;
 }
 
 std::optional<DayKey> DayKey::adding(int64_t days, const Calendar& calendar) const
 {
+    // Asked for the same days on every live snapshot (today's next day, the
+    // day before): each thread keeps its last answers (of the same calendar).
+    struct Shift {
+        std::optional<Calendar> calendar;
+        QString from;
+        int64_t days = 0;
+        std::optional<DayKey> to;
+    };
+    struct Shifts {
+        std::array<Shift, 8> shifts;
+        size_t next = 0;
+    };
+    thread_local Shifts known;
+    for (const Shift& shift : known.shifts) {
+        if (shift.calendar && shift.days == days && shift.from == string_ && *shift.calendar == calendar)
+            return shift.to;
+    }
+    std::optional<DayKey> to;
     const std::optional<Instant> noon = calendar.date(noonOf(year(), month(), day()));
-    if (!noon)
-        return std::nullopt;
-    const std::optional<Instant> shifted = calendar.adding(CalendarUnit::day, days, *noon);
-    if (!shifted)
-        return std::nullopt;
-    return DayKey(*shifted, calendar);
+    const std::optional<Instant> shifted
+        = noon ? calendar.adding(CalendarUnit::day, days, *noon) : std::optional<Instant>();
+    if (shifted)
+        to = DayKey(*shifted, calendar);
+    known.shifts[known.next] = Shift { calendar, string_, days, to };
+    known.next = (known.next + 1) % known.shifts.size();
+    return to;
 }
 
 // --- MonthKey ----------------------------------------------------------------
@@ -265,15 +311,46 @@ std::optional<MonthKey> MonthKey::previous(const Calendar& calendar) const
     return shifted(-1, calendar);
 }
 
-std::optional<MonthKey> MonthKey::shifted(int months, const Calendar& calendar) const
+namespace {
+
+// The month `months` after (or before) `month`, from the calendar.
+std::optional<MonthKey> shiftedMonth(const MonthKey& month, int months, const Calendar& calendar)
 {
-    const std::optional<Instant> noon = calendar.date(noonOf(year(), month(), 1));
+    const std::optional<Instant> noon = calendar.date(noonOf(month.year(), month.month(), 1));
     if (!noon)
         return std::nullopt;
     const std::optional<Instant> moved = calendar.adding(CalendarUnit::month, months, *noon);
     if (!moved)
         return std::nullopt;
     return MonthKey(DayKey(*moved, calendar));
+}
+
+} // namespace
+
+std::optional<MonthKey> MonthKey::shifted(int months, const Calendar& calendar) const
+{
+    // The month after the running one is asked on every live snapshot; each
+    // thread keeps its last few answers (of the same calendar) instead of
+    // three calendar computations each time.
+    struct Shift {
+        std::optional<Calendar> calendar;
+        QString from;
+        int months = 0;
+        std::optional<MonthKey> to;
+    };
+    struct Shifts {
+        std::array<Shift, 4> shifts;
+        size_t next = 0;
+    };
+    thread_local Shifts known;
+    for (const Shift& shift : known.shifts) {
+        if (shift.calendar && shift.months == months && shift.from == string_ && *shift.calendar == calendar)
+            return shift.to;
+    }
+    std::optional<MonthKey> to = shiftedMonth(*this, months, calendar);
+    known.shifts[known.next] = Shift { calendar, string_, months, to };
+    known.next = (known.next + 1) % known.shifts.size();
+    return to;
 }
 
 } // namespace stridelog

@@ -3,7 +3,11 @@
 #include "Platform/Locale.h"
 #include "Platform/NumberFormat.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 
 namespace stridelog {
 
@@ -47,7 +51,32 @@ double cut(double value, int digits)
 // rounding never carries it over a boundary.
 QString render(double value, int digits, bool grouping, const Locale& locale)
 {
-    return NumberFormat::cached(locale, NumberFormatOptions::fractionDigits(digits, grouping)).format(value);
+    // The same few figures are rendered again and again (the menu-bar text
+    // of every live snapshot, the spoken label, the popover): a value cut to
+    // its digits stays the same for many snapshots, so each thread keeps its
+    // last renderings and asks the number formatter only for a new one. The
+    // value is compared bit for bit, so 0 and -0 stay apart.
+    struct Rendered {
+        uint64_t bits = 0;
+        int digits = 0;
+        bool grouping = false;
+        std::optional<Locale> locale;
+        QString text;
+    };
+    struct Renderings {
+        std::array<Rendered, 8> recent;
+        size_t next = 0;
+    };
+    thread_local Renderings known;
+    const uint64_t bits = std::bit_cast<uint64_t>(value);
+    for (const Rendered& r : known.recent) {
+        if (r.locale && r.bits == bits && r.digits == digits && r.grouping == grouping && *r.locale == locale)
+            return r.text;
+    }
+    QString text = NumberFormat::cached(locale, NumberFormatOptions::fractionDigits(digits, grouping)).format(value);
+    known.recent[known.next] = Rendered { bits, digits, grouping, locale, text };
+    known.next = (known.next + 1) % known.recent.size();
+    return text;
 }
 
 Parts make(double value, int digits, QString unit, const Locale& locale, bool grouping = true)

@@ -3,6 +3,8 @@
 #include "OdometerPlatform/WidgetSnapshotSink.h"
 #include "OdometerSampling/Engine/OdometerEngine.h"
 
+#include <sched.h>
+
 namespace stridelog {
 
 namespace {
@@ -30,13 +32,28 @@ QCoro::Task<void> askEngine(std::shared_ptr<OdometerEngine> engine, Reason reaso
     co_await std::move(calling);
 }
 
+// The consumer is background work of low urgency: the calling thread is
+// made a batch thread, which the scheduler never lets preempt a running
+// thread when it wakes. Without it each snapshot the main thread queues
+// wakes the feed, which takes the processor from the main thread in the
+// middle of its snapshot, and the main thread is put back on it afterwards:
+// two switches of the main thread per snapshot instead of one.
+void runAsBatchThread()
+{
+    sched_param parameters {};
+    parameters.sched_priority = 0;
+    sched_setscheduler(0, SCHED_BATCH, &parameters);
+}
+
 } // namespace
 
 WidgetTriggerFeed::WidgetTriggerFeed(Targets targets)
-    : Actor(QStringLiteral("widget-triggers"))
+    // Woken up to four times a second all day: the lean loop, not GLib's.
+    : Actor(QStringLiteral("widget-triggers"), Loop::lean)
     , m_targets(std::move(targets))
 {
     setObjectName(QStringLiteral("widgetTriggerFeed"));
+    post(runAsBatchThread);
 }
 
 WidgetTriggerFeed::WidgetTriggerFeed(
@@ -71,7 +88,13 @@ void WidgetTriggerFeed::send(const LiveSnapshot& snapshot)
             --m_waiting;
             ++m_dropped;
         }
-        m_slots[(m_first + m_waiting) % capacity] = snapshot;
+        // Only the figures the comparison reads: the heat grids, the week,
+        // the displays and the rest stay out of the copy.
+        LiveSnapshot& slot = m_slots[(m_first + m_waiting) % capacity];
+        slot.capturedAt = snapshot.capturedAt;
+        slot.today = snapshot.today;
+        slot.isMoving = snapshot.isMoving;
+        slot.isPaused = snapshot.isPaused;
         ++m_waiting;
         if (!m_draining)
             start = m_draining = true;

@@ -39,7 +39,9 @@ public:
         std::function<std::shared_ptr<const WidgetSnapshot>()> lastReloaded;
         // Asks the engine for a widget decision; awaited before the next snapshot.
         std::function<QCoro::Task<void>(WidgetReloadPolicy::Reason)> updateWidget;
-        // Each snapshot compared, with what it raised; optional.
+        // Each snapshot compared, with what it raised; optional. The snapshot
+        // carries what the comparison reads (capture time, today's totals,
+        // the moving and paused flags), nothing else.
         std::function<void(const LiveSnapshot&, std::optional<WidgetTriggerMonitor::Trigger>)> compared;
     };
 

@@ -359,10 +359,13 @@ QCoro::Task<void> BadgeTracker::rebuild(
 
 bool BadgeTracker::needsHeatFacts() const
 {
-    const QSet<QString> earned = idsOf(results_);
+    // Asked on every live snapshot: the few heat badges are looked up in the
+    // held results as they are, without a set of every id made each time.
     return std::any_of(BadgeCatalog::bundled().begin(), BadgeCatalog::bundled().end(),
         [&](const BadgeDefinition& definition) {
-            return isHeatMetric(definition.metric) && !earned.contains(definition.id);
+            return isHeatMetric(definition.metric)
+                && std::none_of(results_.begin(), results_.end(),
+                    [&](const BadgeResult& result) { return result.id == definition.id; });
         });
 }
 

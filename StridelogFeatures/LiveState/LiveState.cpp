@@ -111,6 +111,19 @@ struct LiveState::Delivery {
     }
 };
 
+namespace {
+
+// Stores a new menu-bar text; true when it differs from the one held.
+bool takeText(QString& held, QString text)
+{
+    if (text == held)
+        return false;
+    held = std::move(text);
+    return true;
+}
+
+} // namespace
+
 LiveState::LiveState(std::shared_ptr<const TimeSource> time, Units units, Locale locale, Calendar calendar,
     MenuBarChoice menuBarChoice, bool menuBarShortNumbers, PausePlan pause, QObject* parent)
     : QObject(parent)
@@ -123,7 +136,7 @@ LiveState::LiveState(std::shared_ptr<const TimeSource> time, Units units, Locale
     , pause_(std::move(pause))
 {
     refreshPausedForMenu();
-    menuBarText_ = menuBarText();
+    menuBarText_ = menuBarText(snapshot_);
     delivery_ = std::make_shared<Delivery>();
     delivery_->live = this;
 }
@@ -135,8 +148,11 @@ void LiveState::setMenuBarChoice(MenuBarChoice choice)
     if (menuBarChoice_ == choice)
         return;
     menuBarChoice_ = choice;
+    // The text is current before anyone hears of the change.
+    const bool textMoved = takeText(menuBarText_, menuBarText(snapshot_));
     Q_EMIT menuBarChoiceChanged();
-    refreshMenuBarText();
+    if (textMoved)
+        Q_EMIT menuBarTextChanged(menuBarText_);
 }
 
 void LiveState::setMenuBarShortNumbers(bool shortNumbers)
@@ -144,8 +160,11 @@ void LiveState::setMenuBarShortNumbers(bool shortNumbers)
     if (menuBarShortNumbers_ == shortNumbers)
         return;
     menuBarShortNumbers_ = shortNumbers;
+    // The text is current before anyone hears of the change.
+    const bool textMoved = takeText(menuBarText_, menuBarText(snapshot_));
     Q_EMIT menuBarShortNumbersChanged();
-    refreshMenuBarText();
+    if (textMoved)
+        Q_EMIT menuBarTextChanged(menuBarText_);
 }
 
 void LiveState::setUnits(Units units)
@@ -153,8 +172,11 @@ void LiveState::setUnits(Units units)
     if (units_ == units)
         return;
     units_ = units;
+    // The text is current before anyone hears of the change.
+    const bool textMoved = takeText(menuBarText_, menuBarText(snapshot_));
     Q_EMIT unitsChanged();
-    refreshMenuBarText();
+    if (textMoved)
+        Q_EMIT menuBarTextChanged(menuBarText_);
 }
 
 void LiveState::setLocale(const Locale& locale)
@@ -162,8 +184,11 @@ void LiveState::setLocale(const Locale& locale)
     if (locale_ == locale)
         return;
     locale_ = locale;
+    // The text is current before anyone hears of the change.
+    const bool textMoved = takeText(menuBarText_, menuBarText(snapshot_));
     Q_EMIT localeChanged();
-    refreshMenuBarText();
+    if (textMoved)
+        Q_EMIT menuBarTextChanged(menuBarText_);
 }
 
 void LiveState::setCalendar(const Calendar& calendar)
@@ -197,11 +222,13 @@ void LiveState::receive(const LiveSnapshot& snapshot)
     if (snapshot_ && *snapshot_ == snapshot)
         return;
     snapshot_ = snapshot;
+    const bool textMoved = takeText(menuBarText_, menuBarText(snapshot_));
     Q_EMIT snapshotChanged();
     ++appliedCount_;
     Q_EMIT appliedCountChanged();
     refreshPausedForMenu();
-    refreshMenuBarText();
+    if (textMoved)
+        Q_EMIT menuBarTextChanged(menuBarText_);
 }
 
 std::function<void(const LiveSnapshot&)> LiveState::publishHandler()
@@ -230,16 +257,16 @@ void LiveState::refreshPausedForMenu()
 
 void LiveState::refreshMenuBarText()
 {
-    QString text = menuBarText();
-    if (text == menuBarText_)
-        return;
-    menuBarText_ = std::move(text);
-    Q_EMIT menuBarTextChanged(menuBarText_);
+    if (takeText(menuBarText_, menuBarText(snapshot_)))
+        Q_EMIT menuBarTextChanged(menuBarText_);
 }
 
 QString LiveState::menuBarText() const
 {
-    return menuBarText(snapshot_);
+    // Kept current by every change of what it is made of (the snapshot, the
+    // figure chosen, short numbers, the units and the locale), so its
+    // readers of each snapshot do not format it again.
+    return menuBarText_;
 }
 
 QString LiveState::menuBarText(const std::optional<LiveSnapshot>& snapshot) const

@@ -18,7 +18,9 @@
 # program that misses input is marked, so it cannot win). Stridelog's counts
 # are read from its store after it quits; it runs with keyboard counting on
 # and no window open (onboarding done and the missing-tray hint already
-# shown, so neither window comes up on the private Xvfb). Prints medians
+# shown, so neither window comes up on the private Xvfb); for Stridelog each
+# run also splits its wake-ups and processor time between the engine's
+# thread (whose 50 ms tick under input is fixed) and everything else. Prints medians
 # with their min-max spread, the ratios to the floor and to Workrave, and
 # the machine's load before, during and after: a ratio measured beside
 # builds flatters the heavier program, so a load above 2 is flagged and the
@@ -127,6 +129,26 @@ wakeups_of() {
   done
   echo $total
 }
+# One line per thread of a process: its id, on-processor nanoseconds and the
+# times it was put on a processor (/proc/<pid>/task/*/schedstat).
+threads_of() {
+  local task
+  for task in /proc/"$1"/task/*; do
+    [ -r "$task/schedstat" ] && echo "${task##*/} $(cut -d' ' -f1,3 "$task/schedstat")"
+  done
+}
+# The engine against the rest of the program, from two threads_of lists over
+# `span` seconds: the engine is the thread put on a processor most often
+# (its tick wakes it twenty times a second under input; at rest it is still
+# the busiest), the rest is every other thread.
+engine_split() {
+  join <(sort "$1") <(sort "$2") | awk -v s="$3" '
+    { ns[$1] = $4 - $2; w[$1] = $5 - $3; if (w[$1] > most) { most = w[$1]; engine = $1 } }
+    END {
+      for (t in ns) if (t != engine) { rns += ns[t]; rw += w[t] }
+      printf "engine %.1f ms %.1f/s, rest %.1f ms %.1f/s", ns[engine] / 1e6, w[engine] / s, rns / 1e6, rw / s
+    }'
+}
 # Resident set of a process and its descendants now, in KiB.
 rss_of() {
   local total=0 pid
@@ -188,6 +210,7 @@ one_run() {
     load=$(load1)
     before=$(cpu_ns_of $pid)
     wakes_before=$(wakeups_of $pid)
+    [ "$name" = stridelog ] && threads_of $pid >"$work/threads-before"
     if [ "$mode" = drive ]; then
       span=$seconds
       drive=$(taskset -c "$driver_core" "$bin/xtest-drive" "$seconds")
@@ -198,6 +221,11 @@ one_run() {
     fi
     after=$(cpu_ns_of $pid)
     wakes_after=$(wakeups_of $pid)
+    local split=""
+    if [ "$name" = stridelog ]; then
+      threads_of $pid >"$work/threads-after"
+      split=$(engine_split "$work/threads-before" "$work/threads-after" "$span")
+    fi
     local hwm; hwm=$(hwm_of $pid)
     # Idle: five seconds after the last input.
     [ "$mode" = drive ] && sleep 5
@@ -236,10 +264,13 @@ one_run() {
     [ "$checked" -gt 0 ] || check="UNCHECKED"
     local per_second; per_second=$(awk -v w=$((wakes_after - wakes_before)) -v s="$span" 'BEGIN { printf "%.1f", w / s }')
     echo "$mode $name $run $((after - before)) $hwm $idle $per_second $load $check" >>"$results"
+    [ -n "$split" ] && echo "$mode $run $split" >>"$results.threads"
     printf '%-5s %-16s run %d: cpu %s s, %s wake-ups/s, peak RSS %s MiB, idle RSS %s MiB, load %s, counted: %s (driver: %s) %s\n' \
       "$mode" "$name" "$run" "$(awk -v t=$((after - before)) 'BEGIN { printf "%.3f", t / 1e9 }')" "$per_second" \
       "$(awk -v k="$hwm" 'BEGIN { printf "%.1f", k / 1024 }')" "$(awk -v k="$idle" 'BEGIN { printf "%.1f", k / 1024 }')" \
       "$load" "$counts" "$drive" "$check"
+    [ -n "$split" ] && echo "      stridelog's threads: $split"
+    true
   )
   kill $xvfb 2>/dev/null || true
   wait $xvfb 2>/dev/null || true
@@ -282,6 +313,15 @@ summary drive | tee "$root/summary"
 floor=$(median_of same-work-floor "$root/summary")
 stride=$(median_of stridelog "$root/summary")
 awk -v s="$stride" -v f="$floor" 'BEGIN { if (f > 0) printf "stridelog / same-work floor: %.2f (goal at most 1.2)\n", s / f }'
+if [ -s "$results.threads" ]; then
+  # The engine's tick cadence is fixed (50 ms under input); the goal of at
+  # most 10 wake-ups a second is for everything else.
+  awk '$1 == "drive" { e[++n] = $6 + 0; r[n] = $10 + 0 }
+    function sort(a, n,   i, j, t) { for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t } }
+    function median(a, n) { sort(a, n); return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
+    END { if (n) printf "stridelog wake-ups/s: engine %.1f, everything else %.1f (goal at most 10)\n", median(e, n), median(r, n) }' \
+    "$results.threads"
+fi
 if grep -q '^workrave' "$root/summary"; then
   awk -v s="$stride" -v w="$(median_of workrave "$root/summary")" 'BEGIN { if (w > 0) printf "stridelog / workrave: %.2f (goal below 1)\n", s / w }'
 fi
@@ -300,6 +340,7 @@ if [ "$rest_seconds" != 0 ]; then
   programs=("${rest_programs[@]}")
   echo "at rest (${rest_seconds} s, load $(loads rest), $(load1) after):"
   summary rest | tee "$root/rest"
+  awk '$1 == "rest" { printf "stridelog at rest, per thread: %s\n", substr($0, index($0, $3)) }' "$results.threads" 2>/dev/null || true
   awk -v s="$(median_of stridelog "$root/rest")" -v f="$(median_of same-work-floor "$root/rest")" \
     'BEGIN { if (f > 0) printf "at rest, stridelog / same-work floor: %.2f (goal at most 1)\n", s / f }'
 fi

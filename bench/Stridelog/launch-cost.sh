@@ -9,6 +9,10 @@
 #   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTRIDELOG_BUILD_TESTS=OFF
 #   cmake --build build/bench --target stridelog
 #   bash bench/Stridelog/launch-cost.sh build/bench/Stridelog/stridelog
+#
+# With SEED_DAYS (3650 for ten years) the home is first given that many days
+# of history by the build's stridelog-seed-store (one write a day), so every
+# run starts over a long history, the first one too.
 set -euo pipefail
 program=$(realpath "${1:-build/bench/Stridelog/stridelog}")
 runs=${RUNS:-6}
@@ -18,6 +22,14 @@ measure() {
     local home
     home=$(mktemp -d)
     mkdir -p "$home/run" && chmod 700 "$home/run"
+    local seeded=""
+    if [ -n "${SEED_DAYS:-}" ]; then
+        local seed; seed="$(dirname "$program")/../bench/Stridelog/stridelog-seed-store"
+        [ -x "$seed" ] || { echo "missing $seed (build the stridelog-seed-store target)" >&2; exit 1; }
+        mkdir -p "$home/share/stridelog"
+        "$seed" "$home/share/stridelog" "$SEED_DAYS" --by-day >&2
+        seeded="$SEED_DAYS days seeded, $(du -m "$home/share/stridelog" | cut -f1) MB"
+    fi
     for run in $(seq 1 "$runs"); do
         local log="$home/log.$run"
         : > "$log"
@@ -39,7 +51,7 @@ measure() {
         kill -TERM "$pid"
         wait "$pid" || true
         printf 'run %d (%s): launch to counting %d ms (processor %d ms), RSS %.1f MB\n' "$run" \
-            "$([ "$run" = 1 ] && echo "empty home" || echo "existing data")" \
+            "$([ -n "$seeded" ] && echo "$seeded" || { [ "$run" = 1 ] && echo "empty home" || echo "existing data"; })" \
             $(( (end - start) / 1000000 )) "$cpu" "$(awk -v kb="$rss" 'BEGIN { print kb / 1024 }')"
     done
     rm -rf "$home"
@@ -50,6 +62,6 @@ measure() {
 # and the next run waits some hundred milliseconds for the X connection to be
 # accepted, a cost no real session has.
 if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s '-screen 0 1920x1080x24 -dpi 96 -noreset' bash "$0" "$program"
+    exec xvfb-run -a -s '-screen 0 1920x1080x24 -dpi 96 -noreset' env SEED_DAYS="${SEED_DAYS:-}" bash "$0" "$program"
 fi
 measure

@@ -195,6 +195,35 @@ INSTANTIATE_TEST_SUITE_P(Days, DayKeyStart,
         StartRow { "UtcOrdinary", "UTC", "2024-03-07", "2024-03-07T00:00:00Z", 24 }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Answers are kept per thread for the days asked most; one calendar's answer
+// never stands in for another's, however the questions alternate.
+TEST(DayKey, KeptAnswersBelongToTheirCalendar)
+{
+    const std::vector<StartRow> rows = {
+        { "BerlinShortDay", "Europe/Berlin", "2024-03-31", "2024-03-30T23:00:00Z", 23 },
+        { "SameDayInNewYork", "America/New_York", "2024-03-31", "2024-03-31T04:00:00Z", 24 },
+        { "SameDayInAuckland", "Pacific/Auckland", "2024-03-31", "2024-03-30T11:00:00Z", 24 },
+        { "SameDayInUtc", "UTC", "2024-03-31", "2024-03-31T00:00:00Z", 24 },
+        { "NewYorkShortDay", "America/New_York", "2024-03-10", "2024-03-10T05:00:00Z", 23 },
+    };
+    const Instant lateInUtc = at("2024-03-07T23:30:00Z");
+    for (int round = 0; round < 3; ++round) {
+        for (const StartRow& row : rows) {
+            const Calendar cal = calendarIn(row.zone);
+            const std::optional<Instant> start = day(row.day).startDate(cal);
+            ASSERT_TRUE(start.has_value()) << row.name;
+            EXPECT_EQ(start->iso8601(), QString::fromLatin1(row.start)) << row.name << " round " << round;
+            const std::optional<DayKey> next = day(row.day).adding(1, cal);
+            ASSERT_TRUE(next.has_value()) << row.name;
+            EXPECT_DOUBLE_EQ(next->startDate(cal).value() - *start, row.hours * 3600.0) << row.name;
+        }
+        EXPECT_EQ(DayKey(lateInUtc, calendarIn("UTC")).string(), QStringLiteral("2024-03-07"));
+        EXPECT_EQ(DayKey(lateInUtc, calendarIn("Pacific/Auckland")).string(), QStringLiteral("2024-03-08"));
+        EXPECT_EQ(DayKey(lateInUtc, calendarIn("America/Los_Angeles")).string(), QStringLiteral("2024-03-07"));
+        EXPECT_EQ(DayKey(lateInUtc, calendarIn("Asia/Tokyo")).string(), QStringLiteral("2024-03-08"));
+    }
+}
+
 struct AddDaysRow {
     const char* name;
     const char* day;

@@ -194,6 +194,23 @@ TEST(DistanceFormat, PartsKeepNumberAndUnitApart)
     EXPECT_EQ(DistanceFormat::menuBarParts(12345678, Units::metric, us, false).number, QStringLiteral("12K"));
 }
 
+// Renderings are kept per thread for the figures asked most; a figure kept
+// for one locale, digit count or grouping never stands in for another.
+TEST(DistanceFormat, KeptRenderingsBelongToTheirLocaleAndDigits)
+{
+    const Locale us(QStringLiteral("en_US"));
+    const Locale german(QStringLiteral("de_DE"));
+    const Locale french(QStringLiteral("fr_FR"));
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(DistanceFormat::menuBar(1234.5, Units::metric, us, false), QStringLiteral("1.23 km"));
+        EXPECT_EQ(DistanceFormat::menuBar(1234.5, Units::metric, german, false), QStringLiteral("1,23 km"));
+        EXPECT_EQ(DistanceFormat::menuBar(1234.5, Units::metric, us, true), QStringLiteral("1.2 km"));
+        EXPECT_EQ(DistanceFormat::parts(1234.5, Units::metric, P::fine, us).string(), QStringLiteral("1,234.5 m"));
+        EXPECT_EQ(DistanceFormat::parts(1234.5, Units::metric, P::fine, french).string(), QString::fromUtf8("1\u202f234,5 m"));
+        EXPECT_EQ(DistanceFormat::menuBar(0, Units::metric, german, false), QStringLiteral("0 m"));
+    }
+}
+
 struct TotalPartsCase {
     const char* name;
     const char* locale;
