@@ -6,6 +6,7 @@
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Controls/SegmentedControl.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
@@ -43,6 +44,9 @@ public:
         texts->addWidget(title_);
         texts->addWidget(message_);
         row->addLayout(texts, 1);
+        // Read as one element: the title and message under the row's name.
+        Accessibility::setRole(this, QAccessible::StaticText);
+        Accessibility::hideParts(this);
         relabel();
     }
 
@@ -543,7 +547,7 @@ void ShareSheetContent::build()
 
     failureRow_ = new FailureRow(nullptr);
     controls->addWidget(failureRow_);
-    controls->addStretch(1);
+    addFlexibleSpace(controls);
 
     QWidget* note = nullptr;
     if (challengeMonth()) {
@@ -586,7 +590,7 @@ void ShareSheetContent::build()
         });
     share_->setObjectName(QStringLiteral("shareShareButton"));
     buttons->addWidget(save_);
-    buttons->addStretch(1);
+    addFlexibleSpace(buttons);
     buttons->addWidget(cancel_);
     buttons->addWidget(share_);
     column->addLayout(buttons);
