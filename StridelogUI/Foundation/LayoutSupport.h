@@ -54,10 +54,8 @@ inline void addFlexibleSpace(QBoxLayout* layout, int minimum = 0, int stretch = 
 {
     const int length = std::max(0, minimum) + std::max(0, layout->spacing());
     const bool across = layout->direction() == QBoxLayout::LeftToRight || layout->direction() == QBoxLayout::RightToLeft;
-    // MinimumExpanding: an expanding space that shrinks would give up its
-    // least length as soon as the stack is squeezed.
-    auto* space = across ? new QSpacerItem(length, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum)
-                         : new QSpacerItem(0, length, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding);
+    auto* space = across ? new QSpacerItem(length, 0, QSizePolicy::Expanding, QSizePolicy::Minimum)
+                         : new QSpacerItem(0, length, QSizePolicy::Minimum, QSizePolicy::Expanding);
     layout->addItem(space);
     layout->setStretch(layout->count() - 1, stretch);
 }

@@ -6,7 +6,6 @@
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Controls/SegmentedControl.h"
 #include "StridelogUI/Foundation/Accessibility.h"
-#include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
@@ -547,7 +546,12 @@ void ShareSheetContent::build()
 
     failureRow_ = new FailureRow(nullptr);
     controls->addWidget(failureRow_);
-    addFlexibleSpace(controls);
+    // The stack's spacing falls on both sides of the flexible space: a box
+    // layout puts none next to a spacer item, so a fixed space of one
+    // spacing goes before it, and the space keeps that least length however
+    // tight the column.
+    controls->addSpacing(int(controlsSpacing));
+    controls->addStretch(1);
 
     QWidget* note = nullptr;
     if (challengeMonth()) {
@@ -590,7 +594,9 @@ void ShareSheetContent::build()
         });
     share_->setObjectName(QStringLiteral("shareShareButton"));
     buttons->addWidget(save_);
-    addFlexibleSpace(buttons);
+    // Save Image… keeps two spacings from Cancel (see the controls column).
+    buttons->addSpacing(buttons->spacing());
+    buttons->addStretch(1);
     buttons->addWidget(cancel_);
     buttons->addWidget(share_);
     column->addLayout(buttons);
