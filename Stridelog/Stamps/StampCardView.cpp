@@ -43,12 +43,14 @@ Localizer localizerOf(const ShareCardContext& context)
 struct NameLines {
     QStringList lines;
     QFont font;
+    // The letter spacing `font` carries, at the size chosen.
+    double letterSpacing = 0;
 };
 
 NameLines nameLines(const QString& text, QFont font, double letterSpacing, double width, int maxLines,
     double minimumScale)
 {
-    NameLines result { {}, font };
+    NameLines result { {}, font, letterSpacing };
     if (text.isEmpty())
         return result;
     // Card fonts are set in pixels.
@@ -88,7 +90,7 @@ NameLines nameLines(const QString& text, QFont font, double letterSpacing, doubl
             for (QString& line : lines)
                 if (metrics.horizontalAdvance(line) > width)
                     line = metrics.elidedText(line, Qt::ElideRight, width);
-            result = { lines, font };
+            result = { lines, font, letterSpacing * s };
             return result;
         }
     }
@@ -192,16 +194,20 @@ void paintTitle(QPainter& painter, const ChallengeShareModel& model, const Share
 
     const NameLines lines = titleNameLines(model, context, layout, fit.name, fit.maxLines);
     const QFontMetricsF nameMetrics(lines.font);
-    painter.setFont(lines.font);
-    painter.setPen(palette.primary());
+    // Each line is set by the card text setter, one character at a time
+    // where the letters are spaced: a font's own spacing is lost on the
+    // exported image's 72 dpi, which would widen the line past the width
+    // it was wrapped to and put a centred line off centre. Set that way a
+    // line loses the font's pair kerning and may come out a few points
+    // wider than it was wrapped to: it then shrinks a little, never cut.
+    QFont unspaced = lines.font;
+    unspaced.setLetterSpacing(QFont::AbsoluteSpacing, 0);
     int lineIndex = 0;
     for (const QString& line : lines.lines) {
-        const double w = nameMetrics.horizontalAdvance(line);
-        const double x = layout.centred ? box.left() + (box.width() - w) / 2 : box.left();
-        painter.drawText(QPointF(x, y + nameMetrics.ascent()), line);
-        if (boxes)
-            boxes->emplace_back(QStringLiteral("title.name.%1").arg(lineIndex++),
-                QRectF(x, y, w, nameMetrics.ascent() + nameMetrics.descent()));
+        CardText::draw(painter, QRectF(box.left(), y, box.width(), nameMetrics.lineSpacing()), y + nameMetrics.ascent(),
+            { CardText::Run { line, unspaced, palette.primary(), lines.letterSpacing } }, 0.9, align, at);
+        if (boxes && !drawn.isEmpty())
+            boxes->emplace_back(QStringLiteral("title.name.%1").arg(lineIndex++), drawn);
         y += nameMetrics.lineSpacing();
     }
     if (lines.lines.isEmpty())

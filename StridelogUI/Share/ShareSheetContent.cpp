@@ -43,6 +43,9 @@ public:
         texts->addWidget(title_);
         texts->addWidget(message_);
         row->addLayout(texts, 1);
+        // Read as one element: the title and message under the row's name.
+        Accessibility::setRole(this, QAccessible::StaticText);
+        Accessibility::hideParts(this);
         relabel();
     }
 
@@ -543,6 +546,11 @@ void ShareSheetContent::build()
 
     failureRow_ = new FailureRow(nullptr);
     controls->addWidget(failureRow_);
+    // The stack's spacing falls on both sides of the flexible space: a box
+    // layout puts none next to a spacer item, so a fixed space of one
+    // spacing goes before it, and the space keeps that least length however
+    // tight the column.
+    controls->addSpacing(int(controlsSpacing));
     controls->addStretch(1);
 
     QWidget* note = nullptr;
@@ -586,6 +594,8 @@ void ShareSheetContent::build()
         });
     share_->setObjectName(QStringLiteral("shareShareButton"));
     buttons->addWidget(save_);
+    // Save Image… keeps two spacings from Cancel (see the controls column).
+    buttons->addSpacing(buttons->spacing());
     buttons->addStretch(1);
     buttons->addWidget(cancel_);
     buttons->addWidget(share_);

@@ -282,6 +282,42 @@ TEST(StampCardTest, RendersOpaqueAtTheFormatsExactSize)
 // No text of the card overlaps another, nor the stamps: every format, with
 // figures of 1 to 7 digits, a distance and a count, both units, English and
 // German, and the catalogue's longest challenge name in that language.
+// The challenge's name is set with its tight letter spacing in the exported
+// image too (72 dpi, where a font's own spacing is lost): it fills the box
+// the card measured for it, and the story card's name stays centred.
+TEST(StampCardTest, TheNameKeepsItsSpacingInTheExportedImage)
+{
+    for (const ShareCardFormat format : { ShareCardFormat::square, ShareCardFormat::story }) {
+        const ChallengeShareModel model = doneModel(format);
+        AchievementCard::TextBoxes boxes;
+        const QImage image = ShareCardRenderer::image(
+            [&](QPainter& painter, const QSizeF&) {
+                boxes.clear();
+                StampCardView::paint(painter, model, context(), CardAppearance::light, &boxes);
+            },
+            format, context(), CardAppearance::light);
+        const auto name = std::find_if(
+            boxes.begin(), boxes.end(), [](const auto& box) { return box.first == QLatin1String("title.name.0"); });
+        ASSERT_NE(name, boxes.end());
+        const QRectF box = name->second;
+        // The name is drawn in near-black over the pale card.
+        int left = image.width(), right = -1;
+        for (int y = int(box.top()); y < int(box.bottom()); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 100) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << "no name drawn";
+        const std::string where = "name from " + std::to_string(left) + " to " + std::to_string(right) + " in "
+            + std::to_string(box.left()) + " to " + std::to_string(box.right());
+        EXPECT_NEAR(right + 1, box.right(), 6) << where;
+        if (format == ShareCardFormat::story) {
+            EXPECT_NEAR((left + right + 1) / 2.0, 540, 2.5) << where;
+        }
+    }
+}
+
 TEST(StampCardTest, NoTextBoxOverlapsAnother)
 {
     const Locale german(QStringLiteral("de_DE"));

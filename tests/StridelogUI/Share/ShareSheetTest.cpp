@@ -10,6 +10,7 @@
 
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Loaders/ShareLoader.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Render/ShareFixtures.h"
@@ -18,6 +19,7 @@
 #include "TestSupport/QtPrinters.h"
 #include "UITestSupport.h"
 
+#include <QBoxLayout>
 #include <QBuffer>
 #include <QImageReader>
 #include <QSignalSpy>
@@ -236,6 +238,62 @@ TEST(ShareSheetContentTest, FailureRowFollowsTheState)
     EXPECT_FALSE(h.content->failureRow()->isHidden());
     EXPECT_TRUE(h.content->chooseCard(ShareCardType::week()));
     EXPECT_FALSE(h.state->failure()) << "an accepted card clears the failure";
+}
+
+// The stack that places `widget` directly, below `layout`.
+QBoxLayout* stackOf(QLayout* layout, QWidget* widget)
+{
+    if (!layout)
+        return nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget)
+            return qobject_cast<QBoxLayout*>(layout);
+        if (QBoxLayout* found = stackOf(item->layout(), widget))
+            return found;
+    }
+    return nullptr;
+}
+
+// Squeezed to its least length, a stack keeps its spacing on both sides of
+// the flexible space: the failure row stays 16 + 16 above the note, Save
+// Image… 8 + 8 before Cancel.
+TEST(ShareSheetContentTest, TheFlexibleSpacesKeepTheSpacingOnBothSides)
+{
+    Hosted h = hosted(true);
+    h.state->setFailure(ShareFailure::renderFailed);
+    QWidget* failure = h.content->failureRow();
+    QBoxLayout* controls = stackOf(failure->parentWidget()->layout(), failure);
+    ASSERT_TRUE(controls);
+    QWidget* note = controls->itemAt(controls->count() - 1)->widget();
+    ASSERT_TRUE(note);
+    EXPECT_EQ(note->objectName(), QStringLiteral("shareNote"));
+    const QRect column = controls->geometry();
+    controls->setGeometry(QRect(column.topLeft(), QSize(column.width(), controls->minimumSize().height())));
+    EXPECT_EQ(note->geometry().top() - failure->geometry().bottom() - 1, 32);
+
+    PushButton* save = h.content->saveButton();
+    PushButton* cancel = h.content->cancelButton();
+    QBoxLayout* buttons = stackOf(save->parentWidget()->layout(), save);
+    ASSERT_TRUE(buttons);
+    const QRect row = buttons->geometry();
+    buttons->setGeometry(QRect(row.topLeft(), QSize(buttons->minimumSize().width(), row.height())));
+    EXPECT_EQ(cancel->geometry().left() - save->geometry().right() - 1, 16);
+}
+
+// A reader hears the failure once, title and message under one element,
+// not again in its parts.
+TEST(ShareSheetContentTest, TheFailureRowIsReadAsOneElement)
+{
+    Hosted h = hosted(true);
+    h.state->setFailure(ShareFailure::saveFailed);
+    QWidget* row = h.content->failureRow();
+    EXPECT_EQ(Accessibility::role(row), QAccessible::StaticText);
+    EXPECT_TRUE(row->accessibleName().startsWith(QStringLiteral("Couldn’t save the image. ")));
+    const QList<QWidget*> parts = row->findChildren<QWidget*>();
+    ASSERT_FALSE(parts.isEmpty());
+    for (QWidget* part : parts)
+        EXPECT_TRUE(Accessibility::isHidden(part)) << part->metaObject()->className();
 }
 
 TEST(ShareSheetContentTest, WithoutChallengesOnlyTheActivityCardsAreOffered)
