@@ -33,6 +33,30 @@ while :; do
     status=$?
     kill -0 "$child" 2>/dev/null || break
 done
+# A desktop service the program's run started and that outlived it (a
+# session bus started for one case, the accessibility registry it
+# activated) still holds the test's output open, so the test would not end
+# until its time ran out: whatever still runs in this test's folders ends
+# with it.
+# (This shell and its subshells were started before TMPDIR was set, so only
+# what it started since carries it; grep itself is started without it.)
+leftovers() {
+    for file in $(env -u TMPDIR grep -lzx "TMPDIR=$base" /proc/[0-9]*/environ 2>/dev/null); do
+        pid=${file#/proc/}
+        echo "${pid%/environ}"
+    done
+}
+pids=$(leftovers)
+if [ -n "$pids" ]; then
+    kill -TERM $pids 2>/dev/null
+    tries=0
+    while [ -n "$(leftovers)" ] && [ "$tries" -lt 20 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    pids=$(leftovers)
+    [ -z "$pids" ] || kill -KILL $pids 2>/dev/null
+fi
 if [ "$status" -eq 0 ]; then
     rm -rf "$base"
 else
