@@ -1010,14 +1010,22 @@ TEST(LeaderboardPane, StaysWhereTheUserLeftItWhileItBuildsAgain)
         auto* button = dynamic_cast<TwoFaced*>(pane->findChild<QWidget*>(QStringLiteral("renameEdit")));
         ASSERT_TRUE(button && button->face());
         QWidget* edit = button->face();
-        const QPoint editAt = shownAt(edit);
-        // Tab to Edit and press it, as a keyboard user does.
+        // Tab to Edit and press it, as a keyboard user does. Tab brings
+        // Edit out from under the view's fade where the user left it
+        // there: from then on the pane stays where it is.
         edit->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(edit->hasFocus());
+        settle();
+        const int kept = bar->value();
+        EXPECT_LE(std::abs(kept - left), 40) << "Tab to Edit moves the view by no more than it takes to show Edit";
+        const QPoint editAt = shownAt(edit);
         QTest::keyClick(edit, Qt::Key_Space);
         ASSERT_TRUE(QTest::qWaitFor([&] { return state->rename().has_value(); }, 3000));
         settle();
-        EXPECT_EQ(bar->value(), left) << "opening the editor scrolls the pane";
+        // The editor's field, a little taller than Edit, is brought clear
+        // of the fade as Edit was: no further.
+        EXPECT_LE(std::abs(bar->value() - kept), 8) << "opening the editor scrolls the pane";
+        const int opened = bar->value();
         const RenameEditor* editor = shownChild<RenameEditor>(*pane);
         ASSERT_TRUE(editor);
         const StageTextField* field = editor->field();
@@ -1027,7 +1035,7 @@ TEST(LeaderboardPane, StaysWhereTheUserLeftItWhileItBuildsAgain)
 
         reload();
         settle();
-        EXPECT_EQ(bar->value(), left) << "the account reloading under the editor scrolls the pane";
+        EXPECT_EQ(bar->value(), opened) << "the account reloading under the editor scrolls the pane";
         editor = shownChild<RenameEditor>(*pane);
         ASSERT_TRUE(editor);
         field = editor->field();
