@@ -1,11 +1,13 @@
 #include "ActivityModel/Calendar/CalendarKeys.h"
 
+#include "ActivityModel/Calendar/RecentCalendarAnswers.h"
 #include "Platform/Calendar.h"
 
 #include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace stridelog {
 
@@ -203,58 +205,29 @@ int64_t DayKey::day() const
 std::optional<Instant> DayKey::startDate(const Calendar& calendar) const
 {
     // The month's evaluation asks the start of the same days on every live
-    // snapshot: each thread keeps its last answers (of the same calendar).
-    struct Start {
-        std::optional<Calendar> calendar;
-        QString key;
-        std::optional<Instant> start;
-    };
-    struct Starts {
-        std::array<Start, 8> starts;
-        size_t next = 0;
-    };
-    thread_local Starts known;
-    for (const Start& start : known.starts) {
-        if (start.calendar && start.key == string_ && *start.calendar == calendar)
-            return start.start;
-    }
-    // Noon is never skipped or repeated by a clock change; the day's start is
-    // then asked of the calendar.
-    const std::optional<Instant> noon = calendar.date(noonOf(year(), month(), day()));
-    const std::optional<Instant> start = noon ? std::optional<Instant>(calendar.startOfDay(*noon)) : std::nullopt;
-    known.starts[known.next] = Start { calendar, string_, start };
-    known.next = (known.next + 1) % known.starts.size();
-    return start;
+    // snapshot: each thread keeps its last answers.
+    thread_local RecentCalendarAnswers<QString, std::optional<Instant>, 8> known;
+    return known.answer(calendar, string_, [&]() -> std::optional<Instant> {
+        // Noon is never skipped or repeated by a clock change; the day's
+        // start is then asked of the calendar.
+        const std::optional<Instant> noon = calendar.date(noonOf(year(), month(), day()));
+        return noon ? std::optional<Instant>(calendar.startOfDay(*noon)) : std::nullopt;
+    });
 }
 
 std::optional<DayKey> DayKey::adding(int64_t days, const Calendar& calendar) const
 {
     // Asked for the same days on every live snapshot (today's next day, the
-    // day before): each thread keeps its last answers (of the same calendar).
-    struct Shift {
-        std::optional<Calendar> calendar;
-        QString from;
-        int64_t days = 0;
-        std::optional<DayKey> to;
-    };
-    struct Shifts {
-        std::array<Shift, 8> shifts;
-        size_t next = 0;
-    };
-    thread_local Shifts known;
-    for (const Shift& shift : known.shifts) {
-        if (shift.calendar && shift.days == days && shift.from == string_ && *shift.calendar == calendar)
-            return shift.to;
-    }
-    std::optional<DayKey> to;
-    const std::optional<Instant> noon = calendar.date(noonOf(year(), month(), day()));
-    const std::optional<Instant> shifted
-        = noon ? calendar.adding(CalendarUnit::day, days, *noon) : std::optional<Instant>();
-    if (shifted)
-        to = DayKey(*shifted, calendar);
-    known.shifts[known.next] = Shift { calendar, string_, days, to };
-    known.next = (known.next + 1) % known.shifts.size();
-    return to;
+    // day before): each thread keeps its last answers.
+    thread_local RecentCalendarAnswers<std::pair<QString, int64_t>, std::optional<DayKey>, 8> known;
+    return known.answer(calendar, { string_, days }, [&]() -> std::optional<DayKey> {
+        const std::optional<Instant> noon = calendar.date(noonOf(year(), month(), day()));
+        const std::optional<Instant> shifted
+            = noon ? calendar.adding(CalendarUnit::day, days, *noon) : std::optional<Instant>();
+        if (!shifted)
+            return std::nullopt;
+        return DayKey(*shifted, calendar);
+    });
 }
 
 // --- MonthKey ----------------------------------------------------------------
@@ -330,27 +303,10 @@ std::optional<MonthKey> shiftedMonth(const MonthKey& month, int months, const Ca
 std::optional<MonthKey> MonthKey::shifted(int months, const Calendar& calendar) const
 {
     // The month after the running one is asked on every live snapshot; each
-    // thread keeps its last few answers (of the same calendar) instead of
-    // three calendar computations each time.
-    struct Shift {
-        std::optional<Calendar> calendar;
-        QString from;
-        int months = 0;
-        std::optional<MonthKey> to;
-    };
-    struct Shifts {
-        std::array<Shift, 4> shifts;
-        size_t next = 0;
-    };
-    thread_local Shifts known;
-    for (const Shift& shift : known.shifts) {
-        if (shift.calendar && shift.months == months && shift.from == string_ && *shift.calendar == calendar)
-            return shift.to;
-    }
-    std::optional<MonthKey> to = shiftedMonth(*this, months, calendar);
-    known.shifts[known.next] = Shift { calendar, string_, months, to };
-    known.next = (known.next + 1) % known.shifts.size();
-    return to;
+    // thread keeps its last few answers instead of three calendar
+    // computations each time.
+    thread_local RecentCalendarAnswers<std::pair<QString, int>, std::optional<MonthKey>, 4> known;
+    return known.answer(calendar, { string_, months }, [&]() { return shiftedMonth(*this, months, calendar); });
 }
 
 } // namespace stridelog

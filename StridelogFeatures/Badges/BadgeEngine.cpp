@@ -1,10 +1,13 @@
 #include "StridelogFeatures/Badges/BadgeEngine.h"
 
+#include "ActivityModel/Calendar/RecentCalendarAnswers.h"
+
 #include <QHash>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace stridelog {
 
@@ -117,29 +120,38 @@ bool isWeekendDay(const DayKey& day, const Calendar& calendar)
 
 bool runContinues(const DayKey& from, const DayKey& to, const Calendar& calendar)
 {
-    if (from >= to)
+    // Both runs ask it of the same two days on every live snapshot, and the
+    // weekend days between them cost a calendar computation each.
+    thread_local RecentCalendarAnswers<std::pair<DayKey, DayKey>, bool, 4> known;
+    return known.answer(calendar, { from, to }, [&]() {
+        if (from >= to)
+            return false;
+        DayKey day = from;
+        for (int step = 0; step < 8; ++step) {
+            const std::optional<DayKey> next = day.adding(1, calendar);
+            if (!next)
+                return false;
+            if (*next >= to)
+                return true;
+            if (!isWeekendDay(*next, calendar))
+                return false;
+            day = *next;
+        }
         return false;
-    DayKey day = from;
-    for (int step = 0; step < 8; ++step) {
-        const std::optional<DayKey> next = day.adding(1, calendar);
-        if (!next)
-            return false;
-        if (*next >= to)
-            return true;
-        if (!isWeekendDay(*next, calendar))
-            return false;
-        day = *next;
-    }
-    return false;
+    });
 }
 
 int64_t daysBetween(const DayKey& from, const DayKey& to, const Calendar& calendar)
 {
-    const std::optional<Instant> a = noonOf(from, calendar);
-    const std::optional<Instant> b = noonOf(to, calendar);
-    if (!a || !b)
-        return 0;
-    return calendar.difference(CalendarUnit::day, *a, *b).value_or(0);
+    // The tracking days are asked of the same two days on every live snapshot.
+    thread_local RecentCalendarAnswers<std::pair<DayKey, DayKey>, int64_t, 4> known;
+    return known.answer(calendar, { from, to }, [&]() -> int64_t {
+        const std::optional<Instant> a = noonOf(from, calendar);
+        const std::optional<Instant> b = noonOf(to, calendar);
+        if (!a || !b)
+            return 0;
+        return calendar.difference(CalendarUnit::day, *a, *b).value_or(0);
+    });
 }
 
 double currentValue(BadgeMetric metric, const BadgeInputs& inputs)

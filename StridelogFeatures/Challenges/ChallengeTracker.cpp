@@ -393,9 +393,12 @@ void ChallengeTracker::evaluate(Instant now, std::optional<DayKey> snapshotDay)
     if (snapshot_ && (atSnapshot || DayKey(snapshot_->capturedAt, calendar_) == today))
         live = DayTotal { today, snapshot_->today };
 
-    ChallengeInputs inputs { *loadedMonth_, storedDays_, live, now, calendar_, *trackingSince_, *challengesSince_,
-        keyboardOn(), storedResult(*loadedMonth_), personalGoal() };
+    // The month's stored days are lent to the evaluation, not copied: it
+    // only reads them, and it runs on every live snapshot.
+    ChallengeInputs inputs { *loadedMonth_, std::move(storedDays_), live, now, calendar_, *trackingSince_,
+        *challengesSince_, keyboardOn(), storedResult(*loadedMonth_), personalGoal() };
     ChallengeProgress progress = ChallengeEngine::evaluate(inputs);
+    storedDays_ = std::move(inputs.storedDays);
 
     std::vector<DayTotal> days;
     days.reserve(storedDays_.size() + 1);
