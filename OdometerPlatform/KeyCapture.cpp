@@ -136,7 +136,8 @@ void ListenOnlyKeyTap::handleForTesting(KeyTapSignal signal)
 void ListenOnlyKeyTap::handle(KeyTapSignal signal)
 {
     // The clock is read before the lock; the mailbox and the callback are
-    // called after it is released.
+    // called after it is released. Only what the action needs is taken: a
+    // copy of the callback allocates, and this runs for every key press.
     const Duration now = m_time->uptime();
     KeyTapAction action;
     std::shared_ptr<InputMailbox> mailbox;
@@ -146,8 +147,10 @@ void ListenOnlyKeyTap::handle(KeyTapSignal signal)
         if (!m_running)
             return;
         action = m_running->policy.handle(signal, now);
-        mailbox = m_running->mailbox;
-        onDisabled = m_running->onDisabled;
+        if (action.kind == KeyTapAction::Case::count)
+            mailbox = m_running->mailbox;
+        else if (action.kind == KeyTapAction::Case::disable)
+            onDisabled = m_running->onDisabled;
     }
     switch (action.kind) {
     case KeyTapAction::Case::count:

@@ -2,8 +2,8 @@
 // The engine's published picture of "now": built on the engine's queue at
 // most every 0.25 s and copied to the main thread for the live state, the
 // trackers, the keyboard capture monitor, the widget feed and the screens.
-#include "ActivityModel/Calendar/DayBreakdown.h"
 #include "ActivityModel/App/KeyboardPermission.h"
+#include "ActivityModel/Calendar/DayBreakdown.h"
 #include "ActivityModel/Displays/OdometerDisplay.h"
 #include "ActivityModel/Totals/StoreDelta.h"
 #include "ActivityModel/Totals/StoreHealth.h"
@@ -32,5 +32,11 @@ struct LiveSnapshot {
 
     friend bool operator==(const LiveSnapshot&, const LiveSnapshot&) = default;
 };
+
+// `into = from`, keeping the storage `into` already has: its heat grids are
+// assigned in place when the displays and layers are the same (a plain
+// assignment builds every grid anew), its lists keep their capacity. For the
+// copies made of every snapshot on its way, four a second.
+void assignSnapshot(LiveSnapshot& into, const LiveSnapshot& from);
 
 } // namespace stridelog

@@ -7,6 +7,28 @@
 
 namespace stridelog {
 
+void assignHeat(DisplayHeat& into, const DisplayHeat& from)
+{
+    bool sameShape = into.size() == from.size();
+    auto b = from.cbegin();
+    for (auto a = into.cbegin(); sameShape && a != into.cend(); ++a, ++b) {
+        sameShape = a->first == b->first && a->second.size() == b->second.size();
+        auto lb = b->second.cbegin();
+        for (auto la = a->second.cbegin(); sameShape && la != a->second.cend(); ++la, ++lb)
+            sameShape = la->first == lb->first;
+    }
+    if (!sameShape) {
+        into = from;
+        return;
+    }
+    b = from.cbegin();
+    for (auto a = into.begin(); a != into.end(); ++a, ++b) {
+        auto lb = b->second.cbegin();
+        for (auto la = a->second.begin(); la != a->second.end(); ++la, ++lb)
+            la->second = lb->second;
+    }
+}
+
 namespace {
 
 // Position of each row by its merge key; with two rows of one key the later

@@ -17,6 +17,12 @@ namespace stridelog {
 // so far, not an increment.
 using DisplayHeat = std::map<DisplayKey, std::map<HeatLayer, HeatGrid>>;
 
+// Copies heat grids into `into`. When both hold the same displays and layers
+// the grids are assigned in place, reusing their memory; a plain assignment
+// of the maps would build every inner map and grid anew. Snapshots copied on
+// a steady tick then allocate nothing for their heat.
+void assignHeat(DisplayHeat& into, const DisplayHeat& from);
+
 struct StoreDelta {
     std::vector<HourBucket> buckets;
     std::vector<KeyHour> keyHours;

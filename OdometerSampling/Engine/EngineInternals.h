@@ -82,9 +82,4 @@ inline double scrollMagnitude(const ScrollSample& sample)
     return sample.magnitude();
 }
 
-// Copies heat grids into `into`. When both hold the same displays and layers
-// the grids are assigned in place, which reuses their memory: publishing on a
-// steady tick then allocates nothing.
-void assignHeat(DisplayHeat& into, const DisplayHeat& from);
-
 } // namespace stridelog::engine

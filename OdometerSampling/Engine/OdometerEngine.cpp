@@ -414,7 +414,7 @@ void OdometerEngine::fillSnapshot(LiveSnapshot& into, Instant now, Duration at, 
         into.week.push_back(DayTotal { m_ledger.day, into.today });
     if (into.week.size() > 7)
         into.week.erase(into.week.begin(), into.week.end() - 7);
-    engine::assignHeat(into.heat, heat);
+    assignHeat(into.heat, heat);
     into.displays = m_map.displays();
     into.isMoving = isMovingAt(at);
     into.isPaused = m_gate.userPause.isActive(now);
@@ -434,7 +434,7 @@ LiveSnapshot OdometerEngine::makeSnapshot()
 void OdometerEngine::publishNow(Duration at, Instant now)
 {
     m_throttle.forcePublish(at, isMovingAt(at));
-    engine::assignHeat(m_publishedHeat, m_ledger.grids);
+    assignHeat(m_publishedHeat, m_ledger.grids);
     fillSnapshot(m_snapshot, now, at, m_publishedHeat);
     if (m_publish)
         m_publish(m_snapshot);
@@ -443,7 +443,7 @@ void OdometerEngine::publishNow(Duration at, Instant now)
 void OdometerEngine::publishThrottled(Instant now, Duration at, bool heat)
 {
     if (heat)
-        engine::assignHeat(m_publishedHeat, m_ledger.grids);
+        assignHeat(m_publishedHeat, m_ledger.grids);
     fillSnapshot(m_snapshot, now, at, m_publishedHeat);
     if (m_publish)
         m_publish(m_snapshot);

@@ -7,10 +7,15 @@
 
 #include <QAbstractEventDispatcher>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -25,12 +30,30 @@ namespace stridelog {
 // the main thread swaps the filled slots out and hands each one on: four
 // snapshots a second cost no allocation of their own, and one wake-up of
 // the main thread takes every snapshot that came meanwhile, in order. The
-// wake-up is a plain posted function rather than a coroutine hop: a publish
-// that arrives as the program quits is dropped with its snapshot, where a
-// suspended coroutine would be left behind for good.
+// wake-up is a write to an event counter the main thread's loop watches (a
+// posted function where the system gave no counter): posting would
+// allocate an event and its function on the engine's tick for every
+// snapshot. Neither is a coroutine hop: a publish that arrives as the
+// program quits is dropped with its snapshot, where a suspended coroutine
+// would be left behind for good.
 struct LiveState::Delivery {
+    Delivery()
+        : wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    {
+    }
+    ~Delivery()
+    {
+        if (wakeFd >= 0)
+            ::close(wakeFd);
+    }
+    Delivery(const Delivery&) = delete;
+    Delivery& operator=(const Delivery&) = delete;
+
     std::mutex lock;
     QPointer<LiveState> live;
+    // Written once per wake-up, read by the main thread's notifier; -1 when
+    // the system gave no counter (the wake-up is then posted).
+    const int wakeFd;
     uint64_t nextSequence = 0;
     // Under the lock: the slots the engine fills, how many hold a snapshot
     // not handed on yet, and whether a wake-up of the main thread is on its
@@ -67,14 +90,30 @@ struct LiveState::Delivery {
                 delivery->filling.push_back(snapshot);
                 delivery->fillingSequences.push_back(sequence);
             } else {
-                delivery->filling[delivery->filled] = snapshot;
+                assignSnapshot(delivery->filling[delivery->filled], snapshot);
                 delivery->fillingSequences[delivery->filled] = sequence;
             }
             ++delivery->filled;
             wake = !std::exchange(delivery->wakeUpPosted, true);
         }
-        if (wake)
+        if (!wake)
+            return;
+        if (delivery->wakeFd >= 0) {
+            const uint64_t one = 1;
+            // Full only after 2^64 - 2 unread wake-ups; one is enough anyway.
+            [[maybe_unused]] const ssize_t written = ::write(delivery->wakeFd, &one, sizeof one);
+        } else {
             async::postToMainThread([delivery]() { handOver(delivery); });
+        }
+    }
+
+    // Main thread: the counter was written; clears it, then hands on what
+    // came. A write after the clear wakes the notifier again.
+    static void woken(const std::shared_ptr<Delivery>& delivery)
+    {
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t got = ::read(delivery->wakeFd, &count, sizeof count);
+        handOver(delivery);
     }
 
     static void deliver(Delivery& delivery, const LiveSnapshot& snapshot, uint64_t sequence)
@@ -139,6 +178,10 @@ LiveState::LiveState(std::shared_ptr<const TimeSource> time, Units units, Locale
     menuBarText_ = menuBarText(snapshot_);
     delivery_ = std::make_shared<Delivery>();
     delivery_->live = this;
+    if (delivery_->wakeFd >= 0) {
+        auto* wake = new QSocketNotifier(delivery_->wakeFd, QSocketNotifier::Read, this);
+        connect(wake, &QSocketNotifier::activated, this, [delivery = delivery_]() { Delivery::woken(delivery); });
+    }
 }
 
 LiveState::~LiveState() = default;
@@ -221,7 +264,10 @@ void LiveState::receive(const LiveSnapshot& snapshot)
     rate_.record(snapshot.today.distanceM, time_->uptime());
     if (snapshot_ && *snapshot_ == snapshot)
         return;
-    snapshot_ = snapshot;
+    if (snapshot_)
+        assignSnapshot(*snapshot_, snapshot);
+    else
+        snapshot_ = snapshot;
     const bool textMoved = takeText(menuBarText_, menuBarText(snapshot_));
     Q_EMIT snapshotChanged();
     ++appliedCount_;

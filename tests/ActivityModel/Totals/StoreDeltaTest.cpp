@@ -166,3 +166,77 @@ TEST(LiveSnapshot, EqualityComparesEveryField)
     b.heat[kA][HeatLayer::movement] = HeatGrid();
     EXPECT_NE(a, b);
 }
+
+namespace {
+
+// Grids for the displays and layers given, each with one cell counted.
+DisplayHeat heatOf(
+    std::initializer_list<std::pair<const char*, std::vector<HeatLayer>>> displays, uint16_t count)
+{
+    DisplayHeat heat;
+    for (const auto& [display, layers] : displays)
+        for (const HeatLayer layer : layers)
+            heat[DisplayKey(QString::fromLatin1(display))][layer] = gridWith(7, count);
+    return heat;
+}
+
+struct AssignHeatRow {
+    const char* name;
+    DisplayHeat into;
+    DisplayHeat from;
+};
+
+class AssignHeat : public ::testing::TestWithParam<AssignHeatRow> { };
+
+} // namespace
+
+// In place when the displays and layers are the same, anew otherwise:
+// either way the grids end as the source's.
+TEST_P(AssignHeat, EndsWithTheSourcesGrids)
+{
+    AssignHeatRow row = GetParam();
+    assignHeat(row.into, row.from);
+    EXPECT_EQ(row.into, row.from);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AssignHeat,
+    ::testing::Values(AssignHeatRow { "SameDisplaysAndLayers",
+                          heatOf({ { "uuid:A", { HeatLayer::movement, HeatLayer::clicks } },
+                                     { "uuid:B", { HeatLayer::movement } } },
+                              1),
+                          heatOf({ { "uuid:A", { HeatLayer::movement, HeatLayer::clicks } },
+                                     { "uuid:B", { HeatLayer::movement } } },
+                              9) },
+        AssignHeatRow { "AnotherDisplay", heatOf({ { "uuid:A", { HeatLayer::movement } } }, 1),
+            heatOf({ { "uuid:B", { HeatLayer::movement } } }, 9) },
+        AssignHeatRow { "ALayerMore", heatOf({ { "uuid:A", { HeatLayer::movement } } }, 1),
+            heatOf({ { "uuid:A", { HeatLayer::movement, HeatLayer::clicks } } }, 9) },
+        AssignHeatRow { "ADisplayFewer",
+            heatOf({ { "uuid:A", { HeatLayer::movement } }, { "uuid:B", { HeatLayer::movement } } }, 1),
+            heatOf({ { "uuid:A", { HeatLayer::movement } } }, 9) },
+        AssignHeatRow { "IntoNothing", {}, heatOf({ { "uuid:A", { HeatLayer::movement } } }, 9) },
+        AssignHeatRow { "FromNothing", heatOf({ { "uuid:A", { HeatLayer::movement } } }, 1), {} }),
+    [](const ::testing::TestParamInfo<AssignHeatRow>& info) { return std::string(info.param.name); });
+
+TEST(LiveSnapshotAssign, EveryFieldIsCopied)
+{
+    LiveSnapshot from;
+    from.capturedAt = Instant(1000);
+    from.today = Totals(12.5, ClickTotals { 1, 2, 3 }, 0.25, 4);
+    from.todayHours = DayBreakdown(day("2024-03-14"), { bucket(kTen, "uuid:A", 2.5) }, { { kTen, 3 } }, 1.25);
+    from.lifetime = Totals(99.0, ClickTotals { 4, 5, 6 }, 1.5, 7);
+    from.week = { DayTotal { day("2024-03-14"), from.today } };
+    from.heat = heatOf({ { "uuid:A", { HeatLayer::movement } } }, 3);
+    from.isMoving = true;
+    from.isPaused = true;
+    from.storeHealth.inMemory = true;
+    from.storeHealth.failingSince = Instant(900);
+    LiveSnapshot into;
+    into.heat = heatOf({ { "uuid:A", { HeatLayer::movement } } }, 1);
+    into.week = { DayTotal { day("2024-03-13"), Totals {} }, DayTotal { day("2024-03-14"), Totals {} } };
+    assignSnapshot(into, from);
+    EXPECT_EQ(into, from);
+    LiveSnapshot fresh;
+    assignSnapshot(fresh, from);
+    EXPECT_EQ(fresh, from);
+}
