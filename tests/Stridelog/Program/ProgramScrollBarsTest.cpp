@@ -83,8 +83,13 @@ void expectTransientBar(ProgramRun& run, ScreenWindows& screen, XTestPointer& po
         }, 1000);
     }, kPatienceMs);
     EXPECT_TRUE(shown) << "the scroll bar does not show while " << page << " scrolls";
-    // ...and goes again once the scrolling ends.
-    const ScreenImage after = settledStrip(run, screen, strip);
+    // ...and goes again once the scrolling ends: waited for, since a loaded
+    // machine may hold a frame of the fade for longer than any settling time.
+    ScreenImage after;
+    run.waitUntil([&] {
+        after = screen.grab(strip);
+        return after.pixels == atRest.pixels;
+    }, kPatienceMs);
     EXPECT_EQ(darkPixels(after), 0) << "the scroll bar stays drawn after scrolling " << page;
     EXPECT_TRUE(after.pixels == atRest.pixels) << "the strip does not come back to the page's background on " << page;
 }

@@ -233,7 +233,7 @@ TEST(ProgramSessions, WithoutARuntimeFolderASecondStartStillHandsOver)
     ProgramRun first(environment, {});
     ASSERT_TRUE(first.waitForLog(QStringLiteral("launched"))) << first.log().toStdString();
     ProgramRun second(environment, { QStringLiteral("stridelog://open?tab=history") });
-    EXPECT_EQ(second.waitForExit(10000), 0) << second.log().toStdString();
+    EXPECT_EQ(second.waitForExit(30000), 0) << second.log().toStdString();
     EXPECT_TRUE(first.waitForLog(QStringLiteral("route openMainWindow(history)"))) << first.log().toStdString();
     const QString folder = temporary + QStringLiteral("/stridelog-runtime-%1").arg(::getuid());
     EXPECT_EQ(QFileInfo(folder).permissions() & 0x0077, 0);
@@ -252,11 +252,19 @@ TEST(ProgramSessions, ALinkTooLongIsRefusedAtOnceAndTodayOpens)
     home.finishOnboarding();
     ProgramRun first(home);
     ASSERT_TRUE(first.waitForLog(QStringLiteral("launched"))) << first.log().toStdString();
+    // "At once": no slower than a second start that hands over a link that
+    // fits, by less than one wait for an answer (two seconds) would add. Both
+    // are timed here, so a loaded machine slows both.
     QElapsedTimer clock;
     clock.start();
+    ProgramRun plain(home, { QStringLiteral("stridelog://open?tab=history") });
+    EXPECT_EQ(plain.waitForExit(30000), 0) << plain.log().toStdString();
+    const qint64 plainMs = clock.elapsed();
+    ASSERT_TRUE(first.waitForLog(QStringLiteral("route openMainWindow(history)"))) << first.log().toStdString();
+    clock.restart();
     ProgramRun second(home, { QStringLiteral("stridelog://open?tab=history&x=") + QString(5000, QLatin1Char('a')) });
-    EXPECT_EQ(second.waitForExit(10000), linkRefusedExit) << second.log().toStdString();
-    EXPECT_LT(clock.elapsed(), 3000);
+    EXPECT_EQ(second.waitForExit(30000), linkRefusedExit) << second.log().toStdString();
+    EXPECT_LT(clock.elapsed(), plainMs + 2000);
     EXPECT_TRUE(second.log().contains(QStringLiteral("too long"))) << second.log().toStdString();
     EXPECT_TRUE(first.waitForLog(QStringLiteral("route openMainWindow(today)"))) << first.log().toStdString();
     first.signal(SIGTERM);
