@@ -278,6 +278,10 @@ private:
     // dayTotals() over all days once per connection, then kept current by
     // each write. Throws as dayTotals() when they must be read and cannot be.
     const std::vector<DayTotal>& allDayTotals();
+    // The totals of the days of `range` that have rows: from the held totals,
+    // or, while they are not held and the range is short, read for the range
+    // alone. Throws as dayTotals().
+    std::vector<DayTotal> dayTotalsIn(const DayRange& range);
     // After a committed write: the days it touched are read again. Never throws.
     void refreshDayTotals(const StoreDelta& delta);
     // After anything that may have changed rows untracked: read all again on need.

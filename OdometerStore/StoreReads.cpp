@@ -179,15 +179,7 @@ std::vector<DayTotal> OdometerStore::dayTotals(const QString& whereClause, SQLit
 
 QCoro::Task<std::vector<DayTotal>> OdometerStore::days(DayRange range)
 {
-    auto work = [this, range] {
-        const std::vector<DayTotal>& all = allDayTotals();
-        const auto first = std::lower_bound(all.begin(), all.end(), range.lower,
-            [](const DayTotal& total, const DayKey& day) { return total.day < day; });
-        std::vector<DayTotal> result;
-        for (auto it = first; it != all.end() && it->day <= range.upper; ++it)
-            result.push_back(*it);
-        return result;
-    };
+    auto work = [this, range] { return dayTotalsIn(range); };
     co_return co_await operation("days(in:)", {}, std::move(work));
 }
 
