@@ -37,6 +37,7 @@
 #include <mutex>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 namespace stridelog {
 
@@ -122,6 +123,13 @@ public:
     QCoro::Task<std::vector<KeyHour>> keyHours(DayKey day) override;
     QCoro::Task<std::vector<DayTotal>> days(DayRange range) override;
     QCoro::Task<LifetimeTotals> lifetime() override;
+    // Reads the lifetime's figures now, on the store's thread, without
+    // waiting: the next lifetime() takes them when nothing has changed the
+    // database since (this connection's writes, another connection's, the
+    // schema), else reads again. For a lifetime() that is sure to follow
+    // soon (the engine's as counting starts), while the store is otherwise
+    // idle. Failures are dropped: that lifetime() reads and reports them.
+    void readLifetimeAhead();
     QCoro::Task<Records> records() override;
     QCoro::Task<std::optional<HeatGrid>> heat(DayKey day, DisplayKey display, HeatLayer layer) override;
     QCoro::Task<std::optional<HeatGrid>> heat(DayRange days, DisplayKey display, HeatLayer layer) override;
@@ -278,6 +286,10 @@ private:
     // dayTotals() over all days once per connection, then kept current by
     // each write. Throws as dayTotals() when they must be read and cannot be.
     const std::vector<DayTotal>& allDayTotals();
+    // The totals of the days of `range` that have rows: from the held totals,
+    // or, while they are not held and the range is short, read for the range
+    // alone. Throws as dayTotals().
+    std::vector<DayTotal> dayTotalsIn(const DayRange& range);
     // After a committed write: the days it touched are read again. Never throws.
     void refreshDayTotals(const StoreDelta& delta);
     // After anything that may have changed rows untracked: read all again on need.
@@ -358,6 +370,22 @@ private:
     StoreTestHooks hooks_;
     int64_t clampedInApply_ = 0;
     int64_t clampedValueTotal_ = 0;
+    // The figures of lifetime() without its start day, and what stamps the
+    // database they were read from (readLifetimeAhead()).
+    struct LifetimeFigures {
+        Totals totals;
+        int64_t daysTracked = 0;
+    };
+    struct DatabaseStamp {
+        uint64_t serial = 0;
+        int64_t changes = 0;
+        int64_t dataVersion = 0;
+        int64_t schemaVersion = 0;
+        bool operator==(const DatabaseStamp&) const = default;
+    };
+    LifetimeFigures lifetimeFiguresNow();
+    DatabaseStamp databaseStampNow();
+    std::optional<std::pair<LifetimeFigures, DatabaseStamp>> lifetimeAhead_;
     // Ascending by day; valid while dayTotalsOf_ is db_'s serial (0: none).
     std::vector<DayTotal> dayTotals_;
     uint64_t dayTotalsOf_ = 0;

@@ -359,6 +359,11 @@ std::optional<int64_t> SQLiteConnection::scalarInt64(const QString& sql, SQLiteV
     return queryFirst(sql, values, [](Statement& row) { return row.int64(0); });
 }
 
+int64_t SQLiteConnection::totalChanges() const
+{
+    return handle_ ? int64_t(sqlite3_total_changes64(handle_)) : 0;
+}
+
 int64_t SQLiteConnection::userVersion()
 {
     Statement statement(QStringLiteral("PRAGMA user_version"), *this);

@@ -184,6 +184,9 @@ public:
     bool isWritable() const;
     bool isOpen() const { return handle_ != nullptr; }
     sqlite3* handle() const { return handle_; }
+    // Rows this connection has inserted, changed or deleted since it opened
+    // (sqlite3_total_changes64; rolled-back ones included); 0 when closed.
+    int64_t totalChanges() const;
 
     // When present, every statement's SQL is appended just before it runs.
     // Absent after opening; the application never sets it (tests do).

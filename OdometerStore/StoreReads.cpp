@@ -179,40 +179,70 @@ std::vector<DayTotal> OdometerStore::dayTotals(const QString& whereClause, SQLit
 
 QCoro::Task<std::vector<DayTotal>> OdometerStore::days(DayRange range)
 {
-    auto work = [this, range] {
-        const std::vector<DayTotal>& all = allDayTotals();
-        const auto first = std::lower_bound(all.begin(), all.end(), range.lower,
-            [](const DayTotal& total, const DayKey& day) { return total.day < day; });
-        std::vector<DayTotal> result;
-        for (auto it = first; it != all.end() && it->day <= range.upper; ++it)
-            result.push_back(*it);
-        return result;
-    };
+    auto work = [this, range] { return dayTotalsIn(range); };
     co_return co_await operation("days(in:)", {}, std::move(work));
 }
 
 QCoro::Task<LifetimeTotals> OdometerStore::lifetime()
 {
     auto work = [this] {
+        std::optional<std::pair<LifetimeFigures, DatabaseStamp>> ahead;
+        ahead.swap(lifetimeAhead_);
+        const LifetimeFigures figures
+            = ahead && ahead->second == databaseStampNow() ? ahead->first : lifetimeFiguresNow();
         LifetimeTotals lifetime = LifetimeTotals::empty(DayKey());
-        // Every row counts, whatever its day text.
-        if (auto row = db_->queryFirst(kLifetime, {}, [](Statement& row) {
-                return std::pair(Totals(row.real(0), ClickTotals { row.int64(1), row.int64(2), row.int64(3) },
-                                     row.real(4), row.int64(5)),
-                    row.int64(6));
-            })) {
-            lifetime.totals = row->first;
-            lifetime.daysTracked = row->second;
-        }
-        const auto keys = db_->queryFirst(kLifetimeKeys, {}, [](Statement& row) {
-            return row.isNull(0) ? std::optional<int64_t>() : std::optional<int64_t>(row.int64(0));
-        });
-        if (keys && *keys)
-            lifetime.totals.keyPresses = **keys;
+        lifetime.totals = figures.totals;
+        lifetime.daysTracked = figures.daysTracked;
         lifetime.trackingSince = trackingSinceNow();
         return lifetime;
     };
     co_return co_await operation("lifetime()", {}, std::move(work));
+}
+
+OdometerStore::LifetimeFigures OdometerStore::lifetimeFiguresNow()
+{
+    LifetimeFigures figures;
+    // Every row counts, whatever its day text.
+    if (auto row = db_->queryFirst(kLifetime, {}, [](Statement& row) {
+            return std::pair(Totals(row.real(0), ClickTotals { row.int64(1), row.int64(2), row.int64(3) },
+                                 row.real(4), row.int64(5)),
+                row.int64(6));
+        })) {
+        figures.totals = row->first;
+        figures.daysTracked = row->second;
+    }
+    const auto keys = db_->queryFirst(kLifetimeKeys, {}, [](Statement& row) {
+        return row.isNull(0) ? std::optional<int64_t>() : std::optional<int64_t>(row.int64(0));
+    });
+    if (keys && *keys)
+        figures.totals.keyPresses = **keys;
+    return figures;
+}
+
+// Whatever changes rows changes one of these: this connection's inserts,
+// updates and deletes (counted even when rolled back), a commit of another
+// connection, a table made or dropped, another connection (a reopen).
+OdometerStore::DatabaseStamp OdometerStore::databaseStampNow()
+{
+    return DatabaseStamp { db_->serial(), db_->totalChanges(),
+        db_->scalarInt64(QStringLiteral("PRAGMA data_version")).value_or(-1),
+        db_->scalarInt64(QStringLiteral("PRAGMA schema_version")).value_or(-1) };
+}
+
+void OdometerStore::readLifetimeAhead()
+{
+    post([this] {
+        lifetimeAhead_.reset();
+        if (isClosed_)
+            return;
+        try {
+            const DatabaseStamp before = databaseStampNow();
+            LifetimeFigures figures = lifetimeFiguresNow();
+            lifetimeAhead_.emplace(std::move(figures), before);
+        } catch (...) {
+            lifetimeAhead_.reset(); // lifetime() reads again and reports it
+        }
+    });
 }
 
 Records OdometerStore::recordsNow()

@@ -530,6 +530,9 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         env.m_trackingSince = DayKey(time->now(), systemCalendar);
     }
     endLaunchIfQuit(running);
+    // The engine's start reads the lifetime last of all before it counts; the
+    // store reads it while the rest of the root is built.
+    store->readLifetimeAhead();
 
     // The badge tracker, over the same store, settings and clock.
     env.m_badges = std::make_unique<BadgeTracker>(BadgeTracker::Store::of(store), settings, time,

@@ -1,4 +1,5 @@
-// The store answers days and records from per-day totals it holds in memory.
+// The store answers days and records from per-day totals it holds in memory
+// (a short range of days before they are held, by reading it alone).
 // Whatever happened to the file, they must equal the sums over its hour rows
 // and key hours to the last bit, as a second connection reads them: after
 // writes that add to held days and open new ones, a write that failed, a
@@ -87,12 +88,18 @@ public:
         return result;
     }
 
+    // A short range is read by itself while the totals are not held (as the
+    // store opens, after whatever dropped them), and from them once they are:
+    // both give the sums of the rows.
     void expectTotalsOfTheRows()
     {
         const std::vector<DayTotal> truth = sumsOfTheRows();
-        EXPECT_EQ(await(store->days(allDays())), truth);
         const std::vector<DayTotal> middle(truth.begin() + (truth.size() > 2 ? 1 : 0),
             truth.end() - (truth.size() > 2 ? 1 : 0));
+        if (!middle.empty()) {
+            EXPECT_EQ(await(store->days(DayRange { middle.front().day, middle.back().day })), middle);
+        }
+        EXPECT_EQ(await(store->days(allDays())), truth);
         if (!middle.empty()) {
             EXPECT_EQ(await(store->days(DayRange { middle.front().day, middle.back().day })), middle);
         }
