@@ -22,8 +22,19 @@ SingleInstanceLock::SingleInstanceLock(const QString& path)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         throw Failure::unavailable(errno);
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // A second start looks at the lock by taking it and letting it go at
+    // once: held for that moment, it is tried again a few times before it
+    // counts as another program's, which holds it for its whole life.
+    constexpr int attempts = 5;
+    constexpr useconds_t pauseMicroseconds = 10'000;
+    for (int attempt = 1;; ++attempt) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            break;
         const int error = errno;
+        if (error == EWOULDBLOCK && attempt < attempts) {
+            ::usleep(pauseMicroseconds);
+            continue;
+        }
         ::close(fd);
         if (error == EWOULDBLOCK)
             throw Failure::heldElsewhere();

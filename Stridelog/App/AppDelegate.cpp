@@ -201,10 +201,18 @@ AppDelegate::HandOver AppDelegate::takeOverOrHandOver(const std::vector<QUrl>& u
             if (delivered)
                 return *delivered;
         }
-        // Nobody listens here, yet the store is locked: the program counts
-        // in a session whose sockets this one cannot reach.
-        if (storeLockHeld(lockPath))
+        // Nobody listened, yet the store is locked. A program listens before
+        // it takes the lock, so one that started beside this one may have
+        // done both since the delivery above: asked once more, it answers
+        // now. Still nobody: the program counts in a session whose sockets
+        // this one cannot reach.
+        if (storeLockHeld(lockPath)) {
+            if (socket) {
+                if (const std::optional<HandOver> delivered = deliverToRunningInstance(*socket, urls))
+                    return *delivered;
+            }
             return HandOver::countingElsewhere;
+        }
         if (!socket)
             return HandOver::none;
         m_activation = std::make_unique<ActivationChannel>(*socket);
