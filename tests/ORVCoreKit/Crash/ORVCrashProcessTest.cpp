@@ -258,11 +258,17 @@ TEST_F(ORVCrashProcessTest, TwoStartupCrashesInARowHoldTheThirdLaunch)
         EXPECT_EQ(r.build, QStringLiteral("100"));
         EXPECT_TRUE(r.crashedAt.has_value());
         EXPECT_TRUE(r.handlerLog && r.handlerLog->contains(QLatin1String("ORVCRASH 1")));
-        // Image lines carry the program's path as the loader names it.
+        // Image lines carry the program's path as the loader names it, with
+        // the home folder as "~": a build in the user's own clone under their
+        // home must not put the home's path in a record that may be sent.
         EXPECT_TRUE(r.handlerLog
-            && r.handlerLog->contains(QRegularExpression(QStringLiteral("\\nI \\d+ \\S+ /\\S.*/")
+            && r.handlerLog->contains(QRegularExpression(QStringLiteral("\\nI \\d+ \\S+ (?:/|~/)\\S.*/")
                 + QRegularExpression::escape(QFileInfo(QCoreApplication::applicationFilePath()).fileName()) + QStringLiteral("\\n"))))
             << (r.handlerLog ? r.handlerLog->toStdString() : std::string());
+        const QString home = ORVStorage::homeDirectory();
+        if (home != QLatin1String("/") && QCoreApplication::applicationFilePath().startsWith(home + QLatin1Char('/'))) {
+            EXPECT_FALSE(r.handlerLog && r.handlerLog->contains(home + QLatin1Char('/'))) << r.handlerLog->toStdString();
+        }
         expectFrameInThisProgram(r);
     }
     // The segmentation fault's first frame is the faulting write itself.
