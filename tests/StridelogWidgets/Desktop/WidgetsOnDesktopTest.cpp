@@ -41,6 +41,7 @@ namespace stridelog {
 namespace {
 
 constexpr int desktopWaitMs = 30000;
+constexpr int panelStartWaitMs = 120000;
 
 bool waitUntil(const std::function<bool()>& condition)
 {
@@ -334,8 +335,13 @@ protected:
         ASSERT_TRUE(x.display());
         ASSERT_TRUE(windowManager && windowManager->state() == QProcess::Running) << "openbox did not start";
         ASSERT_TRUE(panelProcess && panelProcess->state() == QProcess::Running) << "lxqt-panel did not start";
-        ASSERT_TRUE(waitUntil([this] { return !x.clientsOfClass(QStringLiteral("lxqt-panel")).empty(); }))
-            << "the panel never came up";
+        // The panel's first start on a busy machine may wait out a desktop
+        // service's answer (a session bus call gives up after 25 s), so its
+        // first window gets a longer patience than what the cases wait for.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [this] { return !x.clientsOfClass(QStringLiteral("lxqt-panel")).empty(); }, panelStartWaitMs))
+            << "the panel never came up; it said:\n"
+            << panelLog().toStdString();
         // The panel has taken its strip off the work area.
         ASSERT_TRUE(waitUntil([this] { return x.workArea().isValid() && x.workArea().height() < 1080; }));
         ASSERT_TRUE(home.isValid());
@@ -431,6 +437,12 @@ protected:
     QTemporaryDir home { test::shortTemporaryFolder() };
     std::vector<std::unique_ptr<QProcess>> hosts;
     std::vector<Window> ordinary;
+
+    static QString panelLog()
+    {
+        QFile log(desktopHome->path() + QStringLiteral("/panel.log"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : log.errorString();
+    }
 
     static inline QTemporaryDir* desktopHome = nullptr;
     static inline QProcess* windowManager = nullptr;
