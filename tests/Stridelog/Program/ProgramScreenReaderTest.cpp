@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <utility>
 
 namespace stridelog::test::screenreader {
 namespace {
@@ -569,7 +570,8 @@ TEST_F(ProgramScreenReaderTest, ThePopoverIsAWindowOfTheApplication)
 // Where the focus goes first, heard from before the window opens (a cycle
 // read afterwards is a ring: it cannot tell where it starts). The popover
 // opens with nothing focused and its first Tab goes to the first control
-// on screen, the keys row among the tiles; the main window opens with its
+// on screen: the month's challenge row when the month has one, else the
+// keys row among the tiles; the main window opens with its
 // page list focused, not an element without a name.
 TEST_F(ProgramScreenReaderTest, TheFirstFocusIsTheFirstControlOnScreen)
 {
@@ -594,7 +596,29 @@ TEST_F(ProgramScreenReaderTest, TheFirstFocusIsTheFirstControlOnScreen)
     ASSERT_TRUE(run->waitUntil([&] { return !(taken = watch.taken()).empty(); }, kFocusMoveMs)) << "the first Tab was not heard";
     std::printf("[ first tab] %s\n", taken.front().line().toStdString().c_str());
     EXPECT_EQ(taken.front().role(), QStringLiteral("push button")) << taken.front().line().toStdString();
-    EXPECT_TRUE(taken.front().name().startsWith(QStringLiteral("Keys"))) << taken.front().line().toStdString();
+    // The popover's first control on screen, topmost then leading, read
+    // once the Tab is heard (a row may come after the window opened): the
+    // month's challenge row once the month has one, else the keys row.
+    const std::vector<ReadElement> now = reader->tree();
+    const std::optional<ReadElement> popover = first(now, [](const ReadElement& e) {
+        return e.depth() == 0 && e.name() == QStringLiteral("Stridelog");
+    });
+    ASSERT_TRUE(popover);
+    std::optional<ReadElement> firstControl;
+    const auto at = [](const ReadElement& e) {
+        const QJsonArray box = e.raw.value(QStringLiteral("extents")).toArray();
+        return std::pair(box.size() == 4 ? box[1].toInt() : 0, box.size() == 4 ? box[0].toInt() : 0);
+    };
+    for (const ReadElement& e : windowElements(now, *popover)) {
+        if (e.role() == QStringLiteral("push button") && e.has(QStringLiteral("focusable"))
+            && (!firstControl || at(e) < at(*firstControl)))
+            firstControl = e;
+    }
+    ASSERT_TRUE(firstControl) << ScreenReaderView::describe(now).toStdString();
+    EXPECT_EQ(taken.front().name(), firstControl->name()) << taken.front().line().toStdString();
+    if (!firstControl->description().startsWith(QStringLiteral("Opens Challenges"))) {
+        EXPECT_TRUE(taken.front().name().startsWith(QStringLiteral("Keys"))) << taken.front().line().toStdString();
+    }
 
     const std::optional<ReadElement> open = first(tree, roleNamed(QStringLiteral("push button"), QStringLiteral("Open Stridelog")));
     ASSERT_TRUE(open);
