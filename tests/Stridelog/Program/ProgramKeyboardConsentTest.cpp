@@ -8,11 +8,14 @@
 #include "Program/ProgramUser.h"
 
 
+#include <QRegularExpression>
 #include <QSettings>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
+#include <optional>
 
 namespace stridelog::test::keyboardconsent {
 namespace {
@@ -29,6 +32,20 @@ bool countingStored(const ProgramHome& home)
 {
     QSettings settings(settingsFile(home), QSettings::IniFormat);
     return settings.value(QStringLiteral("keyboardCountingEnabled"), false).toBool();
+}
+
+// Today's key presses in the program's last "today:" line; nothing while
+// that line says keys are off (or none was written yet).
+std::optional<int64_t> todayKeysLogged(ProgramRun& run)
+{
+    static const QRegularExpression keys(QStringLiteral(", (\\d+) keys,"));
+    const QString log = run.log();
+    const qsizetype at = log.lastIndexOf(QStringLiteral("today: "));
+    if (at < 0)
+        return std::nullopt;
+    const QString line = log.mid(at, log.indexOf(QLatin1Char('\n'), at) - at);
+    const QRegularExpressionMatch match = keys.match(line);
+    return match.hasMatch() ? std::optional<int64_t>(match.captured(1).toLongLong()) : std::nullopt;
 }
 
 // A window of the program other than `main`, between `minWidth` and
@@ -110,12 +127,17 @@ TEST(ProgramKeyboardConsentTest, TheSwitchAsksForConsentEveryTimeAndKeepOrDelete
         EXPECT_TRUE(run.waitUntil([&] { return otherWindow(screen, run, main, 560, 720).isEmpty(); }, 20000))
             << "the sheet stays";
         EXPECT_TRUE(run.waitUntil([&] { return countingStored(home); }, 20000)) << "not stored once agreed";
+        // Today's count as the program shows it once counting is on: a day
+        // that began since the last round starts from nothing.
+        std::optional<int64_t> before;
+        EXPECT_TRUE(run.waitUntil([&] { return (before = todayKeysLogged(run)).has_value(); }, 20000))
+            << "no key count once agreed\n" << run.log().right(2000).toStdString();
         for (int i = 0; i < 5; ++i) {
             keyboard.press("Shift_L");
             pace();
         }
         pressed += 5;
-        EXPECT_TRUE(run.waitForLog(QStringLiteral(" %1 keys").arg(pressed), 20000))
+        EXPECT_TRUE(run.waitUntil([&] { return todayKeysLogged(run) == before.value_or(0) + 5; }, 20000))
             << "the keys pressed after agreeing, and only those\n" << run.log().right(2000).toStdString();
 
         // Off: the keep-or-delete question; kept.
