@@ -335,11 +335,20 @@ protected:
         ASSERT_TRUE(x.display());
         ASSERT_TRUE(windowManager && windowManager->state() == QProcess::Running) << "openbox did not start";
         ASSERT_TRUE(panelProcess && panelProcess->state() == QProcess::Running) << "lxqt-panel did not start";
-        // The panel's first start on a busy machine may wait out a desktop
-        // service's answer (a session bus call gives up after 25 s), so its
-        // first window gets a longer patience than what the cases wait for.
+        // The panel's window can be made and still not be managed: openbox
+        // was seen to sleep with the panel's map request already read, until
+        // the next event reached it. Each look that finds no panel sends it
+        // one (a switch to the workspace already shown, which changes
+        // nothing), and the first start gets a longer patience than what the
+        // cases wait for.
         ASSERT_TRUE(QTest::qWaitFor(
-            [this] { return !x.clientsOfClass(QStringLiteral("lxqt-panel")).empty(); }, panelStartWaitMs))
+            [this] {
+                if (!x.clientsOfClass(QStringLiteral("lxqt-panel")).empty())
+                    return true;
+                x.switchToWorkspace(0);
+                return false;
+            },
+            panelStartWaitMs))
             << "the panel never came up; it said:\n"
             << panelLog().toStdString();
         // The panel has taken its strip off the work area.
