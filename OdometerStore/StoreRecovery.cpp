@@ -857,9 +857,11 @@ std::vector<StoreRecovery::Backup> StoreRecovery::backups() const
         if (!day)
             continue;
         Ranked ranked { { *day, name }, true, std::nullopt };
-        if (today_ && *day > *today_) {
-            // Written while the clock ran ahead, or planted: its name says
-            // nothing of when it was made.
+        if (today_ && *day >= *today_) {
+            // A daily backup is named for the day before the one it was
+            // made on, so yesterday at the latest: one named for today or
+            // later was written while the clock ran ahead, or planted, and
+            // its name says nothing of when it was made.
             ranked.held = heldIn(inBackups(name), *today_);
             if (ranked.held->latestDay) {
                 static const Calendar utc = Calendar::gregorian(TimeZone::utc());

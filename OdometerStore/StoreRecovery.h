@@ -32,9 +32,9 @@ public:
     // A file named like a backup followed by one of these belongs to it.
     static const QStringList& sideFileSuffixes();
 
-    // `today` is the day of the clock now: a backup named for a day after
-    // it was written while the clock ran ahead (or planted) and does not
-    // rank by its name. Without it every name ranks as written.
+    // `today` is the day of the clock now: a daily backup is named for
+    // yesterday at the latest, so one named for today or later was written
+    // while the clock ran ahead (or planted) and does not rank by its name. Without it every name ranks as written.
     StoreRecovery(QString directory, StoreNaming naming, FileSystem& fileSystem,
         std::optional<DayKey> today = std::nullopt);
 
@@ -52,7 +52,7 @@ public:
     // Removes the quarantined files of all but the two newest stamps.
     void pruneQuarantined();
     // The backups in "Backups", newest first. A backup ranks by the day in
-    // its name, unless that day lies after today: then by what it holds, as
+    // its name, unless that day is today or later: then by what it holds, as
     // the day before the latest day up to today it holds counts of (last
     // when it holds none), and that is the day it is listed with. Of two on
     // the same day, the one holding more comes first.
