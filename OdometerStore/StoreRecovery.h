@@ -5,6 +5,7 @@
 // FileSystem, takes every name from StoreNaming, never throws and ignores file
 // errors unless it says otherwise.
 #include "AppGroup/Naming/StoreNaming.h"
+#include "OdometerStore/SalvageLoss.h"
 
 #include <QString>
 
@@ -47,6 +48,10 @@ public:
     // companion that cannot be moved anywhere is. True when the database file
     // is no longer in the data folder.
     bool quarantine(Instant now);
+    // Copies the database and its "-wal" file into "Backups" under the
+    // quarantine name for `now`, leaving them in place: the log that SQLite
+    // will replay only in part is kept as it was. True when both were copied.
+    bool keepCopies(Instant now);
     // Where the last quarantine() put the database file.
     const std::optional<QString>& lastQuarantinePath() const { return lastQuarantinePath_; }
     // Removes the quarantined files of all but the two newest stamps.
@@ -84,7 +89,11 @@ public:
         int64_t fromDamaged = 0;
         int64_t fromBackups = 0;
         int64_t leftOut = 0;
-        bool metDamage = false;
+        bool metDamage = false; // a page of the damaged file did not read
+        // What that cost the history: rows known to be lost (no source gave
+        // them back), possibly lost (a backup's older row stands in, or
+        // nothing tells which rows there were), or nothing.
+        SalvageLoss loss = SalvageLoss::none;
     };
     // Builds in `into` (empty, at this build's schema) what a repair keeps:
     // first every row still readable in the damaged database at

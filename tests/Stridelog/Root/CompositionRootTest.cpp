@@ -126,6 +126,44 @@ TEST_F(CompositionRootTest, NewerSchemaAlertComesAtEveryLaunch)
     EXPECT_EQ(alertTitles.count(title), 2);
 }
 
+// A distance lost at quit under one small unit is told as less than one
+// unit, never as "0 ft"; a larger one as its rounded-down total.
+struct LostDistanceCase {
+    const char* name;
+    Units units;
+    const char* note; // the lost counts of the note the quit left
+    const char* told;
+};
+
+class LostDistanceAtQuit : public CompositionRootTest, public ::testing::WithParamInterface<LostDistanceCase> { };
+
+TEST_P(LostDistanceAtQuit, IsToldAsItIs)
+{
+    launch()->shutDown();
+    settings->set(std::optional<Units>(GetParam().units), SettingKeys::units);
+    QFile note(dataFolder + QStringLiteral("/unsaved-at-quit.json"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write(QByteArray(GetParam().note) + R"(,"keyPresses":0,"at":1773568800,"why":"writeFailed"})");
+    note.close();
+    alertMessages.clear();
+    launch()->shutDown();
+    ASSERT_EQ(alertMessages.size(), 1) << alertMessages.join(u'\n').toStdString();
+    EXPECT_TRUE(alertMessages.front().endsWith(QString::fromUtf8(GetParam().told) + QStringLiteral(".")))
+        << alertMessages.front().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LostDistanceAtQuit,
+    ::testing::Values(LostDistanceCase { "ScrollUnderAFoot", Units::imperial,
+                          R"({"distanceM":0,"clicks":0,"scrollM":0.2)", "were lost: less than 1 ft of scrolling" },
+        LostDistanceCase { "ScrollUnderAMetre", Units::metric, R"({"distanceM":0,"clicks":0,"scrollM":0.9)",
+            "were lost: less than 1 m of scrolling" },
+        LostDistanceCase { "PointerUnderAFootAndScroll", Units::imperial,
+            R"({"distanceM":0.1,"clicks":0,"scrollM":3.1)",
+            "were lost: less than 1 ft of pointer travel and 10 ft of scrolling" },
+        LostDistanceCase { "AWholeMetre", Units::metric, R"({"distanceM":1,"clicks":0,"scrollM":0)",
+            "were lost: 1 m of pointer travel" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // What the root has built when the engine starts counting ("counting" is
 // logged at once after the start, on the main thread): the workspace
 // activity source, the desktop's display preferences, the challenge wiring
