@@ -746,6 +746,7 @@ std::optional<StoreOpener::Opened> StoreOpener::openFileIfUsable()
         return opened;
     };
     if (entry == Entry::regularFile) {
+        checkLog();
         const FileCheck::State state = checkFile(path).state;
         if (state == FileCheck::State::unavailable)
             return std::nullopt;
@@ -799,6 +800,10 @@ std::optional<CorruptionNotice> StoreOpener::restoreNewestBackup()
 void StoreOpener::checkLog()
 {
     const QString path = databasePath();
+    // A file this user may not write is not opened now; its log is read
+    // when it is.
+    if (writeProtection(path))
+        return;
     const WriteAheadLogCheck check = checkWriteAheadLog(path + QStringLiteral("-wal"), path);
     if (check.loss == SalvageLoss::none)
         return;
