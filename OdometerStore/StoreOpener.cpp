@@ -868,8 +868,9 @@ StoreOpener::Opened StoreOpener::openFile(const std::optional<CorruptionNotice>&
             upsertMeta(*db, QStringLiteral("salvage_left_out"), QString::number(salvageLeftOut_));
         else
             db->execute(QStringLiteral("DELETE FROM meta WHERE key = 'salvage_left_out'"));
-        // Whether part of the damaged file did not read: counts it held may
-        // be missing, and the notice says so.
+        // What the parts that did not read cost: counts known to be missing
+        // ("1", as earlier versions wrote it), counts that may be missing
+        // ("possible"), or nothing (no row).
         if (notice->kind() == CorruptionNotice::Case::salvaged && loss != SalvageLoss::none)
             upsertMeta(*db, QStringLiteral("salvage_unread"),
                 loss == SalvageLoss::known ? QStringLiteral("1") : QStringLiteral("possible"));
