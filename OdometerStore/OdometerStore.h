@@ -18,6 +18,7 @@
 #include "ActivityModel/Totals/StoreHealth.h"
 #include "ActivityModel/Totals/Totals.h"
 #include "ActivityModel/Calendar/TimeSource.h"
+#include "OdometerStore/SalvageLoss.h"
 #include "OdometerStore/SQLiteConnection.h"
 #include "OdometerStore/StoreError.h"
 #include "AppGroup/Naming/StoreNaming.h"
@@ -178,9 +179,10 @@ public:
     // Rows the repair's salvage left out because their day or month did not
     // read (0 without such a repair); cleared with the notice.
     QCoro::Task<int64_t> salvageLeftOut();
-    // Whether that salvage met parts of the damaged file that did not read,
-    // so that counts it held may be missing; cleared with the notice.
-    QCoro::Task<bool> salvageMissedCounts();
+    // What the parts of the damaged file (or its write-ahead log) that did
+    // not read cost: counts known to be missing, counts that may be missing,
+    // or nothing; cleared with the notice.
+    QCoro::Task<SalvageLoss> salvageLoss();
 
     // The quit flush: applies with reason quit on the store's thread and blocks
     // the calling thread for at most `timeout`. True when the apply

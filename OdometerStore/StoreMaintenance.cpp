@@ -193,14 +193,19 @@ QCoro::Task<int64_t> OdometerStore::salvageLeftOut()
     co_return co_await operation("salvageLeftOut()", {}, std::move(work));
 }
 
-QCoro::Task<bool> OdometerStore::salvageMissedCounts()
+QCoro::Task<SalvageLoss> OdometerStore::salvageLoss()
 {
     auto work = [this] {
         const SQLiteValue values[] = { QStringLiteral("salvage_unread") };
         const auto text = db_->scalarText(StoreSchema::selectMetaValue(), values);
-        return text && *text && **text == QLatin1String("1");
+        if (!text || !*text)
+            return SalvageLoss::none;
+        // "1", as earlier versions wrote it too: counts are missing.
+        if (**text == QLatin1String("1"))
+            return SalvageLoss::known;
+        return **text == QLatin1String("possible") ? SalvageLoss::possible : SalvageLoss::none;
     };
-    co_return co_await operation("salvageMissedCounts()", {}, std::move(work));
+    co_return co_await operation("salvageLoss()", {}, std::move(work));
 }
 
 } // namespace stridelog

@@ -7,6 +7,7 @@
 #include "Platform/Log.h"
 #include "OdometerStore/StoreRecovery.h"
 #include "OdometerStore/StoreSchema.h"
+#include "OdometerStore/WriteAheadLog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -570,14 +571,14 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
     StoreRecovery::Rebuilt rebuilt;
     int64_t& leftOut = salvageLeftOut_;
     leftOut = 0;
-    salvageMetDamage_ = false;
+    salvageLoss_ = SalvageLoss::none;
     if (const std::optional<QString> quarantined = recovery.lastQuarantinePath()) {
         try {
             salvaged = std::make_unique<SQLiteConnection>(kInMemoryPath, false, true);
             Migrations::run(*salvaged, targetVersion_);
             rebuilt = StoreRecovery::rebuild(*quarantined, readable, *salvaged);
             leftOut = rebuilt.leftOut;
-            salvageMetDamage_ = rebuilt.metDamage;
+            salvageLoss_ = rebuilt.loss;
         } catch (const std::exception&) {
             salvaged.reset();
             rebuilt = {};
@@ -691,6 +692,9 @@ StoreOpener::Opened StoreOpener::open(Depth depth)
     const auto damagedInMemory = [&] { return makeInMemory(today_, appVersion_, targetVersion_); };
 
     if (fileSystem_->fileExists(path)) {
+        // Before any connection replays the log (and, closing, copies it
+        // back and starts it again).
+        checkLog();
         const FileCheck check = checkFile(path, depth);
         if (check.state == FileCheck::State::unavailable)
             return unavailable();
@@ -742,6 +746,7 @@ std::optional<StoreOpener::Opened> StoreOpener::openFileIfUsable()
         return opened;
     };
     if (entry == Entry::regularFile) {
+        checkLog();
         const FileCheck::State state = checkFile(path).state;
         if (state == FileCheck::State::unavailable)
             return std::nullopt;
@@ -792,8 +797,45 @@ std::optional<CorruptionNotice> StoreOpener::restoreNewestBackup()
     return std::nullopt;
 }
 
-StoreOpener::Opened StoreOpener::openFile(const std::optional<CorruptionNotice>& notice)
+void StoreOpener::checkLog()
 {
+    const QString path = databasePath();
+    // A file this user may not write is not opened now; its log is read
+    // when it is.
+    if (writeProtection(path))
+        return;
+    const WriteAheadLogCheck check = checkWriteAheadLog(path + QStringLiteral("-wal"), path);
+    if (check.loss == SalvageLoss::none)
+        return;
+    StoreRecovery recovery(directory_, naming_, *fileSystem_, today_);
+    try {
+        fileSystem_->createDirectory(recovery.backupsPath());
+    } catch (const std::exception&) {
+    }
+    makePrivateDirectory(recovery.backupsPath());
+    const bool kept = recovery.keepCopies(now_);
+    recovery.pruneQuarantined();
+    qCCritical(log::store, "%s is damaged (%s): SQLite replays %ld of its frames; %s",
+        qUtf8Printable(naming_.walFileName()), qUtf8Printable(check.detail), long(check.replayed),
+        kept ? "the log and its database are kept in Backups as they were" : "they could not be copied to Backups");
+    logLoss_ = check.loss;
+}
+
+StoreOpener::Opened StoreOpener::openFile(const std::optional<CorruptionNotice>& repairNotice)
+{
+    // A damaged log is told as a salvage: what it still held is kept, and
+    // the notice says what was lost, unless a repair has more to say.
+    std::optional<CorruptionNotice> notice = repairNotice;
+    SalvageLoss loss = salvageLoss_;
+    if (logLoss_ != SalvageLoss::none) {
+        if (!notice) {
+            notice = CorruptionNotice::salvaged();
+            salvageLeftOut_ = 0;
+            loss = logLoss_;
+        } else if (notice->kind() == CorruptionNotice::Case::salvaged) {
+            loss = std::max(loss, logLoss_);
+        }
+    }
     const QString path = databasePath();
     makePrivateFile(path);
     auto db = std::make_unique<SQLiteConnection>(path, false, true);
@@ -826,10 +868,12 @@ StoreOpener::Opened StoreOpener::openFile(const std::optional<CorruptionNotice>&
             upsertMeta(*db, QStringLiteral("salvage_left_out"), QString::number(salvageLeftOut_));
         else
             db->execute(QStringLiteral("DELETE FROM meta WHERE key = 'salvage_left_out'"));
-        // Whether part of the damaged file did not read: counts it held may
-        // be missing, and the notice says so.
-        if (notice->kind() == CorruptionNotice::Case::salvaged && salvageMetDamage_)
-            upsertMeta(*db, QStringLiteral("salvage_unread"), QStringLiteral("1"));
+        // What the parts that did not read cost: counts known to be missing
+        // ("1", as earlier versions wrote it), counts that may be missing
+        // ("possible"), or nothing (no row).
+        if (notice->kind() == CorruptionNotice::Case::salvaged && loss != SalvageLoss::none)
+            upsertMeta(*db, QStringLiteral("salvage_unread"),
+                loss == SalvageLoss::known ? QStringLiteral("1") : QStringLiteral("possible"));
         else
             db->execute(QStringLiteral("DELETE FROM meta WHERE key = 'salvage_unread'"));
     }

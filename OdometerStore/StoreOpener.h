@@ -13,6 +13,7 @@
 #include "ActivityModel/Totals/StoreHealth.h"
 #include "Platform/Instant.h"
 #include "AppGroup/Naming/StoreNaming.h"
+#include "OdometerStore/SalvageLoss.h"
 
 #include <QString>
 #include <QUuid>
@@ -170,9 +171,16 @@ private:
     // Rows the last salvage left out (their day or month did not read),
     // written beside its notice under "salvage_left_out".
     int64_t salvageLeftOut_ = 0;
-    // The last salvage met pages that did not read: counts may be lost.
-    // Written beside its notice under "salvage_unread".
-    bool salvageMetDamage_ = false;
+    // What the last salvage cost: pages that did not read, where counts
+    // were, or may have been. Written beside its notice under
+    // "salvage_unread" ("1" when counts are known to be lost, "possible"
+    // when that cannot be told).
+    SalvageLoss salvageLoss_ = SalvageLoss::none;
+    // What the write-ahead log loses: committed writes SQLite would drop
+    // when it opens the file. The log is kept aside first, and the user is
+    // told as after a repair.
+    SalvageLoss logLoss_ = SalvageLoss::none;
+    void checkLog();
 };
 
 // Creates the file empty and private (0600) when it does not exist, and takes

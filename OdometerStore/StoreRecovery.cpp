@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 namespace stridelog {
 
@@ -610,28 +611,146 @@ int64_t fitGridsToCounts(SQLiteConnection& into, const std::vector<QString>& bac
     return changed;
 }
 
+// A history table whose day index holds every row's key (an index on a
+// table without rowid carries the table's primary key), so that the keys of
+// rows that did not read are known when the index still reads.
+struct KeyIndex {
+    const char* table;
+    const char* index;
+    const char* key;
+    const char* match;
+};
+const KeyIndex kKeyIndexes[] = {
+    { "hour_bucket", "hour_bucket_day", "hour_start, display_id, device",
+        "hour_start = ?1 AND display_id = ?2 AND device = ?3" },
+    { "key_hour", "key_hour_day", "hour_start", "hour_start = ?1" },
+};
+
+using RowKey = std::vector<SQLiteValue>;
+
+// The keys the damaged file's index holds; nothing when it does not read to
+// its end.
+std::optional<std::vector<RowKey>> indexedKeys(SQLiteConnection& damaged, const KeyIndex& index)
+{
+    try {
+        Statement select(QStringLiteral("SELECT %1 FROM \"%2\" INDEXED BY \"%3\"")
+                             .arg(QLatin1String(index.key), QLatin1String(index.table), QLatin1String(index.index)),
+            damaged);
+        const int columns = int(QLatin1String(index.key).count(u',')) + 1;
+        std::vector<RowKey> keys;
+        while (select.step()) {
+            RowKey key;
+            for (int i = 0; i < columns; ++i)
+                key.push_back(select.value(i));
+            keys.push_back(std::move(key));
+        }
+        return keys;
+    } catch (const SQLiteError&) {
+        return std::nullopt;
+    }
+}
+
+// Of `keys`, those `into` holds no row of.
+std::vector<RowKey> keysNotHeld(SQLiteConnection& into, const KeyIndex& index, const std::vector<RowKey>& keys)
+{
+    Statement find(
+        QStringLiteral("SELECT 1 FROM \"%1\" WHERE %2").arg(QLatin1String(index.table), QLatin1String(index.match)), into);
+    std::vector<RowKey> missing;
+    for (const RowKey& key : keys) {
+        find.reset();
+        find.bind(key);
+        if (!find.step())
+            missing.push_back(key);
+    }
+    return missing;
+}
+
+} // namespace
+
+namespace {
+
+// What the damage cost the history. Rows of an indexed table that did not
+// read are known by their keys: one no source gave back is lost, one a
+// backup gave back may hold less than the damaged file did. A damaged
+// history table without such an index, or whose index did not read either,
+// may have lost rows. Damage elsewhere (meta, badges, challenges) costs no
+// counts.
+SalvageLoss lossOf(SQLiteConnection& into, const std::set<QString>& damagedTables,
+    const std::map<QString, std::optional<std::vector<RowKey>>>& unread)
+{
+    SalvageLoss loss = SalvageLoss::none;
+    for (const char* table : kHistoryTables) {
+        if (!damagedTables.count(QLatin1String(table)) && !unread.count(QLatin1String(table)))
+            continue;
+        const auto keys = unread.find(QLatin1String(table));
+        if (keys == unread.end() || !keys->second) {
+            loss = std::max(loss, SalvageLoss::possible);
+            continue;
+        }
+        if (keys->second->empty())
+            continue;
+        for (const KeyIndex& index : kKeyIndexes) {
+            if (QLatin1String(index.table) != QLatin1String(table))
+                continue;
+            try {
+                if (!keysNotHeld(into, index, *keys->second).empty())
+                    return SalvageLoss::known;
+            } catch (const SQLiteError&) {
+            }
+            loss = std::max(loss, SalvageLoss::possible);
+        }
+    }
+    return loss;
+}
+
 } // namespace
 
 StoreRecovery::Rebuilt StoreRecovery::rebuild(const QString& damagedPath, const std::vector<QString>& backupPaths,
     SQLiteConnection& into)
 {
     Rebuilt rebuilt;
+    // The tables whose read met damage, and for an indexed history table
+    // the keys of its rows that did not read (absent: not known).
+    std::set<QString> damagedTables;
+    std::map<QString, std::optional<std::vector<RowKey>>> unread;
     try {
         const DamagedSource damaged(damagedPath);
         for (const char* table : kSalvagedTables) {
             if (!damaged.db())
                 break;
+            bool met = false;
             try {
-                takeRows(*damaged.db(), into, QLatin1String(table), &rebuilt.leftOut, nullptr, &rebuilt.metDamage);
+                takeRows(*damaged.db(), into, QLatin1String(table), &rebuilt.leftOut, nullptr, &met);
             } catch (const SQLiteError& error) {
                 // A table whose shape cannot be read adds nothing; the others still can.
                 if (error.isCorruption())
-                    rebuilt.metDamage = true;
+                    met = true;
             }
+            if (met) {
+                rebuilt.metDamage = true;
+                damagedTables.insert(QLatin1String(table));
+            }
+        }
+        // A display that did not read takes its hour rows with it.
+        for (const KeyIndex& index : kKeyIndexes) {
+            const QString table = QLatin1String(index.table);
+            if (!damagedTables.count(table) && !(table == QLatin1String("hour_bucket") && damagedTables.count(QStringLiteral("display"))))
+                continue;
+            std::optional<std::vector<RowKey>> keys = damaged.db() ? indexedKeys(*damaged.db(), index) : std::nullopt;
+            if (keys) {
+                try {
+                    keys = keysNotHeld(into, index, *keys);
+                } catch (const SQLiteError&) {
+                    keys.reset();
+                }
+            }
+            unread[table] = std::move(keys);
         }
         rebuilt.fromDamaged = historyRows(into);
     } catch (const SQLiteError&) {
         // Whatever was copied before the failure stays.
+        rebuilt.metDamage = true;
+        damagedTables.insert(QStringLiteral("hour_bucket"));
     }
     std::vector<GridKey> unreadable;
     try {
@@ -668,6 +787,7 @@ StoreRecovery::Rebuilt StoreRecovery::rebuild(const QString& damagedPath, const 
     // its counts: such a grid gives way to a backup's that fits, or goes.
     if (rebuilt.metDamage)
         rebuilt.leftOut += fitGridsToCounts(into, backupPaths);
+    rebuilt.loss = lossOf(into, damagedTables, unread);
     const int64_t history = historyRows(into);
     rebuilt.fromDamaged = std::min(rebuilt.fromDamaged, history);
     rebuilt.fromBackups = history - rebuilt.fromDamaged;
@@ -774,6 +894,30 @@ bool StoreRecovery::quarantine(Instant now)
     return !fileSystem_->fileExists(databasePath());
 }
 
+bool StoreRecovery::keepCopies(Instant now)
+{
+    const QString target = naming_.quarantineFileName(StoreNaming::quarantineStamp(now));
+    bool copied = true;
+    const std::pair<QString, QString> copies[] = {
+        { naming_.databaseFileName(), target },
+        { naming_.walFileName(), target + QStringLiteral("-wal") },
+    };
+    for (const auto& [sourceName, targetName] : copies) {
+        const QString source = inDirectory(sourceName);
+        if (!fileSystem_->fileExists(source))
+            continue;
+        const QString destination = inBackups(targetName);
+        removeIfExists(destination);
+        try {
+            fileSystem_->copyItem(source, destination);
+            makePrivateFile(destination);
+        } catch (const std::exception&) {
+            copied = false;
+        }
+    }
+    return copied;
+}
+
 void StoreRecovery::pruneQuarantined()
 {
     const QStringList names = listBackups();
@@ -857,9 +1001,11 @@ std::vector<StoreRecovery::Backup> StoreRecovery::backups() const
         if (!day)
             continue;
         Ranked ranked { { *day, name }, true, std::nullopt };
-        if (today_ && *day > *today_) {
-            // Written while the clock ran ahead, or planted: its name says
-            // nothing of when it was made.
+        if (today_ && *day >= *today_) {
+            // A daily backup is named for the day before the one it was
+            // made on, so yesterday at the latest: one named for today or
+            // later was written while the clock ran ahead, or planted, and
+            // its name says nothing of when it was made.
             ranked.held = heldIn(inBackups(name), *today_);
             if (ranked.held->latestDay) {
                 static const Calendar utc = Calendar::gregorian(TimeZone::utc());

@@ -5,6 +5,7 @@
 // FileSystem, takes every name from StoreNaming, never throws and ignores file
 // errors unless it says otherwise.
 #include "AppGroup/Naming/StoreNaming.h"
+#include "OdometerStore/SalvageLoss.h"
 
 #include <QString>
 
@@ -32,9 +33,9 @@ public:
     // A file named like a backup followed by one of these belongs to it.
     static const QStringList& sideFileSuffixes();
 
-    // `today` is the day of the clock now: a backup named for a day after
-    // it was written while the clock ran ahead (or planted) and does not
-    // rank by its name. Without it every name ranks as written.
+    // `today` is the day of the clock now: a daily backup is named for
+    // yesterday at the latest, so one named for today or later was written
+    // while the clock ran ahead (or planted) and does not rank by its name. Without it every name ranks as written.
     StoreRecovery(QString directory, StoreNaming naming, FileSystem& fileSystem,
         std::optional<DayKey> today = std::nullopt);
 
@@ -47,12 +48,16 @@ public:
     // companion that cannot be moved anywhere is. True when the database file
     // is no longer in the data folder.
     bool quarantine(Instant now);
+    // Copies the database and its "-wal" file into "Backups" under the
+    // quarantine name for `now`, leaving them in place: the log that SQLite
+    // will replay only in part is kept as it was. True when both were copied.
+    bool keepCopies(Instant now);
     // Where the last quarantine() put the database file.
     const std::optional<QString>& lastQuarantinePath() const { return lastQuarantinePath_; }
     // Removes the quarantined files of all but the two newest stamps.
     void pruneQuarantined();
     // The backups in "Backups", newest first. A backup ranks by the day in
-    // its name, unless that day lies after today: then by what it holds, as
+    // its name, unless that day is today or later: then by what it holds, as
     // the day before the latest day up to today it holds counts of (last
     // when it holds none), and that is the day it is listed with. Of two on
     // the same day, the one holding more comes first.
@@ -84,7 +89,11 @@ public:
         int64_t fromDamaged = 0;
         int64_t fromBackups = 0;
         int64_t leftOut = 0;
-        bool metDamage = false;
+        bool metDamage = false; // a page of the damaged file did not read
+        // What that cost the history: rows known to be lost (no source gave
+        // them back), possibly lost (a backup's older row stands in, or
+        // nothing tells which rows there were), or nothing.
+        SalvageLoss loss = SalvageLoss::none;
     };
     // Builds in `into` (empty, at this build's schema) what a repair keeps:
     // first every row still readable in the damaged database at

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -226,7 +227,13 @@ void ActivationChannel::read(QLocalSocket* socket, QByteArray& buffer)
 {
     buffer.append(socket->readAll());
     if (buffer.size() > maximumMessageBytes) {
-        qCCritical(log::platform, "activation: an oversized message was refused");
+        // Any process of the user can send them: a flood is logged in part.
+        if (int64_t heldBack = 0; m_oversizedLines.allow(heldBack)) {
+            if (heldBack > 0)
+                qCCritical(log::platform, "activation: %lld more oversized messages were refused",
+                    static_cast<long long>(heldBack));
+            qCCritical(log::platform, "activation: an oversized message was refused");
+        }
         drop(socket);
         return;
     }
@@ -243,8 +250,13 @@ void ActivationChannel::read(QLocalSocket* socket, QByteArray& buffer)
     socket->flush();
     socket->disconnectFromServer();
     if (elsewhere) {
-        qCInfo(log::platform, "activation: a start in another session (%s) was told that this one (%s) counts",
-            qUtf8Printable(session), qUtf8Printable(m_session));
+        if (int64_t heldBack = 0; m_elsewhereLines.allow(heldBack)) {
+            if (heldBack > 0)
+                qCInfo(log::platform, "activation: %lld more starts in another session were not logged",
+                    static_cast<long long>(heldBack));
+            qCInfo(log::platform, "activation: a start in another session (%s) was told that this one (%s) counts",
+                qUtf8Printable(session), qUtf8Printable(m_session));
+        }
         return;
     }
     Q_EMIT activated(message);

@@ -19,9 +19,12 @@
 // A sender may name its session (its X display): a listener that knows its
 // own session and finds another one there answers "elsewhere" and does
 // nothing, so one session's start never opens windows in another's.
+#include "Platform/Log.h"
+
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <list>
 #include <optional>
 
@@ -57,6 +60,14 @@ public:
     // The listener's own session; messages naming another are answered
     // "elsewhere". Empty (the default): every message is taken.
     void setSession(QString session) { m_session = std::move(session); }
+    // The log's budget for the lines a sender can make the listener write
+    // (a message naming another session, an oversized one): ten of each per
+    // ten seconds, as for route lines (tests pass a clock).
+    void setLineClock(const std::function<double()>& now)
+    {
+        m_elsewhereLines = log::LineBudget(10, 10, now);
+        m_oversizedLines = log::LineBudget(10, 10, now);
+    }
 
     // Starts listening (replacing a stale socket nobody answers on); false
     // when another instance listens or the socket cannot be made.
@@ -101,6 +112,8 @@ private:
     QTimer* m_retry = nullptr;
     int m_retryMs = 0;
     std::list<Connection> m_connections; // oldest first
+    log::LineBudget m_elsewhereLines { 10, 10 };
+    log::LineBudget m_oversizedLines { 10, 10 };
 };
 
 } // namespace stridelog

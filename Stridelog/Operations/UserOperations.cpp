@@ -8,6 +8,7 @@
 #include "Stridelog/App/QtTranslations.h"
 #include "Stridelog/Root/UnsavedAtQuit.h"
 #include "ActivityModel/Formatting/DistanceFormat.h"
+#include "ActivityModel/Formatting/Units.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogFeatures/Texts/WindowText.h"
 #include "Stridelog/Share/ShareHost.h"
@@ -295,7 +296,7 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
     if (!running)
         co_return;
     int64_t salvageLeftOut = 0;
-    bool salvageMissedCounts = false;
+    SalvageLoss salvageLoss = SalvageLoss::none;
     if (health.corruptionNotice && health.corruptionNotice->kind() == CorruptionNotice::Case::salvaged) {
         try {
             QCoro::Task<int64_t> reading = store->salvageLeftOut();
@@ -305,8 +306,8 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
         if (!running)
             co_return;
         try {
-            QCoro::Task<bool> reading = store->salvageMissedCounts();
-            salvageMissedCounts = co_await std::move(reading);
+            QCoro::Task<SalvageLoss> reading = store->salvageLoss();
+            salvageLoss = co_await std::move(reading);
         } catch (...) {
         }
         if (!running)
@@ -323,10 +324,13 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
                 showRestoredAlert(*notice);
                 break;
             case CorruptionNotice::Case::salvaged:
-                // Part of the file did not read: counts are missing, and
-                // that is what the user is told.
-                if (salvageMissedCounts) {
+                // Part of the file did not read: counts are missing when the
+                // repair knows rows were not given back, and may be missing
+                // when it cannot tell.
+                if (salvageLoss == SalvageLoss::known) {
                     showAlert(UIStrings::Errors::storeSalvagedTitle, UIStrings::Errors::storeSalvagedMissingMessage);
+                } else if (salvageLoss == SalvageLoss::possible) {
+                    showAlert(UIStrings::Errors::storeSalvagedTitle, UIStrings::Errors::storeSalvagedMaybeMissingMessage);
                 } else if (const int64_t leftOut = salvageLeftOut; leftOut > 0) {
                     presentAlert(AlertRequest { AlertRequest::Style::informational,
                         m_localizer(UIStrings::Errors::storeSalvagedTitle),
@@ -378,15 +382,23 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
             break;
         }
         const Totals& lost = unsaved->lost;
+        // A loss under one small unit reads "less than 1 ft", never "0 ft".
+        const auto lostDistance = [&](double metres) {
+            const Units units = m_live->units();
+            const DistanceFormat::Parts parts = DistanceFormat::totalParts(metres, units, locale);
+            if (parts != DistanceFormat::totalParts(0, units, locale))
+                return parts.string();
+            const double one = units == Units::metric ? 1.0 : metresPerFoot;
+            return m_localizer(UIStrings::Errors::storeUnsavedLessThan,
+                { DistanceFormat::totalParts(one, units, locale).string() });
+        };
         QStringList kinds;
         if (lost.distanceM > 0)
-            kinds << m_localizer(
-                UIStrings::Errors::storeUnsavedDistance, { DistanceFormat::total(lost.distanceM, m_live->units(), locale) });
+            kinds << m_localizer(UIStrings::Errors::storeUnsavedDistance, { lostDistance(lost.distanceM) });
         if (const int64_t clicks = lost.clicks.total(); clicks > 0)
             kinds << m_localizer(UIStrings::Errors::storeUnsavedClicks, { NumberText::count(clicks, locale) }, clicks);
         if (lost.scrollM > 0)
-            kinds << m_localizer(
-                UIStrings::Errors::storeUnsavedScroll, { DistanceFormat::total(lost.scrollM, m_live->units(), locale) });
+            kinds << m_localizer(UIStrings::Errors::storeUnsavedScroll, { lostDistance(lost.scrollM) });
         if (const int64_t keys = lost.keyPresses.value_or(0); keys > 0)
             kinds << m_localizer(UIStrings::Errors::storeUnsavedKeys, { NumberText::count(keys, locale) }, keys);
         // "a, b, c and d": the last two joined by the pair, the rest before them by the list.

@@ -92,12 +92,16 @@ QString symbolicIconName(std::optional<ColorScheme> panel, bool paused)
         + QStringLiteral("symbolic");
 }
 
+// Runtime files are the user's alone, whatever the umask: folders 0700,
+// files 0600.
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
-    if (!QDir().mkpath(QFileInfo(path).path()))
+    if (!makePrivateFolder(QFileInfo(path).path()))
         return false;
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return file.open(QIODevice::WriteOnly)
+        && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) && file.write(bytes) == bytes.size()
+        && file.commit();
 }
 
 } // namespace

@@ -29,6 +29,12 @@ inline constexpr UIString storeUnsavedScroll { u"error.store.unsaved.scroll", u"
 inline constexpr UIString storeUnsavedKeys { u"error.store.unsaved.keys", u"%@ key presses", UIString::Singular { u"%@ key press" } };
 inline constexpr UIString storeUnsavedListPair { u"error.store.unsaved.listPair", u"%1$@ and %2$@" };
 inline constexpr UIString storeUnsavedListMore { u"error.store.unsaved.listMore", u"%1$@, %2$@" };
+// An amount lost under one small unit: "less than 1 ft", never "0 ft".
+inline constexpr UIString storeUnsavedLessThan { u"error.store.unsaved.lessThan", u"less than %@" };
+// Part of the damaged file did not read and the repair cannot tell whether
+// counts lay there.
+inline constexpr UIString storeSalvagedMaybeMissingMessage { u"error.store.salvagedMaybeMissing.message", u"Stridelog found a damaged data file and kept everything it could still read from it. Part of the file could not be read, so some counts may be missing. The damaged file is kept in Stridelog’s data folder." };
+// Counts are known to be lost: rows that did not read and that no backup held.
 inline constexpr UIString storeSalvagedMissingMessage { u"error.store.salvagedMissing.message", u"Stridelog found a damaged data file and kept everything it could still read from it. Part of the file could not be read, so some counts are missing. The damaged file is kept in Stridelog’s data folder." };
 } // namespace Errors
 

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -18,8 +19,12 @@
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <thread>
 #include <unistd.h>
 
@@ -321,6 +326,91 @@ TEST(ActivationChannel, AStartOfAnotherSessionIsToldElsewhereAndNothingRuns)
     QCoreApplication::processEvents();
     // The link without the session the sender named.
     EXPECT_EQ(received, (QStringList { QStringLiteral("stridelog://open?tab=history"), QStringLiteral("stridelog://open?tab=history") }));
+}
+
+// Sends raw bytes on the socket as any process of the user could, and waits
+// for the listener to answer and close.
+void sendRaw(const QString& path, const QByteArray& bytes)
+{
+    std::atomic<bool> done = false;
+    std::jthread sender([&] {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray native = QFile::encodeName(path);
+        std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            for (qsizetype sent = 0; sent < bytes.size();) {
+                const ssize_t n = ::send(fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+                if (n <= 0)
+                    break;
+                sent += n;
+            }
+            char answer[64];
+            while (::read(fd, answer, sizeof answer) > 0) {
+            }
+        }
+        ::close(fd);
+        done = true;
+    });
+    EXPECT_TRUE(test::eventually([&] { return done.load(); }));
+}
+
+// The platform log's lines while it lives.
+class PlatformLogCapture {
+public:
+    PlatformLogCapture() { previous_ = qInstallMessageHandler(&PlatformLogCapture::handle); }
+    ~PlatformLogCapture() { qInstallMessageHandler(previous_); }
+    static QStringList& lines()
+    {
+        static QStringList captured;
+        return captured;
+    }
+    static int count(const QString& start)
+    {
+        return int(std::count_if(lines().begin(), lines().end(), [&](const QString& line) { return line.startsWith(start); }));
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext& context, const QString& message)
+    {
+        if (context.category && QByteArrayView(context.category) == "com.orvoworks.stridelog.platform")
+            lines().append(message);
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+// Any process of the user can make the listener write these lines: a flood
+// of them is logged in part, ten of each kind per ten seconds, and the next
+// line let through says how many were held back.
+TEST(ActivationChannel, LinesASenderCanCauseAreLoggedWithinABudget)
+{
+    test::TempDir folder;
+    const QString path = folder.file(QStringLiteral("app.activation"));
+    ActivationChannel running(path);
+    running.setSession(QStringLiteral(":1"));
+    double now = 100;
+    running.setLineClock([&] { return now; });
+    ASSERT_TRUE(running.listen());
+    PlatformLogCapture::lines().clear();
+    PlatformLogCapture capture;
+
+    const QString elsewhere = QStringLiteral("activation: a start in another session");
+    const QString oversized = QStringLiteral("activation: an oversized message was refused");
+    for (int i = 0; i < 25; ++i) {
+        sendRaw(path, QByteArrayLiteral("stridelog://open\t:2\n"));
+        sendRaw(path, QByteArray(ActivationChannel::maximumMessageBytes + 1, 'x'));
+    }
+    EXPECT_EQ(PlatformLogCapture::count(elsewhere), 10);
+    EXPECT_EQ(PlatformLogCapture::count(oversized), 10);
+
+    now += 10;
+    sendRaw(path, QByteArrayLiteral("stridelog://open\t:2\n"));
+    sendRaw(path, QByteArray(ActivationChannel::maximumMessageBytes + 1, 'x'));
+    EXPECT_EQ(PlatformLogCapture::count(elsewhere), 11);
+    EXPECT_EQ(PlatformLogCapture::count(oversized), 11);
+    EXPECT_EQ(PlatformLogCapture::count(QStringLiteral("activation: 15 more starts in another session were not logged")), 1);
+    EXPECT_EQ(PlatformLogCapture::count(QStringLiteral("activation: 15 more oversized messages were refused")), 1);
 }
 
 // A message longer than the channel takes is refused by its sender at once,

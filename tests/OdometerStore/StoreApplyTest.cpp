@@ -17,6 +17,7 @@
 #include <cmath>
 #include <future>
 #include <limits>
+#include <vector>
 
 using namespace stridelog;
 using namespace stridelog::test;
@@ -536,6 +537,54 @@ TEST_F(StoreBackupTest, ARepairNeverRanksABackupByANameAheadOfToday)
     EXPECT_EQ(health().corruptionNotice, CorruptionNotice::restored(dayKey("2026-03-14")));
     EXPECT_EQ(real("SELECT total(distance_m) FROM hour_bucket"), 1 + 5 + 7);
 }
+
+struct AroundTodayCase {
+    const char* name;
+    std::vector<const char*> oldCopyNames; // backups holding the store of 2026-12-28 only
+};
+
+class BackupNamedAroundToday : public StoreBackupTest, public ::testing::WithParamInterface<AroundTodayCase> { };
+
+TEST_P(BackupNamedAroundToday, ARepairRanksABackupNamedTodayOrLaterByWhatItHolds)
+{
+    // Today is 2026-12-31. A daily backup is named for yesterday at the
+    // latest; one named for today or later was written while the clock ran
+    // ahead, or planted.
+    clock->setNow(*dayKey("2026-12-31").startDate(utcCalendar()) + 12 * 3600.0);
+    const auto snapshot = [&](const QString& to) {
+        const std::unique_ptr<SQLiteConnection> copying = reader();
+        Statement vacuum(QStringLiteral("VACUUM INTO ?1"), *copying);
+        vacuum.run({ SQLiteValue(to) });
+    };
+    apply(dayDelta("2026-12-28", 1), ApplyReason::rollover);
+    const QString early = dir.file(QStringLiteral("early.sqlite"));
+    snapshot(early);
+    apply(dayDelta("2026-12-29", 5), ApplyReason::rollover);
+    apply(dayDelta("2026-12-30", 7), ApplyReason::rollover);
+    const QString yesterday = dir.file(QStringLiteral("yesterday.sqlite"));
+    snapshot(yesterday);
+    apply(dayDelta("2026-12-31", 11), ApplyReason::rollover);
+    store.reset();
+
+    QDir(backups()).removeRecursively();
+    QDir().mkpath(backups());
+    ASSERT_TRUE(QFile::copy(yesterday, backups() + QStringLiteral("/store-2026-12-30.sqlite")));
+    for (const char* name : GetParam().oldCopyNames)
+        ASSERT_TRUE(QFile::copy(early, backups() + QStringLiteral("/store-%1.sqlite").arg(QLatin1String(name))));
+
+    writeBytes(dbPath(), QByteArray(8192, '\x13'));
+    QFile::remove(dbPath() + QStringLiteral("-wal"));
+    QFile::remove(dbPath() + QStringLiteral("-shm"));
+    store = makeStore();
+    EXPECT_EQ(health().corruptionNotice, CorruptionNotice::restored(dayKey("2026-12-30")));
+    EXPECT_EQ(real("SELECT total(distance_m) FROM hour_bucket"), 1 + 5 + 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BackupNamedAroundToday,
+    ::testing::Values(AroundTodayCase { "Today", { "2026-12-31" } },
+        AroundTodayCase { "Tomorrow", { "2027-01-01" } },
+        AroundTodayCase { "TodayAndTomorrow", { "2026-12-31", "2027-01-01" } }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
 // Blocking flush

@@ -1,6 +1,8 @@
-// A repair that could not read part of the damaged file says that counts may
-// be missing, and leaves no day whose heat grids hold more than its counts
-// (the rows behind the damage are gone, the day's whole grid may not be).
+// A repair that could not read part of the damaged file says that counts are
+// missing when it knows (the hour index names rows no source gave back), that
+// they may be when it cannot tell (a cut file takes the index with it), and
+// leaves no day whose heat grids hold more than its counts (the rows behind
+// the damage are gone, the day's whole grid may not be).
 #include "StoreFixture.h"
 #include "StoreTestSupport.h"
 
@@ -24,7 +26,8 @@ enum class LossDamage { cutToHalf, cutToOddLength, hourRootZeroed, headerByte };
 struct LossCase {
     const char* name;
     LossDamage damage;
-    bool missesCounts;
+    bool missesCounts; // what a comparison of the counts shows
+    SalvageLoss told; // what the repair says of them
 };
 
 class RepairLoss : public StoreTest, public ::testing::WithParamInterface<LossCase> {
@@ -116,7 +119,7 @@ TEST_P(RepairLoss, SaysThatCountsAreMissingAndLeavesEveryDayWholeInItself)
 
     store = makeStore();
     ASSERT_EQ(health().corruptionNotice, CorruptionNotice::salvaged());
-    EXPECT_EQ(await(store->salvageMissedCounts()), GetParam().missesCounts);
+    EXPECT_EQ(await(store->salvageLoss()), GetParam().told);
     if (GetParam().missesCounts) {
         EXPECT_LT(count("SELECT sum(clicks_left) FROM hour_bucket"), kHours * kClicksPerHour);
     } else {
@@ -126,12 +129,12 @@ TEST_P(RepairLoss, SaysThatCountsAreMissingAndLeavesEveryDayWholeInItself)
 
     // Told once: dismissing the notice forgets it.
     await(store->clearCorruptionNotice());
-    EXPECT_FALSE(await(store->salvageMissedCounts()));
+    EXPECT_EQ(await(store->salvageLoss()), SalvageLoss::none);
 }
 
 INSTANTIATE_TEST_SUITE_P(StoreFiles, RepairLoss,
-    ::testing::Values(LossCase { "CutToHalf", LossDamage::cutToHalf, true },
-        LossCase { "CutToOddLength", LossDamage::cutToOddLength, true },
-        LossCase { "HourRootZeroed", LossDamage::hourRootZeroed, true },
-        LossCase { "HeaderByte", LossDamage::headerByte, false }),
+    ::testing::Values(LossCase { "CutToHalf", LossDamage::cutToHalf, true, SalvageLoss::possible },
+        LossCase { "CutToOddLength", LossDamage::cutToOddLength, true, SalvageLoss::possible },
+        LossCase { "HourRootZeroed", LossDamage::hourRootZeroed, true, SalvageLoss::known },
+        LossCase { "HeaderByte", LossDamage::headerByte, false, SalvageLoss::none }),
     [](const auto& info) { return std::string(info.param.name); });

@@ -49,6 +49,7 @@ public:
                            [](const QString&, const AppRouter::Answer& answer) { answer(true); }, [] {} });
     SceneBridge scenes;
     QStringList alertTitles;
+    QStringList alertMessages;
     QString dataFolder;
     // Whether the build offers keyboard counting (its views and actions).
     bool keyboardAvailable = false;
@@ -93,6 +94,7 @@ public:
         AppEnvironment::LaunchParameters parameters { locations, dataFolder, router, scenes, windowState, keyboardAvailable,
             inputs, [this](const AlertRequest& request) {
                 alertTitles.append(request.title);
+                alertMessages.append(request.message);
                 return 0;
             },
             supportKit, built };

@@ -212,6 +212,64 @@ TEST(ProgramStoreFile, AHeaderByteThatFailsEveryOpeningIsRepaired)
     EXPECT_EQ(home.storedCounts().clicks, 5);
 }
 
+// A write-ahead log damaged after a kill (its first frame flipped, the
+// shared-memory index gone): SQLite drops the clicks of the second run's
+// last timed write, committed, and the next start says so and keeps the log
+// as it was, where it used to say nothing.
+TEST(ProgramStoreFile, ADamagedLogThatDropsCommittedClicksIsTold)
+{
+    ProgramHome home;
+    home.finishOnboarding();
+    ASSERT_NO_FATAL_FAILURE(runWithClicks(home, 2));
+    {
+        ProgramRun run(home);
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+        // Two timed writes: the first makes the day's backup and folds the
+        // log into the file, the second stays in the log; then a kill.
+        ASSERT_TRUE(click(run, 3, 5)) << run.log().toStdString();
+        ASSERT_TRUE(run.waitUntil([&] { return home.storedCounts().clicks == 5; }, 90'000)) << run.log().toStdString();
+        ASSERT_TRUE(click(run, 4, 9)) << run.log().toStdString();
+        ASSERT_TRUE(run.waitUntil([&] { return home.storedCounts().clicks == 9; }, 90'000)) << run.log().toStdString();
+        run.signal(SIGKILL);
+        run.waitForExit();
+    }
+    const QString wal = home.databasePath() + QStringLiteral("-wal");
+    {
+        QFile file(wal);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_GT(file.size(), 32 + 24 + 4096) << "the second run's clicks are in the log";
+        ASSERT_TRUE(file.seek(32 + 24 + 1000));
+        QByteArray bytes = file.read(500);
+        for (char& byte : bytes)
+            byte = char(~byte);
+        ASSERT_TRUE(file.seek(32 + 24 + 1000));
+        file.write(bytes);
+    }
+    const QByteArray damaged = [&] {
+        QFile file(wal);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QFile::remove(home.databasePath() + QStringLiteral("-shm"));
+    QFile::remove(home.alertLog());
+    {
+        ProgramRun run(home);
+        ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+        EXPECT_TRUE(run.log().contains(QStringLiteral("store.sqlite-wal is damaged"))) << run.log().toStdString();
+        run.signal(SIGTERM);
+        ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+    }
+    EXPECT_EQ(home.storedCounts().clicks, 5) << "SQLite replays what still checks";
+    const QStringList alerts = home.alerts();
+    ASSERT_EQ(alerts.size(), 1) << alerts.join(u'\n').toStdString();
+    EXPECT_TRUE(alerts.front().contains(QStringLiteral("some counts are missing"))) << alerts.front().toStdString();
+    const QStringList kept = QDir(home.dataFolder() + QStringLiteral("/Backups"))
+                                 .entryList({ QStringLiteral("store.sqlite.corrupt-*-wal") }, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    QFile copy(home.dataFolder() + QStringLiteral("/Backups/") + kept.front());
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), damaged);
+}
+
 // Write-protected at the start. Five clicks reach the memory when the
 // screens go to sleep (the engine writes as sampling ends); the user makes
 // the file writable and quits without another click: the five are stored,

@@ -20,6 +20,7 @@
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "TestSupport/Eventually.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
+#include "StridelogUI/Foundation/StoreHealthStrings.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 
 #include <QDir>
@@ -125,6 +126,77 @@ TEST_F(CompositionRootTest, NewerSchemaAlertComesAtEveryLaunch)
     launch()->shutDown();
     EXPECT_EQ(alertTitles.count(title), 2);
 }
+
+// The repair's alert says counts are missing only when the store knows
+// they are, "may be missing" when it cannot tell, and neither when nothing
+// was lost.
+struct SalvageAlertCase {
+    const char* name;
+    const char* meta; // the rows the repair left beside its notice
+    const UIString* message;
+};
+
+class SalvageAlert : public CompositionRootTest, public ::testing::WithParamInterface<SalvageAlertCase> { };
+
+TEST_P(SalvageAlert, TellsWhatTheRepairKnows)
+{
+    launch()->shutDown();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dataFolder + QStringLiteral("/store.sqlite")).toUtf8().constData(), &db), SQLITE_OK);
+    const std::string sql = std::string("INSERT INTO meta (key, value) VALUES ('corruption_notice', 'salvaged')")
+        + GetParam().meta;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    alertMessages.clear();
+    launch()->shutDown();
+    ASSERT_EQ(alertMessages.size(), 1) << alertMessages.join(u'\n').toStdString();
+    EXPECT_EQ(alertMessages.front(), Localizer::defaults()(*GetParam().message, {}, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SalvageAlert,
+    ::testing::Values(SalvageAlertCase { "NothingLost", "", &UIStrings::Errors::storeSalvagedMessage },
+        SalvageAlertCase { "Possible", ", ('salvage_unread', 'possible')", &UIStrings::Errors::storeSalvagedMaybeMissingMessage },
+        SalvageAlertCase { "Known", ", ('salvage_unread', '1')", &UIStrings::Errors::storeSalvagedMissingMessage },
+        SalvageAlertCase { "LeftOut", ", ('salvage_left_out', '2')", &UIStrings::Errors::storeSalvagedLeftOutMessage }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A distance lost at quit under one small unit is told as less than one
+// unit, never as "0 ft"; a larger one as its rounded-down total.
+struct LostDistanceCase {
+    const char* name;
+    Units units;
+    const char* note; // the lost counts of the note the quit left
+    const char* told;
+};
+
+class LostDistanceAtQuit : public CompositionRootTest, public ::testing::WithParamInterface<LostDistanceCase> { };
+
+TEST_P(LostDistanceAtQuit, IsToldAsItIs)
+{
+    launch()->shutDown();
+    settings->set(std::optional<Units>(GetParam().units), SettingKeys::units);
+    QFile note(dataFolder + QStringLiteral("/unsaved-at-quit.json"));
+    ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+    note.write(QByteArray(GetParam().note) + R"(,"keyPresses":0,"at":1773568800,"why":"writeFailed"})");
+    note.close();
+    alertMessages.clear();
+    launch()->shutDown();
+    ASSERT_EQ(alertMessages.size(), 1) << alertMessages.join(u'\n').toStdString();
+    EXPECT_TRUE(alertMessages.front().endsWith(QString::fromUtf8(GetParam().told) + QStringLiteral(".")))
+        << alertMessages.front().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LostDistanceAtQuit,
+    ::testing::Values(LostDistanceCase { "ScrollUnderAFoot", Units::imperial,
+                          R"({"distanceM":0,"clicks":0,"scrollM":0.2)", "were lost: less than 1 ft of scrolling" },
+        LostDistanceCase { "ScrollUnderAMetre", Units::metric, R"({"distanceM":0,"clicks":0,"scrollM":0.9)",
+            "were lost: less than 1 m of scrolling" },
+        LostDistanceCase { "PointerUnderAFootAndScroll", Units::imperial,
+            R"({"distanceM":0.1,"clicks":0,"scrollM":3.1)",
+            "were lost: less than 1 ft of pointer travel and 10 ft of scrolling" },
+        LostDistanceCase { "AWholeMetre", Units::metric, R"({"distanceM":1,"clicks":0,"scrollM":0)",
+            "were lost: 1 m of pointer travel" }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // What the root has built when the engine starts counting ("counting" is
 // logged at once after the start, on the main thread): the workspace

@@ -32,6 +32,7 @@
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -44,6 +45,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sys/stat.h>
 
 #include <optional>
 
@@ -353,6 +355,17 @@ TEST_F(StatusItemTray, PublishesTheGlyphAsASymbolicIconBesideThePixmap)
     ASSERT_FALSE(folder.isEmpty());
     EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions())
         << "a private folder";
+    // Runtime files are the user's alone: every folder 0700, every file 0600.
+    QDirIterator entries(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    int files = 0;
+    while (entries.hasNext()) {
+        const QString entry = entries.next();
+        struct stat info {};
+        ASSERT_EQ(::lstat(QFile::encodeName(entry).constData(), &info), 0) << entry.toStdString();
+        files += S_ISREG(info.st_mode) ? 1 : 0;
+        EXPECT_EQ(info.st_mode & 07777, S_ISDIR(info.st_mode) ? 0700u : 0600u) << entry.toStdString();
+    }
+    EXPECT_EQ(files, 12) << "six icons, each in both places";
 
     // Both places a host looks render the glyph the pixmap shows (on the
     // light scheme: dark ink with its light edge).
