@@ -69,11 +69,11 @@ SAME_EVERYWHERE = {
 }
 # And the words one language writes as English does.
 SAME_IN = {
-    'de': {'Feedback', 'Pause', 'Problem'},
-    'ro': {'General', 'Card', 'Export', 'Final', 'computer', 'Include', 'story'},
+    'de': {'Feedback', 'Pause', 'Problem', 'Text'},
+    'ro': {'General', 'Card', 'Export', 'Final', 'computer', 'Include', 'story', 'Text'},
     'fr': {'story', 'minutes', 'Sections', 'pixels', 'Collection', 'Conversations', 'Distance', 'Applications', 'Options', 'Message', 'Type', 'Badges', 'Badge', 'Date', 'Note', 'Records', 'Record', 'Source', 'Sessions', 'Session', 'Actions', 'Action', 'Stations', 'Station'},
     'es': {'General', 'Final', 'Total', 'Normal', 'Local', 'Panel', 'Diagonal', 'Idea', 'Scroll'},
-    'it': {'tag', 'Computer', 'computer', 'Badge', 'Record', 'Report', 'Privacy', 'Feedback', 'File', 'Web', 'Online', 'Font', 'Idea'},
+    'it': {'tag', 'Computer', 'computer', 'Badge', 'Record', 'Report', 'Privacy', 'Feedback', 'File', 'Web', 'Online', 'Font', 'Idea', 'Log'},
     'ja': {'No', 'All', 'rights', 'reserved'},
 }
 
