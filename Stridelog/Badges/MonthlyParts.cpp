@@ -43,9 +43,11 @@ public:
     // badge's name on its one line and its detail on its two are read
     // whole, where beside the medal they would be cut to a few letters
     // (three columns at the window's minimum, and the longer languages).
-    void setGivesWay(QWidget* medal, double spacing, QString name, QFont nameFont, QString detail, QFont detailFont)
+    void setGivesWay(QWidget* medal, QLayout* texts, double spacing, QString name, QFont nameFont, QString detail,
+        QFont detailFont)
     {
         medal_ = medal;
+        texts_ = texts;
         spacing_ = spacing;
         name_ = std::move(name);
         nameFont_ = std::move(nameFont);
@@ -91,11 +93,17 @@ private:
             return;
         const double beside = width() - medal_->sizeHint().width() - spacing_;
         const bool keep = textsFit(beside) || !textsFit(width());
-        if (medal_->isVisibleTo(this) != keep)
-            medal_->setVisible(keep);
+        if (medal_->isVisibleTo(this) == keep)
+            return;
+        medal_->setVisible(keep);
+        // Beside the medal the texts are centred on it; without it they
+        // start at the top, level with the other columns' names.
+        if (texts_ && layout())
+            layout()->setAlignment(texts_, keep ? Qt::Alignment() : Qt::AlignTop);
     }
 
     QPointer<QWidget> medal_;
+    QLayout* texts_ = nullptr;
     double spacing_ = 0;
     QString name_;
     QFont nameFont_;
@@ -236,7 +244,7 @@ void NextUpCard::rebuild()
         line->addWidget(percent, 0, Qt::AlignTop);
         texts->addLayout(line);
         columnLayout->addLayout(texts, 1);
-        column->setGivesWay(medal, columnLayout->spacing(), name->text(), nameStyle.font, goal->text(),
+        column->setGivesWay(medal, texts, columnLayout->spacing(), name->text(), nameStyle.font, goal->text(),
             StridelogTypography::system(11.5));
         // One element, a button: its texts are read once, in its label.
         for (QWidget* child : column->findChildren<QWidget*>()) {
