@@ -731,7 +731,7 @@ BoardCard::BoardCard(LeaderboardScreenState* state, LeaderboardFormat format, QW
     h->addWidget(mark, 0, Qt::AlignVCenter);
     auto* title = new DataCardHeader(
         t(T::boardTitle, { format.monthName(page.period), format.boardNameInText(page.board) }),
-        NumberText::withGroupedCount(t(T::boardPlayers, {}, page.players), page.players, format.locale));
+        t(T::boardPlayers, {}, page.players));
     h->addWidget(title, 1, Qt::AlignVCenter);
     v->addWidget(header);
 
@@ -1396,9 +1396,7 @@ WaitCard::WaitCard(const BoardPage& page, const LeaderboardFormat& f, QWidget* p
     // Both counts keep one advance per digit.
     TextView::Style countStyle { 11, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 0 };
     countStyle.equalDigits = true;
-    auto* joinedText
-        = new TextView(NumberText::withGroupedCount(f.localizer(T::waitJoined, {}, page.players), page.players, f.locale),
-            countStyle);
+    auto* joinedText = new TextView(f.localizer(T::waitJoined, {}, page.players), countStyle);
     joinedText->setObjectName(QStringLiteral("waitJoined"));
     line->addWidget(joinedText, 1);
     countStyle.alignment = Qt::AlignRight;

@@ -13,24 +13,6 @@ QString count(int64_t value, const Locale& locale)
     return NumberFormat::cached(locale, NumberFormatOptions::fractionDigits(0)).format(std::max<int64_t>(value, 0));
 }
 
-QString withGroupedCount(const QString& text, int64_t value, const Locale& locale)
-{
-    const QString plain = QString::number(value);
-    const QString grouped = count(value, locale);
-    if (plain == grouped)
-        return text;
-    // The digits as a whole number, not the end of a longer one.
-    qsizetype at = text.indexOf(plain);
-    while (at >= 0) {
-        const qsizetype end = at + plain.size();
-        const bool alone = (at == 0 || !text.at(at - 1).isDigit()) && (end == text.size() || !text.at(end).isDigit());
-        if (alone)
-            return text.left(at) + grouped + text.mid(end);
-        at = text.indexOf(plain, at + 1);
-    }
-    return text;
-}
-
 QString compactCount(int64_t value, const Locale& locale)
 {
     const int64_t c = std::max<int64_t>(value, 0);

@@ -18,11 +18,6 @@ namespace NumberText {
 
 // 1,234,567 with the locale's grouping; a negative count shows as 0.
 QString count(int64_t value, const Locale& locale);
-// `text` (a counted text its catalogue filled with plain digits, "1842
-// players") with the count written as count() writes it ("1,842 players"),
-// so it reads like the formatted figures beside it; unchanged when the plain
-// digits are not in it.
-QString withGroupedCount(const QString& text, int64_t value, const Locale& locale);
 // Up to 9,999 as count(); then "12.3K", "100K", "1.00M", "12.3M", "123M": the
 // value cut (never rounded up) to 1, 0, 2, 1 and 0 fraction digits.
 QString compactCount(int64_t value, const Locale& locale);

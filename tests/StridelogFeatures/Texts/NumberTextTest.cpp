@@ -57,32 +57,6 @@ TEST(NumberText, CountsAndDimensions)
     EXPECT_EQ(NumberText::dimension(-1, deDE), QStringLiteral("0"));
 }
 
-// A counted text the catalogue filled with plain digits reads like the
-// formatted figure beside it: the leaderboard's "1,842 players" next to its
-// "of 1,842".
-TEST(NumberText, CountedTextsTakeTheLocalesGrouping)
-{
-    const struct {
-        const char* text;
-        int64_t value;
-        const char* locale;
-        const char* expected;
-    } rows[] = {
-        { "1842 players", 1842, "en_US", "1,842 players" },
-        { "1842 Spieler", 1842, "de_DE", "1.842 Spieler" },
-        { "1842 joueurs", 1842, "fr_FR", "1\u202f842 joueurs" },
-        { "1842人", 1842, "ja_JP", "1,842人" },
-        { "2026: 1842 players", 1842, "en_US", "2026: 1,842 players" },
-        { "21842 players", 1842, "en_US", "21842 players" },
-        { "999 players", 999, "en_US", "999 players" },
-        { "no figure", 1842, "en_US", "no figure" },
-    };
-    for (const auto& row : rows)
-        EXPECT_EQ(NumberText::withGroupedCount(QString::fromUtf8(row.text), row.value, Locale(QString::fromLatin1(row.locale))),
-            QString::fromUtf8(row.expected))
-            << row.text << " " << row.locale;
-}
-
 TEST(NumberText, HoursAcrossDaylightSavingChanges)
 {
     const Calendar berlin = zone("Europe/Berlin");
