@@ -15,10 +15,13 @@ bool groupReadsWithVowel(int group)
     return group == 8 || group == 11 || (group >= 80 && group <= 89) || (group >= 800 && group <= 899);
 }
 
-// Whether Italian reads the figure (digits, grouped or not, a decimal part
-// after the comma) beginning with a vowel. "1" is "uno" before a percent sign
+// How Italian reads the figure (digits, grouped or not, a decimal part after
+// the comma): beginning with a vowel, with "zero" (which takes "lo", as
+// "allo 0,5%"), or with another consonant. "1" is "uno" before a percent sign
 // ("l’1%") but "primo" as a day of the month ("il 1° marzo").
-bool readsWithVowel(const QString& figure, bool percent)
+enum class Reading { consonant, vowel, zero };
+
+Reading reading(const QString& figure, bool percent)
 {
     QString digits;
     for (const QChar c : figure) {
@@ -27,18 +30,20 @@ bool readsWithVowel(const QString& figure, bool percent)
         if (c.isDigit())
             digits += c;
     }
-    if (digits.isEmpty() || digits.startsWith(u'0'))
-        return false;
+    if (digits.isEmpty())
+        return Reading::consonant;
+    if (digits.startsWith(u'0'))
+        return digits.size() == 1 ? Reading::zero : Reading::consonant;
     const int leading = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
     const int group = digits.left(leading).toInt();
     const int groupsAfter = int((digits.size() - 1) / 3);
     if (group == 1) {
         // "uno", "mille" (a consonant), "un milione".
         if (groupsAfter == 0)
-            return percent;
-        return groupsAfter >= 2;
+            return percent ? Reading::vowel : Reading::consonant;
+        return groupsAfter >= 2 ? Reading::vowel : Reading::consonant;
     }
-    return groupReadsWithVowel(group);
+    return groupReadsWithVowel(group) ? Reading::vowel : Reading::consonant;
 }
 
 QString elided(const QString& article)
@@ -47,6 +52,17 @@ QString elided(const QString& article)
     const bool bare = article.compare(QLatin1String("il"), Qt::CaseInsensitive) == 0;
     const QChar l = article.back();
     QString joined = (bare ? QString(l) : article + l) + u'\u2019';
+    if (article.at(0).isUpper())
+        joined[0] = joined.at(0).toUpper();
+    return joined;
+}
+
+// il -> lo, al -> allo, dal -> dallo, del -> dello, nel -> nello, sul -> sullo.
+QString beforeZero(const QString& article)
+{
+    const bool bare = article.compare(QLatin1String("il"), Qt::CaseInsensitive) == 0;
+    const QChar l = article.back();
+    QString joined = (bare ? QString(l) : article + l) + (l.isUpper() ? u'O' : u'o');
     if (article.at(0).isUpper())
         joined[0] = joined.at(0).toUpper();
     return joined;
@@ -69,11 +85,18 @@ QString beforeFigures(const QString& text, const Locale& locale)
     QRegularExpressionMatchIterator matches = pattern.globalMatch(text);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
-        if (!readsWithVowel(match.captured(2), match.capturedLength(3) > 0))
+        const Reading read = reading(match.captured(2), match.capturedLength(3) > 0);
+        if (read == Reading::consonant)
             continue;
         result += QStringView(text).mid(from, match.capturedStart(1) - from);
-        result += elided(match.captured(1));
-        from = match.capturedStart(2);
+        if (read == Reading::vowel) {
+            result += elided(match.captured(1));
+            from = match.capturedStart(2);
+        } else {
+            // The space the text set after the article stays.
+            result += beforeZero(match.captured(1));
+            from = match.capturedEnd(1);
+        }
     }
     if (from == 0)
         return text;

@@ -4,9 +4,10 @@
 // "dal %@", "il %@" around a slot the figure fills. The catalogues cannot say
 // which figure comes, so the filled text is mended: an article (bare or joined
 // to a preposition) standing before such a figure takes its elided form, with
-// the typographic apostrophe the Italian texts use. Other languages, and
-// figures read with a consonant ("al 25%", "dal 9 marzo", "dal 1° marzo"),
-// are left as they are.
+// the typographic apostrophe the Italian texts use; before a zero, read
+// "zero", it takes the form "lo" ("allo 0%", "lo 0,5%"). Other languages,
+// and figures read with another consonant ("al 25%", "dal 9 marzo",
+// "dal 1° marzo"), are left as they are.
 #include "Platform/Locale.h"
 
 #include <QString>

@@ -33,6 +33,11 @@ TEST(ArticleText, ItalianElidesTheArticleBeforeAFigureReadWithAVowel)
         { "nel 800", "nell’800" },
         { "sul 80,5%", "sull’80,5%" },
         { "dal 8.000 al 11.000", "dall’8.000 all’11.000" },
+        // "zero" takes "lo", as any word beginning with z.
+        { "Maratona, al 0% del percorso.", "Maratona, allo 0% del percorso." },
+        { "Il 0,5%", "Lo 0,5%" },
+        { "dal 0 al 8%", "dallo 0 all’8%" },
+        { "sul 0 %", "sullo 0 %" },
         // Read with a consonant: kept.
         { "al 25% del percorso", "al 25% del percorso" },
         { "Dal 9 marzo", "Dal 9 marzo" },
@@ -41,7 +46,7 @@ TEST(ArticleText, ItalianElidesTheArticleBeforeAFigureReadWithAVowel)
         { "al 100%", "al 100%" },
         { "dal 1000", "dal 1000" },
         { "del 2026", "del 2026" },
-        { "al 0%", "al 0%" },
+        { "al 05", "al 05" },
         // Not an article: a word ending in one, or no figure after it.
         { "Natal 8 volte", "Natal 8 volte" },
         { "il tuo 8º timbro", "il tuo 8º timbro" },
