@@ -1,6 +1,7 @@
 #include "ORVCoreKitUI/ORVMarkdownText.h"
 
 #include "ORVCoreKitUI/ORVFigureLabel.h"
+#include "ORVCoreKitUI/ORVRichText.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -34,7 +35,7 @@ QString trimmed(const QString& line)
 
 QString escaped(const QString& text)
 {
-    return text.toHtmlEscaped();
+    return ORVRichText::escaped(text);
 }
 
 // Finds the closing `marker` for a run that opened at `from`; -1 when none.

@@ -78,6 +78,13 @@ enum class ORVStringKey : std::uint8_t {
     previewShownSeparately,
     previewImageDetail,
     previewBinaryDetail,
+    previewTypeLog,
+    previewTypeCrashReport,
+    previewTypeHandler,
+    previewTypeMetrics,
+    previewTypeScreenshot,
+    previewTypeFile,
+    previewTypeText,
     feedbackWindowTitle,
     feedbackTitle,
     feedbackSubtitle,
@@ -147,7 +154,7 @@ enum class ORVStringKey : std::uint8_t {
 };
 
 namespace ORVStringKeys {
-inline constexpr int count = 123;
+inline constexpr int count = 130;
 // Every case in declaration order.
 const std::array<ORVStringKey, count>& allCases();
 // "crash.title", the key text of the host table.

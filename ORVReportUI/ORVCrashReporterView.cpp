@@ -12,6 +12,7 @@
 #include "ORVReportUI/ORVReportPreview.h"
 #include "Platform/Calendar.h"
 #include "Platform/DateFormat.h"
+#include "ORVCoreKitUI/ORVRichText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -76,7 +77,7 @@ void setLeadedText(QLabel* label, const QString& text, double extra)
     label->setTextFormat(Qt::RichText);
     label->setText(QStringLiteral("<div style=\"line-height: %1px\">%2</div>")
                        .arg(metrics.lineSpacing() + extra, 0, 'f', 2)
-                       .arg(text.toHtmlEscaped()));
+                       .arg(orv::ORVRichText::escaped(text)));
     label->setAccessibleName(text);
     label->setProperty("_orv_plainText", text);
 }

@@ -52,6 +52,29 @@ std::optional<QByteArray> decodedBase64(const QString& content)
     return *result;
 }
 
+// The catalogue text that names a kind of attachment ("Screenshot").
+ORVStringKey typeKey(ORVReport::Attachment::Kind kind)
+{
+    using Kind = ORVReport::Attachment::Kind;
+    switch (kind) {
+    case Kind::log:
+        return ORVStringKey::previewTypeLog;
+    case Kind::crashReport:
+        return ORVStringKey::previewTypeCrashReport;
+    case Kind::handler:
+        return ORVStringKey::previewTypeHandler;
+    case Kind::metrickit:
+        return ORVStringKey::previewTypeMetrics;
+    case Kind::screenshot:
+        return ORVStringKey::previewTypeScreenshot;
+    case Kind::file:
+        return ORVStringKey::previewTypeFile;
+    case Kind::text:
+        break;
+    }
+    return ORVStringKey::previewTypeText;
+}
+
 QString symbolOf(ORVReport::Attachment::Kind kind)
 {
     using Kind = ORVReport::Attachment::Kind;
@@ -530,7 +553,7 @@ QList<ORVReportPreview::Item> ORVReportPreview::items(const ORVReport& report, c
         Item item;
         item.id = attachment.name;
         item.title = attachment.name;
-        item.detail = rawValue(attachment.type).replace(QLatin1Char('_'), QLatin1Char(' ')) + QStringLiteral(" · ") + size;
+        item.detail = strings.string(typeKey(attachment.type), brand) + QStringLiteral(" · ") + size;
         item.symbol = symbolOf(attachment.type);
         if (attachment.encoding == QLatin1String("base64")) {
             item.text = QLatin1Char('(') + attachment.contentType + QStringLiteral(", ") + size + QLatin1Char(')');

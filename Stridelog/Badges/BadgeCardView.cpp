@@ -22,6 +22,7 @@
 #include <QRadialGradient>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace stridelog {
@@ -203,6 +204,17 @@ struct BoxKeeper {
 };
 } // namespace
 
+double AchievementCard::eyebrowTracking(const QString& eyebrow)
+{
+    // Spaced capitals are a Latin habit; kana and kanji set apart read as
+    // separate characters, so Japanese keeps its own spacing.
+    const bool japanese = std::any_of(eyebrow.cbegin(), eyebrow.cend(), [](QChar c) {
+        const QChar::Script script = c.script();
+        return script == QChar::Script_Han || script == QChar::Script_Hiragana || script == QChar::Script_Katakana;
+    });
+    return japanese ? 0 : 5;
+}
+
 void AchievementCard::paintTop(QPainter& painter, const QRectF& rect, const Palette& palette, const QString& eyebrow,
     const QString& when, const Locale& locale, TextBoxes* boxes)
 {
@@ -217,7 +229,8 @@ void AchievementCard::paintTop(QPainter& painter, const QRectF& rect, const Pale
         { { when, whenFont, palette.secondary() } }, 1, CardText::Align::trailing, kept.at());
     kept.keep(QStringLiteral("top.when"));
     CardText::draw(painter, QRectF(rect.left(), rect.top(), std::max(0.0, rect.width() - whenWidth - 24), rect.height()),
-        baseline, { { locale.toUpper(eyebrow), eyebrowFont, palette.tint(), 5 } }, 1, CardText::Align::leading, kept.at());
+        baseline, { { locale.toUpper(eyebrow), eyebrowFont, palette.tint(), eyebrowTracking(eyebrow) } }, 1,
+        CardText::Align::leading, kept.at());
     kept.keep(QStringLiteral("top.eyebrow"));
 }
 

@@ -58,8 +58,10 @@ QPainterPath dotGrid(const QSizeF& size);
 // The ground colour, the glow around (28 %, 26 %) squeezed to 9/11 of its
 // width, and the dot grid.
 void paintBackground(QPainter& painter, const QSizeF& size, const Palette& palette);
-// One line: the eyebrow upper-cased (bold 22, spacing 5, tint) at the leading
-// edge and the when text (26, secondary) at the trailing edge.
+// The eyebrow's letter spacing: 5 points, none for Japanese text.
+double eyebrowTracking(const QString& eyebrow);
+// One line: the eyebrow upper-cased (bold 22, spacing eyebrowTracking, tint)
+// at the leading edge and the when text (26, secondary) at the trailing edge.
 void paintTop(QPainter& painter, const QRectF& rect, const Palette& palette, const QString& eyebrow, const QString& when,
     const Locale& locale, TextBoxes* boxes = nullptr);
 // A rule, then one column per item sharing the width: the label (24) over the

@@ -11,6 +11,8 @@
 #include "StridelogFeatures/Texts/WindowText.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 
+#include <QRegularExpression>
+
 #include <cmath>
 
 namespace stridelog {
@@ -213,8 +215,16 @@ QString BadgeText::longDay(const DayKey& day) const
     const std::optional<Instant> start = DayKey::isValid(day.string()) ? day.startDate(calendar) : std::nullopt;
     if (!start)
         return day.string();
-    return formatDate(*start + 43200, DateStyle::fullForm, DateStyle::none, calendar.timeZone(), locale)
-        .value_or(day.string());
+    QString text = formatDate(*start + 43200, DateStyle::fullForm, DateStyle::none, calendar.timeZone(), locale)
+                       .value_or(day.string());
+    // The date stands in running text ("Erhalten am Montag, 9. November
+    // 2026"): German holds the day's number to its month, so no line ends
+    // on "9.".
+    if (locale.languageCode() == QLatin1String("de")) {
+        static const QRegularExpression dayNumber(QStringLiteral("(\\d{1,2}\\.) "));
+        text.replace(dayNumber, QStringLiteral("\\1\u00a0"));
+    }
+    return text;
 }
 
 QString BadgeText::categoryTitle(BadgeCategory category) const

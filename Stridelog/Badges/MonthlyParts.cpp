@@ -19,6 +19,8 @@
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QPainter>
+#include <QPointer>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -37,8 +39,76 @@ public:
         connect(this, &QAbstractButton::clicked, this, std::move(action));
     }
 
+    // The medal gives way to the texts in a column too narrow for both: a
+    // badge's name on its one line and its detail on its two are read
+    // whole, where beside the medal they would be cut to a few letters
+    // (three columns at the window's minimum, and the longer languages).
+    void setGivesWay(QWidget* medal, QLayout* texts, double spacing, QString name, QFont nameFont, QString detail,
+        QFont detailFont)
+    {
+        medal_ = medal;
+        texts_ = texts;
+        spacing_ = spacing;
+        name_ = std::move(name);
+        nameFont_ = std::move(nameFont);
+        detail_ = std::move(detail);
+        detailFont_ = std::move(detailFont);
+        arrange();
+    }
+
+    // Whether the name and the detail fit `width` within their lines.
+    bool textsFit(double width) const
+    {
+        if (ScreenText::naturalWidth(name_, nameFont_) > width)
+            return false;
+        QTextLayout layout(detail_, detailFont_);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int lines = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            // A word wider than the line is cut however many lines it has.
+            if (line.naturalTextWidth() > width + 0.5)
+                lines = 3;
+            ++lines;
+        }
+        layout.endLayout();
+        return lines <= 2;
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override { }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QAbstractButton::resizeEvent(event);
+        arrange();
+    }
+
+private:
+    void arrange()
+    {
+        if (!medal_ || width() <= 0)
+            return;
+        const double beside = width() - medal_->sizeHint().width() - spacing_;
+        const bool keep = textsFit(beside) || !textsFit(width());
+        if (medal_->isVisibleTo(this) == keep)
+            return;
+        medal_->setVisible(keep);
+        // Beside the medal the texts are centred on it; without it they
+        // start at the top, level with the other columns' names.
+        if (texts_ && layout())
+            layout()->setAlignment(texts_, keep ? Qt::Alignment() : Qt::AlignTop);
+    }
+
+    QPointer<QWidget> medal_;
+    QLayout* texts_ = nullptr;
+    double spacing_ = 0;
+    QString name_;
+    QFont nameFont_;
+    QString detail_;
+    QFont detailFont_;
 };
 
 } // namespace
@@ -174,6 +244,8 @@ void NextUpCard::rebuild()
         line->addWidget(percent, 0, Qt::AlignTop);
         texts->addLayout(line);
         columnLayout->addLayout(texts, 1);
+        column->setGivesWay(medal, texts, columnLayout->spacing(), name->text(), nameStyle.font, goal->text(),
+            StridelogTypography::system(11.5));
         // One element, a button: its texts are read once, in its label.
         for (QWidget* child : column->findChildren<QWidget*>()) {
             child->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -65,11 +65,24 @@ ChallengeFormat::ChallengeFormat(Units units, Locale locale, Calendar calendar, 
 {
 }
 
+namespace {
+
+// Whether a unit is a Japanese (or Chinese) word: it follows its number
+// with no space, as a counter does ("16日", "3回"); a space there is a
+// misspelling in Japanese.
+bool isCjkWord(const QString& unit)
+{
+    const QChar::Script script = unit.at(0).script();
+    return script == QChar::Script_Han || script == QChar::Script_Hiragana || script == QChar::Script_Katakana;
+}
+
+} // namespace
+
 QString ChallengeFormat::joined(const QString& number, const QString& unit)
 {
     if (unit.isEmpty())
         return number;
-    if (unit == QLatin1String("%"))
+    if (unit == QLatin1String("%") || isCjkWord(unit))
         return number + unit;
     return number + noBreakSpace + unit;
 }

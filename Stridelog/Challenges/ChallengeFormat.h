@@ -7,7 +7,7 @@
 // else kilometres with one digit; feet below 10000 ft, else miles. Progress
 // amounts are rounded down (after adding 1e-9 so 0.29 stays 29 %). A number
 // and its unit are joined by a no-break space; "%" follows the number
-// directly ("107%").
+// directly ("107%"), and so does a Japanese counter ("16日").
 //
 // A small value built from units, locale, calendar and localizer; any thread.
 #include "ActivityModel/Calendar/CalendarKeys.h"
@@ -46,6 +46,8 @@ public:
     const Calendar& calendar() const { return calendar_; }
     const Localizer& localizer() const { return localizer_; }
 
+    // A number and its unit: a no-break space between them, none before
+    // "%" or a Japanese counter ("12 km", "107%", "16日").
     static QString joined(const QString& number, const QString& unit);
     static int64_t wholePercent(double fraction);
     // A figure as one text ("12 km", "107%").

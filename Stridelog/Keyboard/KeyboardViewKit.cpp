@@ -1,6 +1,7 @@
 #include "Stridelog/Keyboard/KeyboardViewKit.h"
 
 #include "ORVCoreKitUI/ORVFonts.h"
+#include "ORVCoreKitUI/ORVRichText.h"
 
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/UIStrings.h"
@@ -246,11 +247,11 @@ QString markdownToHtml(const QString& markdown)
     QString plain = markdown;
     plain.replace(link, QStringLiteral("\\1"));
     if (plain.count(QStringLiteral("**")) % 2 != 0)
-        return plain.toHtmlEscaped();
+        return orv::ORVRichText::escaped(plain);
     QString html;
     const QStringList strong = plain.split(QStringLiteral("**"));
     for (qsizetype i = 0; i < strong.size(); ++i) {
-        QString part = strong[i].toHtmlEscaped();
+        QString part = orv::ORVRichText::escaped(strong[i]);
         if (i % 2 == 1)
             part = QStringLiteral("<b>") + part + QStringLiteral("</b>");
         html += part;

@@ -24,6 +24,7 @@
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/PageKit/StageTextField.h"
 #include "StridelogUI/PageKit/StridelogSwitch.h"
+#include "ORVCoreKitUI/ORVRichText.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -1153,7 +1154,7 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
         auto* section = new StageSection(t(T::leaveHeader), std::nullopt, { leaveRow });
         const StridelogTheme theme = environment().theme();
         const QUrl privacy = StridelogCoreConfiguration::shipped().privacyPolicyURL;
-        auto* foot = new QLabel(t(T::leaveFoot).toHtmlEscaped() + QStringLiteral(" <a href=\"%1\" style=\"color:%2;text-decoration:none\">%3</a>")
+        auto* foot = new QLabel(orv::ORVRichText::escaped(t(T::leaveFoot)) + QStringLiteral(" <a href=\"%1\" style=\"color:%2;text-decoration:none\">%3</a>")
                 .arg(privacy.toString(QUrl::FullyEncoded).toHtmlEscaped(), theme.palette().accentInk.name(),
                     t(UIStrings::Settings::aboutPrivacyTitle).toHtmlEscaped()));
         foot->setObjectName(QStringLiteral("leaveFoot"));

@@ -1,5 +1,7 @@
 #include "StridelogFeatures/Texts/CopyCatalog.h"
 
+#include "StridelogFeatures/Texts/ArticleText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -185,7 +187,10 @@ QString CopyCatalog::string(const CopyText& text) const
                 continue;
             if (!entry->format.contains(u'%'))
                 return entry->format;
-            return CopyFormat::fill(entry->format, text.arguments, text.count, d_->locale, entry->variables);
+            // A figure filled in after an article may ask for its elided
+            // form ("al %lld%%" with 89: "all’89%").
+            return ArticleText::beforeFigures(
+                CopyFormat::fill(entry->format, text.arguments, text.count, d_->locale, entry->variables), d_->locale);
         }
     }
     return text.defaultValue;

@@ -146,6 +146,39 @@ PopoverInputRow::PopoverInputRow(Content content, const std::function<QWidget*()
     }
     Accessibility::setRole(this, QAccessible::StaticText);
     setAccessibleName(content_.a11yLabel);
+    ownNameScale_ = nameScaleFor(content_.name);
+}
+
+double PopoverInputRow::nameScaleFor(const QString& name)
+{
+    // Widths do not scale exactly with the size (advances are rounded per
+    // size), so a name the ratio would just fit is stepped down a little
+    // more until it does.
+    QFont font = nameFont();
+    const double natural = QFontMetricsF(font).horizontalAdvance(name);
+    if (natural <= nameWidth)
+        return 1;
+    const double base = font.pointSizeF();
+    double factor = std::max(0.8, nameWidth / natural);
+    font.setPointSizeF(base * factor);
+    while (factor > 0.8 && QFontMetricsF(font).horizontalAdvance(name) > nameWidth) {
+        factor = std::max(0.8, factor - 0.01);
+        font.setPointSizeF(base * factor);
+    }
+    return factor;
+}
+
+double PopoverInputRow::nameScale() const
+{
+    double scale = ownNameScale_;
+    if (const QWidget* parent = parentWidget()) {
+        for (const QObject* child : parent->children()) {
+            const auto* row = dynamic_cast<const PopoverInputRow*>(child);
+            if (row && !row->isHidden())
+                scale = std::min(scale, row->ownNameScale_);
+        }
+    }
+    return scale;
 }
 
 void PopoverInputRow::setContent(const Content& content)
@@ -153,6 +186,12 @@ void PopoverInputRow::setContent(const Content& content)
     if (content == content_)
         return;
     const bool relayout = valueWidth(content) != valueWidth(content_);
+    if (content.name != content_.name) {
+        ownNameScale_ = nameScaleFor(content.name);
+        // The rows beside it set their names at the size it now needs.
+        if (QWidget* parent = parentWidget())
+            parent->update();
+    }
     content_ = content;
     setAccessibleName(content_.a11yLabel);
     if (relayout && detail_)
@@ -199,21 +238,14 @@ void PopoverInputRow::paintEvent(QPaintEvent*)
     Symbols::paint(painter, QRectF(0, middle - iconSide / 2, iconSide, iconSide), content_.symbol,
         theme.color(content_.tint));
 
-    // The name shrinks to 80 % before it is cut. Widths do not scale
-    // exactly with the size (advances are rounded per size), so a name the
-    // ratio would just fit is stepped down a little more until it does.
+    // The name shrinks to 80 % before it is cut, and the rows' names shrink
+    // together: one name set smaller than those above and below it reads
+    // as a fault.
     QFont font = nameFont();
     const QRectF nameRect(iconSide + spacing, 0, nameWidth, height - 1);
-    const double natural = QFontMetricsF(font).horizontalAdvance(content_.name);
-    if (natural > nameWidth) {
-        const double base = font.pointSizeF();
-        double factor = std::max(0.8, nameWidth / natural);
-        font.setPointSizeF(base * factor);
-        while (factor > 0.8 && QFontMetricsF(font).horizontalAdvance(content_.name) > nameWidth) {
-            factor = std::max(0.8, factor - 0.01);
-            font.setPointSizeF(base * factor);
-        }
-    }
+    const double scale = nameScale();
+    if (scale < 1)
+        font.setPointSizeF(font.pointSizeF() * scale);
     const QFontMetricsF nameMetrics(font);
     painter.setFont(font);
     painter.setPen(theme.ink(InkLevel::label2));

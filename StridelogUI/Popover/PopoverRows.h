@@ -96,6 +96,13 @@ public:
 
     QSize sizeHint() const override;
 
+    // The size a name is drawn at, as a share of the name font's (80 % to
+    // 100 %): what the longest name among the rows beside this one needs to
+    // fit its column, so every row's name is set at one size.
+    double nameScale() const;
+    // What `name` alone needs.
+    static double nameScaleFor(const QString& name);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -103,6 +110,7 @@ protected:
 private:
     Content content_;
     QWidget* detail_ = nullptr;
+    double ownNameScale_ = 1;
 };
 
 class PopoverFixRow final : public EnvironmentWidget, public Accessibility::Pressable {

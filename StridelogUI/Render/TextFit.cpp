@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 namespace stridelog::TextFit {
@@ -27,6 +28,7 @@ public:
         QString text;
         QRectF drawn; // device coordinates: the run's advance, ascent to baseline
         QRectF clip; // device coordinates; empty when the painter set none
+        QPointF baseline; // device coordinates: where the line's first run began
     };
 
     TextRecordingEngine()
@@ -44,21 +46,31 @@ public:
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
     void drawTextItem(const QPointF& position, const QTextItem& item) override
     {
-        const QString text = item.text().trimmed();
-        // A run of nothing but joiners (U+2060 between a figure and its
-        // counter) has no width and shows nothing to cut.
-        const bool invisible = std::all_of(text.cbegin(), text.cend(),
-            [](QChar c) { return c.category() == QChar::Other_Format || c.isSpace(); });
-        if (invisible || !painter())
+        if (!painter())
             return;
+        const QString text = item.text();
         const QFontMetricsF metrics(item.font());
         // From the letters' tops (the cap height) to the baseline: what must
         // show for a line to be read.
         const QRectF logical(position.x(), position.y() - metrics.capHeight(), item.width(), metrics.capHeight());
         const QTransform device = painter()->deviceTransform();
-        Run run { text, device.mapRect(logical), {} };
+        const QPointF baseline = device.map(position);
+        Run run { text, device.mapRect(logical), {}, baseline };
         if (painter()->hasClipping())
             run.clip = device.mapRect(painter()->clipBoundingRect());
+        // One line of text comes in several runs where its letters need
+        // several fonts (Japanese in its fallback face, Latin letters and
+        // figures in the body type): the run that continues the last one on
+        // its baseline joins it, so a cut is seen with the whole line.
+        if (!runs.empty()) {
+            Run& last = runs.back();
+            if (std::abs(last.baseline.y() - baseline.y()) < 0.5 && std::abs(last.drawn.right() - run.drawn.left()) < 1.0
+                && last.clip == run.clip) {
+                last.text += text;
+                last.drawn = last.drawn.united(run.drawn);
+                return;
+            }
+        }
         runs.push_back(std::move(run));
     }
     Type type() const override { return User; }
@@ -152,7 +164,14 @@ std::vector<Overflow> runsBelow(QWidget& root, Keep keep)
         // The widget alone: its children are boxes of their own.
         widget->render(&device, QPoint(kMargin, kMargin), QRegion(), QWidget::RenderFlags());
         const QRectF own(kMargin, kMargin, widget->width(), widget->height());
-        for (const TextRecordingEngine::Run& run : device.engine.runs) {
+        for (TextRecordingEngine::Run& run : device.engine.runs) {
+            run.text = run.text.trimmed();
+            // A run of nothing but joiners (U+2060 between a figure and its
+            // counter) has no width and shows nothing to cut.
+            const bool invisible = std::all_of(run.text.cbegin(), run.text.cend(),
+                [](QChar c) { return c.category() == QChar::Other_Format || c.isSpace(); });
+            if (invisible)
+                continue;
             const QRectF box = run.clip.isEmpty() ? own : own.intersected(run.clip);
             if (!keep(run, box))
                 continue;

@@ -8,13 +8,16 @@ the language's catalogues (or an English text of the sources) ends the same
 way: "Save Image…", "Bild speichern …" end so on purpose. Fails on
 
 - a cut in one language where English draws the same widget of the same
-  scene without one (a translation too long for its box), and
+  scene with fewer cuts (a translation too long for its box): the cuts
+  are counted text by text, so a widget English cuts once may not cut
+  three texts in German, and
 - any cut of a popover row's name or of a popover link, in any language
   (the popover is the one place every user sees every day).
 
 The pseudo-locale scenes are left out (long on purpose), and so is the
 controls gallery ("components/…"), which draws sample texts in sample boxes.
 Exits 1 and names each cut; prints one line per language otherwise."""
+import collections
 import glob
 import json
 import os
@@ -27,7 +30,9 @@ program = sys.argv[1]
 root = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), '..', '..'))
 LANGUAGES = [('en_US', 'en'), ('en_GB', 'en-GB'), ('de_DE', 'de'), ('es_ES', 'es'), ('fr_FR', 'fr'), ('it_IT', 'it'),
              ('ja_JP', 'ja'), ('ro_RO', 'ro')]
-LINE = re.compile(r"^[\w-]+: (\S+) \(([^)]+)\): ends in an ellipsis: ([^:]+): '(.*)' drawn at")
+# The widget's name is its class and object name, which may hold colons
+# ("QAbstractButton#row:#everything"): it reaches to the quoted text.
+LINE = re.compile(r"^[\w-]+: (\S+) \(([^)]+)\): ends in an ellipsis: (.+?): '(.*)' drawn at x")
 # The popover's row names and links (PopoverInputRow, PopoverRowLink).
 POPOVER_WIDGET = re.compile(r'PopoverInputRow|PopoverRowLink')
 POPOVER_SCENE = re.compile(r'^(?:popover/|challenges/popover-|keyboard/keys-tile)')
@@ -101,13 +106,20 @@ with tempfile.TemporaryDirectory() as out:
                 cuts[name].append((scene, widget, text))
 
 faults = []
-english_cuts = {(scene, widget) for scene, widget, _ in cuts['en']}
+# A widget may cut some of its texts in English too (a long name in a
+# narrow column): another language is held to as many cuts there, text by
+# text, not let off because English cuts one.
+english_cuts = collections.Counter((scene, widget) for scene, widget, _ in cuts['en'])
 for name, found in cuts.items():
+    counted = collections.Counter((scene, widget) for scene, widget, _ in found)
     for scene, widget, text in found:
         if POPOVER_SCENE.search(scene) and POPOVER_WIDGET.search(widget):
             faults.append(f'{name}: {scene}: the popover cuts “{text}” ({widget})')
-        elif (scene, widget) not in english_cuts:
-            faults.append(f'{name}: {scene}: “{text}” is cut ({widget}), English shows it whole')
+        elif counted[(scene, widget)] > english_cuts[(scene, widget)]:
+            shown = english_cuts[(scene, widget)]
+            faults.append(f'{name}: {scene}: “{text}” is cut ({widget}), '
+                          + (f'one of {counted[(scene, widget)]} cuts where English has {shown}' if shown
+                             else 'English shows it whole'))
 for fault in faults:
     print(fault)
 for name, found in cuts.items():

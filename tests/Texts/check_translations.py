@@ -27,7 +27,9 @@ other than English), and for the desktop widgets' tables
   "speichern"), Japanese counters written with their number, Spanish and
   Italian "many" forms without "de" before a participle, Romanian "Încă
   nu s‑a … nimic", Japanese long-vowel words written one way;
-- the widgets name the heat map's areas as the application does.
+- the widgets name the heat map's areas as the application does;
+- the release notes (StridelogUI/resources/whats-new.<language>.json)
+  keep their language's rules as the catalogues do.
 
 British English (en-GB) only overrides the English texts it spells
 differently: its keys must exist and take the same arguments.
@@ -69,11 +71,11 @@ SAME_EVERYWHERE = {
 }
 # And the words one language writes as English does.
 SAME_IN = {
-    'de': {'Feedback', 'Pause', 'Problem'},
-    'ro': {'General', 'Card', 'Export', 'Final', 'computer', 'Include', 'story'},
+    'de': {'Feedback', 'Pause', 'Problem', 'Text'},
+    'ro': {'General', 'Card', 'Export', 'Final', 'computer', 'Include', 'story', 'Text'},
     'fr': {'story', 'minutes', 'Sections', 'pixels', 'Collection', 'Conversations', 'Distance', 'Applications', 'Options', 'Message', 'Type', 'Badges', 'Badge', 'Date', 'Note', 'Records', 'Record', 'Source', 'Sessions', 'Session', 'Actions', 'Action', 'Stations', 'Station'},
     'es': {'General', 'Final', 'Total', 'Normal', 'Local', 'Panel', 'Diagonal', 'Idea', 'Scroll'},
-    'it': {'tag', 'Computer', 'computer', 'Badge', 'Record', 'Report', 'Privacy', 'Feedback', 'File', 'Web', 'Online', 'Font', 'Idea'},
+    'it': {'tag', 'Computer', 'computer', 'Badge', 'Record', 'Report', 'Privacy', 'Feedback', 'File', 'Web', 'Online', 'Font', 'Idea', 'Log'},
     'ja': {'No', 'All', 'rights', 'reserved'},
 }
 
@@ -335,7 +337,12 @@ def language_faults(language, key, value, shown):
 # a figure, or an argument that stands for one, then a space and a counter.
 # ("%@" stands for a number where a counter follows it.)
 JAPANESE_COUNTERS = ('回', '人', '個', '日', '件', 'か月', 'ヶ月', '月', '年', '時間', '分', '秒', 'ページ',
-                     '位', '台', '倍', '文字', 'ピクセル', 'パーセント', '週', '歳', '枚', '行', '桁', '点', '回目', '番目')
+                     '位', '台', '倍', '文字', 'ピクセル', 'パーセント', '週', '歳', '枚', '行', '桁', '点', '回目', '番目',
+                     # A change by an amount is one word with it too ("3 km減").
+                     '減', '増')
+# And the words that stand before a figure they count ("獲得3", "残り4日").
+JAPANESE_LEADING = ('獲得', '未達成', '残り')
+SPACED_LEADING = re.compile(r'(?:' + '|'.join(JAPANESE_LEADING) + r')[ \u00a0\u202f]+(?:\d|%(?:\d+\$)?(?:lld|ld|d|@))')
 SPACED_COUNTER = re.compile(r'(?:\d|%(?:\d+\$)?(?:lld|ld|d|@)|\{(?:count|width|height)\})[ \u00a0\u202f]+(?:'
                             + '|'.join(JAPANESE_COUNTERS) + ')')
 
@@ -403,7 +410,7 @@ for module, folder in folders.items():
                     faults.append(f'{where}: {key}: {fault}')
                 if language == 'ja':
                     for text in strings(catalogue[key]):
-                        spaced = SPACED_COUNTER.search(text)
+                        spaced = SPACED_COUNTER.search(text) or SPACED_LEADING.search(text)
                         if spaced:
                             faults.append(f'{where}: {key}: a space between a numeral and its counter "{spaced.group(0)}"')
                         if '\u00b7' in text:
@@ -415,6 +422,46 @@ for module, folder in folders.items():
                             faults.append(f'{where}: {key}: "報告" for reporting a name (use "通報")')
                         if re.search(r'対角(?!サイズ)', text):
                             faults.append(f'{where}: {key}: "対角" alone for the diagonal (use "対角サイズ")')
+
+# The release notes (What's New) are read in each language as its texts
+# are: the same words for the same things, its typography and counters.
+WHATS_NEW_TEXT = ('title', 'intro', 'body', 'notes')
+
+
+def whats_new_texts(value, path=''):
+    """(where, text) of every shown text of a release-notes file."""
+    if isinstance(value, dict):
+        for name, member in value.items():
+            if name in WHATS_NEW_TEXT:
+                for index, text in enumerate([member] if isinstance(member, str) else member
+                                             if isinstance(member, list) else []):
+                    if isinstance(text, str):
+                        yield f'{path}.{name}' + (f'.{index}' if isinstance(member, list) else ''), text
+            if isinstance(member, (dict, list)):
+                yield from whats_new_texts(member, f'{path}.{name}')
+    elif isinstance(value, list):
+        for index, member in enumerate(value):
+            yield from whats_new_texts(member, f'{path}.{index}')
+
+
+resources = os.path.join(root, 'StridelogUI', 'resources')
+whats_new_japanese = []
+for name in sorted(os.listdir(resources)):
+    m = re.fullmatch(r'whats-new\.([\w-]+)\.json', name)
+    if not m:
+        continue
+    language = m.group(1)
+    for where, text in whats_new_texts(load(os.path.join(resources, name))):
+        place = f'StridelogUI/resources/{name}: {where.lstrip(".")}'
+        for fault in language_faults(language, where, text, None):
+            faults.append(f'{place}: {fault}')
+        if language == 'ro' and BREAKING_HYPHEN.search(text):
+            faults.append(f'{place}: a breaking hyphen inside a word (use U+2011)')
+        if language == 'ja':
+            whats_new_japanese.append(text)
+            spaced = SPACED_COUNTER.search(text) or SPACED_LEADING.search(text)
+            if spaced:
+                faults.append(f'{place}: a space between a numeral and its counter "{spaced.group(0)}"')
 
 # The desktop widgets say in British English what the application does: a
 # text both tables hold is overridden in the widgets' en-GB table too, alike.
@@ -440,6 +487,7 @@ for folder in folders.values():
         if name.endswith('.json'):
             for value in load(os.path.join(ja_folder, name)).values():
                 japanese_texts += strings(value)
+japanese_texts += whats_new_japanese
 for word in JAPANESE_LONG_VOWEL_WORDS:
     short = sum(len(re.findall(word + '(?!ー)', text)) for text in japanese_texts)
     long = sum(text.count(word + 'ー') for text in japanese_texts)

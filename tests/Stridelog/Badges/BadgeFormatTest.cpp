@@ -155,6 +155,9 @@ TEST(BadgeText, ProgressLineAndAllRoundGoal)
     EXPECT_EQ(text.goalArguments(allRound), (QStringList { QStringLiteral("3,280\u00A0ft"), QStringLiteral("1,500"), QStringLiteral("656\u00A0ft") }));
     EXPECT_EQ(text.longDay(*DayKey::fromString(u"2027-03-14")), QStringLiteral("Sunday, March 14, 2027"));
     EXPECT_EQ(text.longDay(DayKey()), QString());
+    // In running text a line never ends on the German day's "14.".
+    text.locale = Locale(QStringLiteral("de_DE"));
+    EXPECT_EQ(text.longDay(*DayKey::fromString(u"2027-03-14")), QStringLiteral("Sonntag, 14.\u00A0März 2027"));
 }
 
 // What a badge's label speaks: its distances with the unit in words, as

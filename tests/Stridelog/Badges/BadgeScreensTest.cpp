@@ -56,6 +56,15 @@ std::unique_ptr<ChallengesScreenState> newState(std::vector<BadgeProgress> progr
     return state;
 }
 
+// The card's eyebrow spaces Latin capitals; kana and kanji keep their own
+// spacing (set apart they read as separate characters).
+TEST(BadgeCard, TheEyebrowIsTrackedOnlyInLatinLetters)
+{
+    EXPECT_EQ(AchievementCard::eyebrowTracking(QStringLiteral("Badge earned")), 5);
+    EXPECT_EQ(AchievementCard::eyebrowTracking(QStringLiteral("Abzeichen erhalten")), 5);
+    EXPECT_EQ(AchievementCard::eyebrowTracking(QStringLiteral("バッジ獲得")), 0);
+}
+
 TEST(BadgeToast, OneBadgeOpensItsSheetManyOpenTheTab)
 {
     auto state = newState();

@@ -93,6 +93,8 @@ TEST(ChallengeFormatTest, FiguresPercentsJoinsAndPhrases)
     EXPECT_EQ(ChallengeFormat::joined(QStringLiteral("12"), QStringLiteral("%")), QStringLiteral("12%"));
     EXPECT_EQ(ChallengeFormat::joined(QStringLiteral("12"), QString()), QStringLiteral("12"));
     EXPECT_EQ(ChallengeFormat::joined(QStringLiteral("12"), QStringLiteral("km")), QStringLiteral("12") + nbsp + QStringLiteral("km"));
+    // A Japanese counter follows its number as one word.
+    EXPECT_EQ(ChallengeFormat::joined(QStringLiteral("16"), QStringLiteral("日")), QStringLiteral("16日"));
 
     const ResolvedChallenge days = ChallengeCatalog::resolve(month("2027-04"), false, ChallengeCatalog::bundled());
     EXPECT_EQ(f.phrase(days, 1, {}), QStringLiteral("1 day at the pointer"));

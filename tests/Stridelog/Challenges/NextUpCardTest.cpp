@@ -12,6 +12,9 @@
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/HistoryScreen/ScreenText.h"
 #include "StridelogUI/PageKit/StageRows.h"
+#include "Stridelog/Badges/BadgeArt.h"
+#include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
 
 #include <QFontMetricsF>
 
@@ -117,7 +120,8 @@ TEST(NextUpCardTest, TextsOfANarrowCardKeepTheirLineLimits)
     window.resize(600, 400);
     auto* card = new NextUpCard(items, state.get(), &window);
     window.show();
-    card->setGeometry(0, 0, 520, 300);
+    // Narrow enough that the texts are cut even once the medals gave way.
+    card->setGeometry(0, 0, 360, 300);
     QApplication::processEvents();
     bool someCut = false;
     for (const char* name : { "nextUpName", "nextUpProgress" }) {
@@ -139,6 +143,57 @@ TEST(NextUpCardTest, TextsOfANarrowCardKeepTheirLineLimits)
         EXPECT_EQ(detail->style().maxLines, 2);
     }
     EXPECT_TRUE(someCut) << "no text was too wide: the case does not test the narrow card; card " << card->width();
+}
+
+// At the window's minimum the card is about 600 points wide: three columns,
+// too narrow for a medal and a German name side by side. The medals give way
+// and every name and detail is read whole; a wide card keeps its medals.
+TEST(NextUpCardTest, MedalsGiveWayToTheTextsOfANarrowColumn)
+{
+    const Locale german(QStringLiteral("de_DE"));
+    UIFixtures fixtures = UIFixtures::localized(german, Units::metric);
+    fixtures.now = ChallengeFixtures::now(ChallengeFixtures::Sample::progress, fixtures.calendar);
+    const Localizer localizer = Localizer::application(german);
+    const auto state = ChallengeFixtures::make(ChallengeFixtures::Sample::progress, fixtures, localizer, true,
+        ChallengeNotificationAuthorization::authorized, true);
+    const std::vector<BadgeProgress> items = BadgeEngine::nextUp(state->badgeProgress(), 3);
+    ASSERT_EQ(items.size(), 3u);
+    for (const int width : { 604, 1100 }) {
+        SCOPED_TRACE(width);
+        QWidget window;
+        ViewEnvironment env = ViewEnvironment::standard();
+        env.locale = german;
+        env.calendar = fixtures.calendar;
+        env.localizer = localizer;
+        ViewEnvironment::set(&window, env);
+        window.resize(width + 40, 400);
+        auto* card = new NextUpCard(items, state.get(), &window);
+        ViewEnvironment::tell(&window);
+        window.show();
+        card->setGeometry(0, 0, width, 300);
+        QApplication::processEvents();
+        int medals = 0;
+        for (QAbstractButton* column : columns(*card))
+            for (QWidget* medal : column->findChildren<QWidget*>())
+                if (dynamic_cast<BadgeArtView*>(medal) && medal->isVisibleTo(column))
+                    ++medals;
+        EXPECT_EQ(medals, width < 1000 ? 0 : 3);
+        for (QWidget* widget : card->findChildren<QWidget*>(QStringLiteral("nextUpName"))) {
+            auto* name = dynamic_cast<ScreenText*>(widget);
+            ASSERT_TRUE(name);
+            EXPECT_LE(ScreenText::naturalWidth(name->text(), name->style().font), name->width() + 0.5)
+                << name->text().toStdString() << " is cut";
+        }
+        for (QWidget* widget : card->findChildren<QWidget*>(QStringLiteral("nextUpDetail"))) {
+            auto* detail = dynamic_cast<TextView*>(widget);
+            ASSERT_TRUE(detail);
+            EXPECT_LE(QFontMetricsF(StridelogTypography::system(11.5))
+                          .boundingRect(QRectF(0, 0, detail->width(), 1000), Qt::TextWordWrap, detail->text())
+                          .height(),
+                2 * QFontMetricsF(StridelogTypography::system(11.5)).lineSpacing() + 1)
+                << detail->text().toStdString() << " takes more than two lines";
+        }
+    }
 }
 
 TEST(BadgeBarTest, FillFromNothingToAFullBar)

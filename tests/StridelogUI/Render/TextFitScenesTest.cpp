@@ -9,6 +9,7 @@
 
 #include "UITestSupport.h"
 
+#include <QPainter>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -31,6 +32,37 @@ TEST(TextFit, FindsATitleWiderThanItsButtonAndPassesOneThatFits)
     EXPECT_EQ(found.front().text, QStringLiteral("Datenschutzerklärung"));
     EXPECT_TRUE(found.front().widget.endsWith(QStringLiteral("#narrow"))) << found.front().widget.toStdString();
     EXPECT_GT(found.front().drawn.width(), found.front().box.width());
+}
+
+// One line drawn in two fonts (Japanese in its fallback face, the Latin name
+// and the figures in the body type) is one text: a cut is seen with the whole
+// line, not as its last run alone ("…", which any text ending so would pass).
+class ElidedLine final : public QWidget {
+public:
+    using QWidget::QWidget;
+    QString text = QStringLiteral("Stridelog は1日に1回、新しいバージョンを確認します。「設定 › アップデート」でオフにできます。");
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawText(QPointF(0, 20), QFontMetrics(font()).elidedText(text, Qt::ElideRight, width()));
+    }
+};
+
+TEST(TextFit, ALineDrawnInSeveralFontsIsListedWhole)
+{
+    QWidget root;
+    root.resize(400, 40);
+    auto* line = new ElidedLine(&root);
+    line->setObjectName(QStringLiteral("line:#one"));
+    line->setGeometry(0, 0, 260, 30);
+    const std::vector<TextFit::Overflow> found = TextFit::ellipsized(root);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_TRUE(found.front().text.startsWith(QStringLiteral("Stridelog は1日に1回"))) << found.front().text.toStdString();
+    EXPECT_TRUE(found.front().text.endsWith(QChar(0x2026))) << found.front().text.toStdString();
+    EXPECT_GT(found.front().text.size(), 8) << found.front().text.toStdString();
+    EXPECT_TRUE(found.front().widget.endsWith(QStringLiteral("#line:#one"))) << found.front().widget.toStdString();
 }
 
 struct FitRow {
