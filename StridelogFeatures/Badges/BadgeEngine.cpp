@@ -91,7 +91,7 @@ BadgeProgress progressFor(const BadgeDefinition& definition, const BadgeInputs& 
     if (const auto found = inputs.ledger.crossings().constFind(definition.id);
         found != inputs.ledger.crossings().constEnd() && found->day <= inputs.todayKey)
         crossing = *found; // a crossing dated after today is ignored
-    else if (definition.threshold > 0 && current >= definition.threshold)
+    else if (crossesToday(definition, current))
         crossing = BadgeLedger::Crossing { inputs.todayKey, current };
 
     progress.value = current;
@@ -102,15 +102,25 @@ BadgeProgress progressFor(const BadgeDefinition& definition, const BadgeInputs& 
             definition.retroactive && crossing->day < since, false };
         return progress;
     }
-    double fraction = definition.threshold > 0 ? current / definition.threshold : 0;
-    if (!std::isfinite(fraction) || fraction < 0)
-        fraction = 0;
-    progress.fraction = std::min(fraction, 1.0);
+    progress.fraction = openFraction(definition, current);
     progress.isHidden = definition.secret;
     return progress;
 }
 
 } // namespace
+
+double openFraction(const BadgeDefinition& definition, double current)
+{
+    double fraction = definition.threshold > 0 ? current / definition.threshold : 0;
+    if (!std::isfinite(fraction) || fraction < 0)
+        fraction = 0;
+    return std::min(fraction, 1.0);
+}
+
+bool crossesToday(const BadgeDefinition& definition, double current)
+{
+    return definition.threshold > 0 && current >= definition.threshold;
+}
 
 bool isWeekendDay(const DayKey& day, const Calendar& calendar)
 {
