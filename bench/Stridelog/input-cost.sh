@@ -353,7 +353,7 @@ echo "with input (${seconds} s, $runs runs each, load $load_before before, $(loa
 summary drive | tee "$root/summary"
 floor=$(median_of same-work-floor "$root/summary")
 stride=$(median_of stridelog "$root/summary")
-awk -v s="$stride" -v f="$floor" 'BEGIN { if (f > 0) printf "stridelog / same-work floor: %.2f (goal at most 1.2)\n", s / f }'
+awk -v s="$stride" -v f="$floor" 'BEGIN { if (f > 0) printf "stridelog / same-work floor: %.2f (goal at most 1.3)\n", s / f }'
 if [ -s "$results.threads" ]; then
   # The engine's tick cadence is fixed (50 ms under input); the goal of at
   # most 10 wake-ups a second is for everything else.
@@ -362,9 +362,17 @@ if [ -s "$results.threads" ]; then
     function median(a, n) { sort(a, n); return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
     END { if (n) printf "stridelog wake-ups/s: engine %.1f, everything else %.1f (goal at most 10)\n", median(e, n), median(r, n) }' \
     "$results.threads"
+  # Everything beside the engine, in processor milliseconds per `seconds`
+  # of input: at most 15 per 30 s (0.12 ms for each of 120 snapshots).
+  awk -v s="$seconds" '$1 == "drive" { e[++n] = $4 + 0; r[n] = $8 + 0 }
+    function sort(a, n,   i, j, t) { for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t } }
+    function median(a, n) { sort(a, n); return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
+    END { if (n) { em = median(e, n); rm = median(r, n)
+      printf "stridelog processor ms per %d s: engine %.1f (%.1f-%.1f), everything else %.1f (%.1f-%.1f) (goal at most %.1f)\n", s, em, e[1], e[n], rm, r[1], r[n], 15 * s / 30 } }' \
+    "$results.threads"
 fi
 if grep -q '^workrave' "$root/summary"; then
-  awk -v s="$stride" -v w="$(median_of workrave "$root/summary")" 'BEGIN { if (w > 0) printf "stridelog / workrave: %.2f (goal below 1)\n", s / w }'
+  awk -v s="$stride" -v w="$(median_of workrave "$root/summary")" 'BEGIN { if (w > 0) printf "stridelog / workrave: %.2f (goal below 0.9)\n", s / w }'
 fi
 if awk -v a="$load_before" -v b="$load_after" -v d="$(loads drive)" 'BEGIN { split(d, r, "-"); exit !(a > 2 || b > 2 || r[2] > 2) }'; then
   echo "LOAD ABOVE 2: the machine was not quiet; repeat the comparison"
