@@ -96,6 +96,9 @@
 
 #include <cmath>
 #include <utility>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <QProcessEnvironment>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -108,6 +111,19 @@ namespace {
 
 using Reason = WidgetReloadPolicy::Reason;
 using Decision = WidgetReloadPolicy::Decision;
+
+// After "launched": the trackers' launch loads take about a tenth of a
+// second over ten years of history on a quiet machine.
+constexpr int kReleaseAfterLaunch = 2000; // ms
+
+// Hands the pages of freed memory back to the system: the main heap's
+// free top and every free page inside each thread's arena.
+void releaseFreedMemory()
+{
+#ifdef __GLIBC__
+    ::malloc_trim(0);
+#endif
+}
 
 // Continues an engine widget decision on the main thread (a posted function,
 // so one that arrives as the program quits is simply dropped).
@@ -922,6 +938,12 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     // B12: the challenge and badge trackers load for the launch.
     env.reloadChallenges(ReloadReason::launch);
     qCInfo(log::launch()) << "launched";
+    // The start reads the whole history once (the file's check, the
+    // lifetime, the trackers' ledgers): over years of it, what those reads
+    // allocated and freed stays resident in the allocator's free lists, some
+    // megabytes the program never uses again. Given back once the trackers'
+    // loads are done, off the path to counting.
+    QTimer::singleShot(kReleaseAfterLaunch, &env, [] { releaseFreedMemory(); });
     co_return std::move(environment);
 }
 

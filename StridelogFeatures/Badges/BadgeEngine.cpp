@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace stridelog {
 
@@ -71,15 +73,49 @@ const QHash<QString, qsizetype>& catalogPositions()
     return positions;
 }
 
+// The previous results by id, the later of two with one id counting. The
+// tracker hands them sorted by id (as it merges them), and a sorted list is
+// searched as it is; any other list is put in a hash first.
+class PreviousResults {
+public:
+    explicit PreviousResults(const std::vector<BadgeResult>& list)
+        : list_(list)
+        , sorted_(std::is_sorted(list.begin(), list.end(), [](const BadgeResult& a, const BadgeResult& b) { return a.id < b.id; }))
+    {
+        if (sorted_)
+            return;
+        byId_.reserve(static_cast<qsizetype>(list.size()));
+        for (const BadgeResult& result : list)
+            byId_.insert(result.id, &result);
+    }
+
+    const BadgeResult* find(const QString& id) const
+    {
+        if (!sorted_)
+            return byId_.value(id, nullptr);
+        // The last of the results with this id.
+        const auto after = std::upper_bound(
+            list_.begin(), list_.end(), id, [](const QString& key, const BadgeResult& result) { return key < result.id; });
+        if (after == list_.begin() || std::prev(after)->id != id)
+            return nullptr;
+        return &*std::prev(after);
+    }
+
+private:
+    const std::vector<BadgeResult>& list_;
+    bool sorted_;
+    QHash<QString, const BadgeResult*> byId_;
+};
+
 BadgeProgress progressFor(const BadgeDefinition& definition, const BadgeInputs& inputs,
-    const QHash<QString, const BadgeResult*>& previous, const DayKey& since, double current)
+    const PreviousResults& previous, const DayKey& since, double current)
 {
     BadgeProgress progress;
     progress.id = definition.id;
     progress.definition = definition;
     progress.threshold = definition.threshold;
 
-    if (const BadgeResult* stored = previous.value(definition.id, nullptr)) {
+    if (const BadgeResult* stored = previous.find(definition.id)) {
         // A stored result keeps the badge earned, whatever the figures say now.
         progress.value = current > stored->value ? current : stored->value;
         progress.fraction = 1;
@@ -91,7 +127,7 @@ BadgeProgress progressFor(const BadgeDefinition& definition, const BadgeInputs& 
     if (const auto found = inputs.ledger.crossings().constFind(definition.id);
         found != inputs.ledger.crossings().constEnd() && found->day <= inputs.todayKey)
         crossing = *found; // a crossing dated after today is ignored
-    else if (definition.threshold > 0 && current >= definition.threshold)
+    else if (crossesToday(definition, current))
         crossing = BadgeLedger::Crossing { inputs.todayKey, current };
 
     progress.value = current;
@@ -102,15 +138,25 @@ BadgeProgress progressFor(const BadgeDefinition& definition, const BadgeInputs& 
             definition.retroactive && crossing->day < since, false };
         return progress;
     }
-    double fraction = definition.threshold > 0 ? current / definition.threshold : 0;
-    if (!std::isfinite(fraction) || fraction < 0)
-        fraction = 0;
-    progress.fraction = std::min(fraction, 1.0);
+    progress.fraction = openFraction(definition, current);
     progress.isHidden = definition.secret;
     return progress;
 }
 
 } // namespace
+
+double openFraction(const BadgeDefinition& definition, double current)
+{
+    double fraction = definition.threshold > 0 ? current / definition.threshold : 0;
+    if (!std::isfinite(fraction) || fraction < 0)
+        fraction = 0;
+    return std::min(fraction, 1.0);
+}
+
+bool crossesToday(const BadgeDefinition& definition, double current)
+{
+    return definition.threshold > 0 && current >= definition.threshold;
+}
 
 bool isWeekendDay(const DayKey& day, const Calendar& calendar)
 {
@@ -213,10 +259,7 @@ double currentValue(BadgeMetric metric, const BadgeInputs& inputs)
 
 std::vector<BadgeProgress> evaluate(const BadgeInputs& inputs)
 {
-    QHash<QString, const BadgeResult*> previous;
-    previous.reserve(static_cast<qsizetype>(inputs.previous.size()));
-    for (const BadgeResult& result : inputs.previous)
-        previous.insert(result.id, &result);
+    const PreviousResults previous(inputs.previous);
     const DayKey& since = inputs.badgesSince ? *inputs.badgesSince : inputs.todayKey;
 
     // Each metric's current value once: several badges share a metric, and

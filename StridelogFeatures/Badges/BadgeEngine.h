@@ -39,6 +39,13 @@ Counts counts(const std::vector<BadgeProgress>& progress);
 // live totals (lifetime metrics add, day metrics take the larger).
 double currentValue(BadgeMetric metric, const BadgeInputs& inputs);
 
+// The fraction evaluate() gives a badge that is neither stored nor crossed
+// at the metric's value `current` (0 to 1).
+double openFraction(const BadgeDefinition& definition, double current);
+// A badge that is neither stored nor crossed in the ledger is crossed today
+// at the metric's value `current`.
+bool crossesToday(const BadgeDefinition& definition, double current);
+
 // Whole calendar days from one day's noon to the other's; 0 when either noon
 // cannot be formed.
 int64_t daysBetween(const DayKey& from, const DayKey& to, const Calendar& calendar);

@@ -10,6 +10,7 @@
 
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -84,6 +85,7 @@ void BadgeTracker::setResults(std::vector<BadgeResult> results)
 {
     const bool changed = results != results_;
     results_ = std::move(results);
+    ++generation_;
     if (changed)
         Q_EMIT resultsChanged();
 }
@@ -185,6 +187,7 @@ void BadgeTracker::clear()
     if (!newlyEarned_.empty())
         setNewlyEarned({});
     ledger_.reset();
+    ++generation_;
     cachedDay_.reset();
 }
 
@@ -337,6 +340,7 @@ QCoro::Task<void> BadgeTracker::rebuild(
         self->setBadgesSince(since);
         self->ledger_
             = BadgeLedger::build(days, stats, displayDays, self->heat_, challenges, tracking, calendar);
+        ++self->generation_;
         self->setStoreFailed(false);
         std::vector<BadgeResult> resave;
         for (const BadgeResult& result : unsaved)
@@ -431,10 +435,24 @@ void BadgeTracker::evaluate(Instant at, bool force, std::optional<DayKey> snapsh
         && (snapshot_->capturedAt == at ? true : DayKey(snapshot_->capturedAt, calendar_) == todayKey);
     const Seen* live = liveIsToday ? &*snapshot_ : nullptr;
     const bool heatWanted = live && needsHeatFacts();
-    BadgeInputs inputs { *ledger_, live ? std::optional<Totals>(live->today) : std::nullopt, todayKey,
-        heatWanted ? live->heatCover : 0.0, *trackingSince_, badgesSince_, keyboardOn(), results_,
-        calendar_ };
-    std::vector<BadgeProgress> fresh = BadgeEngine::evaluate(inputs);
+    const std::optional<Totals> today = live ? std::optional<Totals>(live->today) : std::nullopt;
+    const double heatCover = heatWanted ? live->heatCover : 0.0;
+    const Held held { todayKey, *trackingSince_, badgesSince_, keyboardOn(), calendar_, generation_ };
+    if (inputs_ && inputsHeld_ == held) {
+        inputs_->today = today;
+        inputs_->todayHeatCover = heatCover;
+    } else {
+        inputs_ = BadgeInputs { *ledger_, today, todayKey, heatCover, *trackingSince_, badgesSince_, held.keyboardOn,
+            results_, calendar_ };
+        inputsHeld_ = held;
+        quiet_ = false;
+    }
+    // Today's figures creep up with every snapshot, while a badge's answer
+    // moves only at its threshold and at each publish step of its fraction:
+    // between those the evaluation would publish nothing and award nothing.
+    if (!force && quiet_ && !mayChange(*inputs_))
+        return;
+    std::vector<BadgeProgress> fresh = BadgeEngine::evaluate(*inputs_);
     // Earned again from the returned file's history: the user saw it
     // announced, and maybe on the badges tab, while the store was in memory.
     for (BadgeProgress& entry : fresh) {
@@ -450,6 +468,7 @@ void BadgeTracker::evaluate(Instant at, bool force, std::optional<DayKey> snapsh
             newOnes.push_back(entry);
     if (force || !newOnes.empty() || hasChanged(progress_, fresh))
         setProgress(std::move(fresh));
+    quiet_ = newOnes.empty();
     if (newOnes.empty())
         return;
 
@@ -472,6 +491,25 @@ void BadgeTracker::evaluate(Instant at, bool force, std::optional<DayKey> snapsh
             onEarned_(newlyEarned_);
     }
     queueSave(std::move(earned), judgedInMemory_);
+}
+
+bool BadgeTracker::mayChange(const BadgeInputs& inputs) const
+{
+    // Each metric's value once, as the engine takes it.
+    std::array<std::optional<double>, 24> values;
+    for (const BadgeProgress& entry : progress_) {
+        // Earned in a quiet evaluation means stored: it stays earned at any value.
+        if (entry.earned)
+            continue;
+        const BadgeDefinition& definition = entry.definition;
+        std::optional<double>& value = values[static_cast<size_t>(definition.metric)];
+        if (!value)
+            value = BadgeEngine::currentValue(definition.metric, inputs);
+        if (BadgeEngine::crossesToday(definition, *value)
+            || std::abs(entry.fraction - BadgeEngine::openFraction(definition, *value)) >= publishStep)
+            return true;
+    }
+    return false;
 }
 
 bool BadgeTracker::hasChanged(const std::vector<BadgeProgress>& from, const std::vector<BadgeProgress>& to)

@@ -32,6 +32,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -132,6 +133,12 @@ private:
     // `snapshotDay`: the held snapshot's day when the caller has it.
     void evaluate(Instant at, bool force, std::optional<DayKey> snapshotDay = std::nullopt);
     static double todayHeatCover(const LiveSnapshot& snapshot);
+    // Whether an evaluation of `inputs` could publish or award anything,
+    // asked only while the held inputs are those of the last evaluation,
+    // which awarded nothing (`quiet_`): false when no badge that is not
+    // earned reaches its threshold and no fraction moves by the publish step
+    // against the published list.
+    bool mayChange(const BadgeInputs& inputs) const;
     static bool hasChanged(const std::vector<BadgeProgress>& from, const std::vector<BadgeProgress>& to);
     static std::vector<BadgeResult> merge(
         const std::vector<BadgeResult>& fresh, const std::vector<BadgeResult>& held);
@@ -178,6 +185,26 @@ private:
         bool storeInMemory = false;
     };
     std::optional<Seen> snapshot_;
+    // The inputs of the last evaluation, kept so that a snapshot of the same
+    // day copies neither the ledger nor the results: only today's totals and
+    // heat cover change in them. They stand while what they were made of
+    // does (`Held`; `generation_` counts every new ledger and results list).
+    struct Held {
+        DayKey todayKey;
+        DayKey trackingSince;
+        std::optional<DayKey> badgesSince;
+        bool keyboardOn = false;
+        Calendar calendar;
+        uint64_t generation = 0;
+        friend bool operator==(const Held&, const Held&) = default;
+    };
+    std::optional<BadgeInputs> inputs_;
+    std::optional<Held> inputsHeld_;
+    uint64_t generation_ = 0;
+    // The last evaluation of the held inputs awarded nothing: the published
+    // list then has the fresh list's ids and earned marks, and an evaluation
+    // changes it only when a figure crosses into a new threshold or step.
+    bool quiet_ = false;
     // Earned results whose save has not succeeded yet. They stay in results
     // across rebuilds (with their first day and value) and are saved again,
     // so a badge is neither lost nor announced a second time.

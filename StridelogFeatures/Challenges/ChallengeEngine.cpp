@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace stridelog {
 
@@ -55,13 +58,50 @@ std::optional<DayKey> reachedDay(const std::vector<DayValue>& list, double targe
     return std::nullopt;
 }
 
-std::vector<DayValue> dayList(const std::map<DayKey, Totals>& counted, ChallengeMetric metric, double activeMinimum)
+// The counted days of an evaluation, one entry per day, ascending by day.
+using CountedDays = std::vector<std::pair<DayKey, Totals>>;
+
+// Stored rows of one day add up, in the order given; `today`, when given,
+// replaces whatever the rows hold for its day. `into` keeps its storage from
+// the evaluation before (the tracker evaluates every live snapshot).
+void countDays(CountedDays& into, const ChallengeInputs& inputs, const DayKey& countingSince)
 {
-    std::vector<DayValue> list;
-    list.reserve(counted.size());
+    into.clear();
+    const MonthKey& month = inputs.month;
+    for (const DayTotal& entry : inputs.storedDays) {
+        if (month.contains(entry.day) && !(entry.day < countingSince))
+            into.emplace_back(entry.day, entry.totals);
+    }
+    // Stable: the rows of one day keep their order, and are added in it.
+    std::stable_sort(into.begin(), into.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    size_t kept = 0;
+    for (size_t i = 0; i < into.size();) {
+        Totals sum;
+        size_t next = i;
+        for (; next < into.size() && into[next].first == into[i].first; ++next)
+            sum += into[next].second;
+        if (kept != i)
+            into[kept].first = into[i].first;
+        into[kept].second = sum;
+        ++kept;
+        i = next;
+    }
+    into.erase(into.begin() + static_cast<std::ptrdiff_t>(kept), into.end());
+    if (inputs.today && month.contains(inputs.today->day) && !(inputs.today->day < countingSince)) {
+        const auto at = std::lower_bound(into.begin(), into.end(), inputs.today->day,
+            [](const auto& entry, const DayKey& day) { return entry.first < day; });
+        if (at != into.end() && at->first == inputs.today->day)
+            at->second = inputs.today->totals;
+        else
+            into.insert(at, { inputs.today->day, inputs.today->totals });
+    }
+}
+
+void dayList(std::vector<DayValue>& list, const CountedDays& counted, ChallengeMetric metric, double activeMinimum)
+{
+    list.clear();
     for (const auto& [day, totals] : counted)
         list.push_back({ day, ChallengeEngine::dayValue(totals, metric, activeMinimum) });
-    return list;
 }
 
 double fractionOf(double value, double target)
@@ -274,14 +314,11 @@ ChallengeProgress evaluate(const ChallengeInputs& inputs)
     const int64_t n = daysInMonth(month, calendar);
 
     // Counted days: stored rows of one day add up; the live total of today
-    // replaces whatever the store holds for that day.
-    std::map<DayKey, Totals> counted;
-    for (const DayTotal& entry : inputs.storedDays) {
-        if (month.contains(entry.day) && !(entry.day < countingSince))
-            counted[entry.day] += entry.totals;
-    }
-    if (inputs.today && month.contains(inputs.today->day) && !(inputs.today->day < countingSince))
-        counted[inputs.today->day] = inputs.today->totals;
+    // replaces whatever the store holds for that day. The lists keep their
+    // storage per thread from one evaluation to the next.
+    thread_local CountedDays counted;
+    thread_local std::vector<DayValue> list;
+    countDays(counted, inputs, countingSince);
 
     // Targets.
     ChallengeTargets targets;
@@ -303,7 +340,7 @@ ChallengeProgress evaluate(const ChallengeInputs& inputs)
     std::optional<DayKey> computedStretchDay;
     double value = 0;
     if (metric != CM::mixed) {
-        const std::vector<DayValue> list = dayList(counted, metric, activeDayMinimum(definition));
+        dayList(list, counted, metric, activeDayMinimum(definition));
         for (const DayValue& entry : list)
             value += entry.value;
         progress.fractionOfBase = fractionOf(value, targets.base);
@@ -319,7 +356,7 @@ ChallengeProgress evaluate(const ChallengeInputs& inputs)
         bool allBase = !progress.partTargets.empty();
         bool allStretch = !progress.partTargets.empty();
         for (const auto& [part, partTarget] : progress.partTargets) {
-            const std::vector<DayValue> list = dayList(counted, part, defaultActiveDayMinimumM);
+            dayList(list, counted, part, defaultActiveDayMinimumM);
             double total = 0;
             for (const DayValue& entry : list)
                 total += entry.value;

@@ -76,6 +76,7 @@ void ChallengeTracker::setCurrent(std::optional<ChallengeProgress> progress)
 
 void ChallengeTracker::setMonthDays(std::vector<DayTotal> days)
 {
+    monthDaysShape_.reset();
     if (days == monthDays_)
         return;
     monthDays_ = std::move(days);
@@ -314,6 +315,7 @@ QCoro::Task<void> ChallengeTracker::loadMonth(QPointer<ChallengeTracker> self, R
                               [&](const ChallengeResult& row) { return row.month == held.month; });
                });
         self->storedDays_ = std::move(days);
+        ++self->storedDaysGeneration_;
         self->loadedMonth_ = month;
         self->setTrackingSince(tracking);
         self->setChallengesSince(since);
@@ -400,25 +402,7 @@ void ChallengeTracker::evaluate(Instant now, std::optional<DayKey> snapshotDay)
     ChallengeProgress progress = ChallengeEngine::evaluate(inputs);
     storedDays_ = std::move(inputs.storedDays);
 
-    std::vector<DayTotal> days;
-    days.reserve(storedDays_.size() + 1);
-    std::optional<DayTotal> storedToday;
-    for (const DayTotal& day : storedDays_) {
-        if (!loadedMonth_->contains(day.day))
-            continue;
-        if (day.day == today) {
-            if (!storedToday)
-                storedToday = day;
-            continue;
-        }
-        days.push_back(day);
-    }
-    if (live)
-        days.push_back(*live);
-    else if (storedToday)
-        days.push_back(*storedToday);
-    std::stable_sort(days.begin(), days.end(), [](const DayTotal& a, const DayTotal& b) { return a.day < b.day; });
-    setMonthDays(std::move(days));
+    updateMonthDays(today, live);
     setCurrent(progress);
 
     QPointer<ChallengeTracker> self(this);
@@ -438,6 +422,52 @@ void ChallengeTracker::evaluate(Instant now, std::optional<DayKey> snapshotDay)
         enqueue([](QPointer<ChallengeTracker> tracker) { return saveCurrent(tracker); });
     else if (!row->finalised && row->challengeID == progress.challenge.id && row->level < progress.level)
         enqueue([](QPointer<ChallengeTracker> tracker) { return saveCurrent(tracker); });
+}
+
+void ChallengeTracker::updateMonthDays(const DayKey& today, const std::optional<DayTotal>& live)
+{
+    // The stored days of the month other than today, then today's entry:
+    // the live total, else the first stored row of today.
+    const DayTotal* todayEntry = live ? &*live : nullptr;
+    if (!todayEntry) {
+        for (const DayTotal& day : storedDays_) {
+            if (day.day == today && loadedMonth_->contains(day.day)) {
+                todayEntry = &day;
+                break;
+            }
+        }
+    }
+    MonthDaysShape shape { storedDaysGeneration_, *loadedMonth_, today, todayEntry != nullptr, 0 };
+    if (monthDaysShape_) {
+        shape.todayIndex = monthDaysShape_->todayIndex;
+        if (*monthDaysShape_ == shape) {
+            // The same list but for today's entry, if that moved.
+            if (todayEntry && !(monthDays_[shape.todayIndex] == *todayEntry)) {
+                monthDays_[shape.todayIndex] = *todayEntry;
+                Q_EMIT monthDaysChanged();
+            }
+            return;
+        }
+    }
+
+    std::vector<DayTotal> days;
+    days.reserve(storedDays_.size() + 1);
+    for (const DayTotal& day : storedDays_) {
+        if (!loadedMonth_->contains(day.day) || day.day == today)
+            continue;
+        days.push_back(day);
+    }
+    if (todayEntry)
+        days.push_back(*todayEntry);
+    std::stable_sort(days.begin(), days.end(), [](const DayTotal& a, const DayTotal& b) { return a.day < b.day; });
+    shape.todayIndex = 0;
+    if (todayEntry) {
+        // The only entry of today: the stored rows of today were left out.
+        const auto at = std::find_if(days.begin(), days.end(), [&](const DayTotal& day) { return day.day == today; });
+        shape.todayIndex = static_cast<size_t>(at - days.begin());
+    }
+    setMonthDays(std::move(days));
+    monthDaysShape_ = shape;
 }
 
 QCoro::Task<void> ChallengeTracker::saveCurrent(QPointer<ChallengeTracker> self)

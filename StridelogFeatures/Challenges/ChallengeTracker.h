@@ -42,6 +42,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -149,6 +151,9 @@ private:
     std::optional<PersonalGoal> personalGoal() const;
 
     void setCurrent(std::optional<ChallengeProgress> progress);
+    // `monthDays` for an evaluation of `today` with the live total of
+    // today, if any.
+    void updateMonthDays(const DayKey& today, const std::optional<DayTotal>& live);
     void setMonthDays(std::vector<DayTotal> days);
     void setResults(std::vector<ChallengeResult> results);
     void setChallengesSince(std::optional<DayKey> day);
@@ -175,6 +180,22 @@ private:
     bool storeFailed_ = false;
 
     std::vector<DayTotal> storedDays_;
+    // Counts every new `storedDays_`.
+    uint64_t storedDaysGeneration_ = 0;
+    // What `monthDays_` was last built from: the stored days (their
+    // generation), the month, today and whether today has an entry, at
+    // `todayIndex`. While these stand, a snapshot only changes today's entry,
+    // which is then updated in place instead of the list being built and
+    // sorted again.
+    struct MonthDaysShape {
+        uint64_t storedDaysGeneration = 0;
+        MonthKey month;
+        DayKey today;
+        bool hasToday = false;
+        size_t todayIndex = 0;
+        friend bool operator==(const MonthDaysShape&, const MonthDaysShape&) = default;
+    };
+    std::optional<MonthDaysShape> monthDaysShape_;
     std::optional<MonthKey> loadedMonth_;
     std::optional<DayKey> cachedDay_;
     // Of the latest snapshot, what evaluation reads: its time and today's

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace stridelog::WindowText {
 
@@ -39,6 +40,9 @@ double cut(double value, int digits)
     const double scale = std::pow(10.0, digits);
     return std::floor(value * scale + 0.000001) / scale;
 }
+
+// The spoken figure of a shown distance, worked out anew.
+QString spokenDistanceOf(const DistanceFormat::Parts& parts, const Locale& locale);
 
 } // namespace
 
@@ -94,6 +98,27 @@ QString measure(double amount, LengthUnit unit, int minimumFractionDigits, int m
 
 QString spokenDistance(const DistanceFormat::Parts& parts, const Locale& locale)
 {
+    // The tray's spoken label asks once a second while the counts move, for
+    // a shown figure that changes far less often: the last answer is kept
+    // per thread and given again for the same figure, unit and locale,
+    // without reading the number back and formatting it again.
+    struct Said {
+        DistanceFormat::Parts parts;
+        std::optional<Locale> locale;
+        QString text;
+    };
+    thread_local std::optional<Said> said;
+    if (said && said->parts.number == parts.number && said->parts.unit == parts.unit && *said->locale == locale)
+        return said->text;
+    QString text = spokenDistanceOf(parts, locale);
+    said = Said { parts, locale, text };
+    return text;
+}
+
+namespace {
+
+QString spokenDistanceOf(const DistanceFormat::Parts& parts, const Locale& locale)
+{
     const QString shown = parts.string();
     LengthUnit unit;
     if (parts.unit == QLatin1String("m"))
@@ -118,6 +143,8 @@ QString spokenDistance(const DistanceFormat::Parts& parts, const Locale& locale)
     const int digits = at < 0 ? 0 : int(parts.number.size() - at - separator.size());
     return formatLength(*value, unit, digits, digits, locale).value_or(shown);
 }
+
+} // namespace
 
 DistanceFormat::Parts totalParts(double metres, Units units, const Locale& locale)
 {

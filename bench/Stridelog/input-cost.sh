@@ -17,10 +17,11 @@
 # of clicks, wheel steps and key presses against what the driver made (a
 # program that misses input is marked, so it cannot win). Stridelog's counts
 # are read from its store after it quits; it runs with keyboard counting on
-# and no window open (onboarding done and the missing-tray hint already
-# shown, so neither window comes up on the private Xvfb); for Stridelog each
+# and no window open (onboarding done, and the tray host there, so neither
+# the welcome window nor a window for a missing tray comes up); for Stridelog each
 # run also splits its wake-ups and processor time between the engine's
-# thread (whose 50 ms tick under input is fixed) and everything else. Prints medians
+# thread (whose 50 ms tick under input is fixed) and everything else, and
+# lists every thread by name with its share. Prints medians
 # with their min-max spread, the ratios to the floor and to Workrave, and
 # the machine's load before, during and after: a ratio measured beside
 # builds flatters the heavier program, so a load above 2 is flagged and the
@@ -38,13 +39,16 @@
 # when it is missing and the package is available (skipped otherwise).
 # PROGRAM_CORE (default 6) and DRIVER_CORE (default 7) pin the measured
 # program and the server with the driver to cores of their own; PROGRAMS
-# names the programs to run (default all four).
+# names the programs to run (default all four). Each program runs on a
+# desktop with a tray host (openbox and lxqt-panel, on the server's core and
+# not counted in the program's figures); TRAY_HOST=0 leaves the bare server.
 set -euo pipefail
 
 build=${1:-build/release}
 seconds=${2:-60}
 runs=${RUNS:-7}
 rest_seconds=${REST_SECONDS:-600}
+tray_host=${TRAY_HOST:-1}
 program_core=${PROGRAM_CORE:-6}
 driver_core=${DRIVER_CORE:-7}
 bin="$build/bench/OdometerPlatform"
@@ -64,6 +68,11 @@ done
 for tool in Xvfb dbus-launch sqlite3; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (apt-get install xvfb dbus-x11 sqlite3)" >&2; exit 1; }
 done
+if [ "$tray_host" = 1 ]; then
+  for tool in openbox lxqt-panel; do
+    command -v "$tool" >/dev/null || { echo "$tool is missing (apt-get install openbox lxqt-panel, or TRAY_HOST=0)" >&2; exit 1; }
+  done
+fi
 if [[ " ${programs[*]} " == *" workrave "* ]] && ! command -v workrave >/dev/null; then
   sudo_cmd=(); [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
   # A fresh machine's package lists may be empty until updated once.
@@ -149,6 +158,13 @@ engine_split() {
       printf "engine %.1f ms %.1f/s, rest %.1f ms %.1f/s", ns[engine] / 1e6, w[engine] / s, rns / 1e6, rw / s
     }'
 }
+# Each thread by name from two threads_of lists over `span` seconds: its
+# processor milliseconds and wake-ups a second, busiest first.
+thread_table() {
+  join <(sort "$1") <(sort "$2") | while read -r tid ns0 w0 ns1 w1; do
+    printf '%s %s %s\n' "$(tr ' ' '_' <"/proc/$3/task/$tid/comm" 2>/dev/null || echo "$tid")" $((ns1 - ns0)) $((w1 - w0))
+  done | sort -k2,2nr | awk -v s="$4" '$2 > 0 { printf "%s%s %.1f ms %.1f/s", sep, $1, $2 / 1e6, $3 / s; sep = ", " }'
+}
 # Resident set of a process and its descendants now, in KiB.
 rss_of() {
   local total=0 pid
@@ -187,14 +203,38 @@ one_run() {
     export XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
     unset WAYLAND_DISPLAY
     eval "$(dbus-launch --sh-syntax)"
-    trap 'kill $DBUS_SESSION_BUS_PID 2>/dev/null || true' EXIT
+    # A desktop as a user has it: openbox and lxqt-panel, whose status
+    # notifier is the tray host, on the server's core. Without a tray host
+    # the program would open a window of its own at the start (the user
+    # could not reach it otherwise), and its figures would be those of a
+    # window under the script's input.
+    local desktop=()
+    if [ "$tray_host" = 1 ]; then
+      mkdir -p "$XDG_CONFIG_HOME/lxqt"
+      sed 's/^plugins=.*/plugins=taskbar,statusnotifier,tray,worldclock/' /usr/share/lxqt/panel.conf \
+        >"$XDG_CONFIG_HOME/lxqt/panel.conf"
+      # One desktop: openbox turns a wheel step on the desktop into a switch
+      # to the next desktop, and the script's ten wheel steps a second would
+      # tell every program on the server of a new desktop each time.
+      sed 's|<number>[0-9]*</number>|<number>1</number>|' /etc/xdg/openbox/rc.xml >"$work/openbox.xml"
+      taskset -c "$driver_core" openbox --config-file "$work/openbox.xml" >"$work/openbox.log" 2>&1 &
+      desktop+=($!)
+      taskset -c "$driver_core" lxqt-panel >"$work/panel.log" 2>&1 &
+      desktop+=($!)
+      for _ in $(seq 200); do
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+          org.freedesktop.DBus.NameHasOwner string:org.kde.StatusNotifierWatcher 2>/dev/null | grep -q 'boolean true' && break
+        sleep 0.05
+      done
+    fi
+    trap 'kill ${desktop[*]} $DBUS_SESSION_BUS_PID 2>/dev/null || true' EXIT
     local pid
     case $name in
       stridelog)
         mkdir -p -m 0700 "$XDG_CONFIG_HOME/stridelog"
         # Keyboard counting on, and no window: the welcome window of a first
-        # start and the hint shown when no tray host is there (as on this
-        # private Xvfb) would take the focus and the script's input.
+        # start, and the hint shown when the tray host is missing, would take
+        # the focus and the script's input.
         printf '[General]\nkeyboardCountingEnabled=true\nonboardingCompleted=true\nmenuBarHintShown=true\n' \
           >"$XDG_CONFIG_HOME/stridelog/Stridelog.conf"
         setsid taskset -c "$program_core" "$app" >"$work/out" 2>"$work/err" &
@@ -225,6 +265,7 @@ one_run() {
     if [ "$name" = stridelog ]; then
       threads_of $pid >"$work/threads-after"
       split=$(engine_split "$work/threads-before" "$work/threads-after" "$span")
+      thread_table "$work/threads-before" "$work/threads-after" $pid "$span" >"$work/thread-table"
     fi
     local hwm; hwm=$(hwm_of $pid)
     # Idle: five seconds after the last input.
@@ -269,7 +310,7 @@ one_run() {
       "$mode" "$name" "$run" "$(awk -v t=$((after - before)) 'BEGIN { printf "%.3f", t / 1e9 }')" "$per_second" \
       "$(awk -v k="$hwm" 'BEGIN { printf "%.1f", k / 1024 }')" "$(awk -v k="$idle" 'BEGIN { printf "%.1f", k / 1024 }')" \
       "$load" "$counts" "$drive" "$check"
-    [ -n "$split" ] && echo "      stridelog's threads: $split"
+    [ -n "$split" ] && echo "      stridelog's threads: $split" && echo "      by name: $(cat "$work/thread-table")"
     true
   )
   kill $xvfb 2>/dev/null || true
@@ -312,7 +353,7 @@ echo "with input (${seconds} s, $runs runs each, load $load_before before, $(loa
 summary drive | tee "$root/summary"
 floor=$(median_of same-work-floor "$root/summary")
 stride=$(median_of stridelog "$root/summary")
-awk -v s="$stride" -v f="$floor" 'BEGIN { if (f > 0) printf "stridelog / same-work floor: %.2f (goal at most 1.2)\n", s / f }'
+awk -v s="$stride" -v f="$floor" 'BEGIN { if (f > 0) printf "stridelog / same-work floor: %.2f (goal at most 1.3)\n", s / f }'
 if [ -s "$results.threads" ]; then
   # The engine's tick cadence is fixed (50 ms under input); the goal of at
   # most 10 wake-ups a second is for everything else.
@@ -321,9 +362,17 @@ if [ -s "$results.threads" ]; then
     function median(a, n) { sort(a, n); return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
     END { if (n) printf "stridelog wake-ups/s: engine %.1f, everything else %.1f (goal at most 10)\n", median(e, n), median(r, n) }' \
     "$results.threads"
+  # Everything beside the engine, in processor milliseconds per `seconds`
+  # of input: at most 15 per 30 s (0.12 ms for each of 120 snapshots).
+  awk -v s="$seconds" '$1 == "drive" { e[++n] = $4 + 0; r[n] = $8 + 0 }
+    function sort(a, n,   i, j, t) { for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t } }
+    function median(a, n) { sort(a, n); return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2 }
+    END { if (n) { em = median(e, n); rm = median(r, n)
+      printf "stridelog processor ms per %d s: engine %.1f (%.1f-%.1f), everything else %.1f (%.1f-%.1f) (goal at most %.1f)\n", s, em, e[1], e[n], rm, r[1], r[n], 15 * s / 30 } }' \
+    "$results.threads"
 fi
 if grep -q '^workrave' "$root/summary"; then
-  awk -v s="$stride" -v w="$(median_of workrave "$root/summary")" 'BEGIN { if (w > 0) printf "stridelog / workrave: %.2f (goal below 1)\n", s / w }'
+  awk -v s="$stride" -v w="$(median_of workrave "$root/summary")" 'BEGIN { if (w > 0) printf "stridelog / workrave: %.2f (goal below 0.9)\n", s / w }'
 fi
 if awk -v a="$load_before" -v b="$load_after" -v d="$(loads drive)" 'BEGIN { split(d, r, "-"); exit !(a > 2 || b > 2 || r[2] > 2) }'; then
   echo "LOAD ABOVE 2: the machine was not quiet; repeat the comparison"

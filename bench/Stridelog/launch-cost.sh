@@ -12,7 +12,13 @@
 #
 # With SEED_DAYS (3650 for ten years) the home is first given that many days
 # of history by the build's stridelog-seed-store (one write a day), so every
-# run starts over a long history, the first one too.
+# run starts over a long history, the first one too; its settings say what
+# they say for a user with that history: the welcome tour was taken and the
+# hint for a hidden tray icon shown, so no window opens at the start.
+#
+# The runs share one desktop with a tray host (openbox and lxqt-panel, as a
+# user has it), since without one the program opens its main window at the
+# start; TRAY_HOST=0 leaves the bare server.
 set -euo pipefail
 program=$(realpath "${1:-build/bench/Stridelog/stridelog}")
 runs=${RUNS:-6}
@@ -29,6 +35,8 @@ measure() {
         mkdir -p "$home/share/stridelog"
         "$seed" "$home/share/stridelog" "$SEED_DAYS" --by-day >&2
         seeded="$SEED_DAYS days seeded, $(du -m "$home/share/stridelog" | cut -f1) MB"
+        mkdir -p -m 0700 "$home/config/stridelog"
+        printf '[General]\nonboardingCompleted=true\nmenuBarHintShown=true\n' >"$home/config/stridelog/Stridelog.conf"
     fi
     for run in $(seq 1 "$runs"); do
         local log="$home/log.$run"
@@ -63,5 +71,26 @@ measure() {
 # accepted, a cost no real session has.
 if [ -z "${DISPLAY:-}" ]; then
     exec xvfb-run -a -s '-screen 0 1920x1080x24 -dpi 96 -noreset' env SEED_DAYS="${SEED_DAYS:-}" bash "$0" "$program"
+fi
+desktop=()
+if [ "${TRAY_HOST:-1}" = 1 ] && [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    for tool in dbus-launch openbox lxqt-panel; do
+        command -v "$tool" >/dev/null || { echo "$tool is missing (apt-get install dbus-x11 openbox lxqt-panel, or TRAY_HOST=0)" >&2; exit 1; }
+    done
+    eval "$(dbus-launch --sh-syntax)"
+    desktop_home=$(mktemp -d)
+    mkdir -p "$desktop_home/lxqt"
+    sed 's/^plugins=.*/plugins=taskbar,statusnotifier,tray,worldclock/' /usr/share/lxqt/panel.conf >"$desktop_home/lxqt/panel.conf"
+    sed 's|<number>[0-9]*</number>|<number>1</number>|' /etc/xdg/openbox/rc.xml >"$desktop_home/openbox.xml"
+    openbox --config-file "$desktop_home/openbox.xml" >/dev/null 2>&1 &
+    desktop+=($!)
+    XDG_CONFIG_HOME="$desktop_home" lxqt-panel >/dev/null 2>&1 &
+    desktop+=($!)
+    trap 'kill ${desktop[*]} $DBUS_SESSION_BUS_PID 2>/dev/null || true; rm -rf "$desktop_home"' EXIT
+    for _ in $(seq 200); do
+        dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.kde.StatusNotifierWatcher 2>/dev/null | grep -q 'boolean true' && break
+        sleep 0.05
+    done
 fi
 measure

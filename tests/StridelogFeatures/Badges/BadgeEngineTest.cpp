@@ -178,6 +178,25 @@ TEST(BadgeEngine, StoredResultStaysEarned)
     EXPECT_EQ(entryOf(progress, "dist-50m")->value, 6); // the current value, larger than the stored 3
 }
 
+TEST(BadgeEngine, OfTwoStoredResultsOfOneIdTheLaterCountsInAnyOrderOfTheList)
+{
+    BadgeInputs inputs = inputsOf(ledgerOf(daysOf({ { "2024-03-01", 5 } })), "2024-03-05", todayTotals(1));
+    const BadgeResult first = resultOf("dist-10m", "2024-02-01", 12, true);
+    const BadgeResult later = resultOf("dist-10m", "2024-02-03", 14, true);
+    const BadgeResult other = resultOf("dist-50m", "2024-02-02", 60);
+    // In id order, with the two of one id side by side; then out of id order.
+    const std::vector<std::vector<BadgeResult>> lists { { first, later, other }, { other, first, later },
+        { later, other, first } };
+    const std::vector<BadgeResult> counted { later, later, first };
+    for (size_t i = 0; i < lists.size(); ++i) {
+        inputs.previous = lists[i];
+        const std::vector<BadgeProgress> progress = BadgeEngine::evaluate(inputs);
+        EXPECT_EQ(entryOf(progress, "dist-10m")->earned, counted[i]) << i;
+        EXPECT_EQ(entryOf(progress, "dist-50m")->earned, other) << i;
+        EXPECT_EQ(entryOf(progress, "dist-100m")->earned, std::nullopt) << i;
+    }
+}
+
 TEST(BadgeEngine, CrossingsUpToTodayEarnOnTheirDay)
 {
     // Tracking since 2024-02-10: 30 tracking days cross on 2024-03-11, after

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <variant>
 
 using namespace stridelog;
@@ -218,6 +220,49 @@ TEST_F(BadgeTrackerTest, RepublishesOnlyWhenAFractionMovesByThePublishStep)
     tracker.receive(snapshotAt("2024-03-14T12:00:02Z", 1, 182)); // measured against the published list
     EXPECT_EQ(*published, 1);
     EXPECT_DOUBLE_EQ(entryOf(tracker.progress(), "explore-cover-25")->fraction, 182.0 / 360);
+}
+
+TEST_F(BadgeTrackerTest, FiguresCreepingUpPublishEachStepAndAwardAtTheCrossingSnapshot)
+{
+    // Today's distance in half-metre steps across the day's kilometre: the
+    // badge is earned by the first snapshot at 1000 m, and every published
+    // fraction stays within a step of a fresh evaluation of the same figures.
+    tracker.receive(snapshotAt("2024-03-14T12:00:00Z", 900));
+    settle();
+    const std::shared_ptr<int> published = counting(tracker, &BadgeTracker::progressChanged);
+    for (int step = 1; step <= 220; ++step) {
+        const double metres = 900 + 0.5 * step;
+        const QString when = QStringLiteral("2024-03-14T12:%1:%2Z")
+                                 .arg(step / 60, 2, 10, QLatin1Char('0'))
+                                 .arg(step % 60, 2, 10, QLatin1Char('0'));
+        tracker.receive(snapshotAt(when.toLatin1().constData(), metres));
+        const BadgeProgress* dayKm = entryOf(tracker.progress(), "dist-day-1km");
+        ASSERT_TRUE(dayKm);
+        ASSERT_EQ(dayKm->earned.has_value(), metres >= 1000) << metres;
+        EXPECT_LT(std::abs(dayKm->fraction - std::min(metres / 1000, 1.0)), BadgeTracker::publishStep) << metres;
+    }
+    // 100 m of the kilometre are twenty steps of its fraction, published at
+    // least once each (with the other badges' steps among them).
+    EXPECT_GE(*published, 20);
+    EXPECT_EQ(announced, 1);
+    settle();
+    const std::optional<BadgeResult> stored = storedResult(*memory, "dist-day-1km");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->value, 1000);
+    EXPECT_EQ(stored->earnedDay, dayKey("2024-03-14"));
+
+    // A tracker that sees only the last figures publishes the same list.
+    BadgeTracker fresh { BadgeTracker::Store { store, results, results }, settings, time, calendarUTC, true };
+    fresh.receive(snapshotAt("2024-03-14T12:03:40Z", 1010));
+    await(fresh.settle());
+    ASSERT_EQ(fresh.progress().size(), tracker.progress().size());
+    for (size_t i = 0; i < fresh.progress().size(); ++i) {
+        EXPECT_EQ(fresh.progress()[i].id, tracker.progress()[i].id);
+        EXPECT_EQ(fresh.progress()[i].earned.has_value(), tracker.progress()[i].earned.has_value())
+            << fresh.progress()[i].id.toStdString();
+        EXPECT_LT(std::abs(fresh.progress()[i].fraction - tracker.progress()[i].fraction), BadgeTracker::publishStep)
+            << fresh.progress()[i].id.toStdString();
+    }
 }
 
 TEST_F(BadgeTrackerTest, ClearsWhileChallengesAreOff)

@@ -190,6 +190,31 @@ TEST(ChallengeEvaluation, CountsStoredRowsOnceAndLetTodayReplaceItsStoredFigures
     EXPECT_EQ(ChallengeEngine::evaluate(in).value, 7000);
 }
 
+TEST(ChallengeEvaluation, DaysAddUpInDayOrderWhateverTheOrderOfTheRows)
+{
+    // Rows out of order, and a live day between two stored ones: the base
+    // (9,900 m) is reached on the 15th, when the running total in day order
+    // passes it, not on the day the rows' own order would pass it.
+    ChallengeInputs in = inputsFor("2027-01", "2027-01-20T12:00:00Z", "2027-01-10",
+        {
+            dayTotal("2027-01-15", metres(3000)),
+            dayTotal("2027-01-11", metres(4000)),
+            dayTotal("2027-01-13", metres(500)), // replaced by the live total
+            dayTotal("2027-01-11", metres(2000)),
+        });
+    in.today = dayTotal("2027-01-13", metres(2000));
+    const ChallengeProgress p = ChallengeEngine::evaluate(in);
+    EXPECT_EQ(p.value, 11000);
+    EXPECT_EQ(p.baseReachedDay, dayKey("2027-01-15"));
+
+    // The same rows with a live day of its own after them all: the 13th
+    // keeps its stored 500 m, and the base is passed on the live day.
+    in.today = dayTotal("2027-01-16", metres(1000));
+    const ChallengeProgress later = ChallengeEngine::evaluate(in);
+    EXPECT_EQ(later.value, 10500);
+    EXPECT_EQ(later.baseReachedDay, dayKey("2027-01-16"));
+}
+
 TEST(ChallengeEvaluation, AStoredRowKeepsItsTargetsAndTheLevelNeverDrops)
 {
     ChallengeInputs in = inputsFor("2027-01", "2027-01-20T12:00:00Z", "2027-01-10", { dayTotal("2027-01-11", metres(100)) });

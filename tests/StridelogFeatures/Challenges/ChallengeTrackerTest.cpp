@@ -24,6 +24,7 @@
 #include "StridelogFeatures/Challenges/ChallengesPageModel.h"
 #include "StridelogFeatures/Challenges/PopoverChallengeModel.h"
 #include "ChallengeFixtures.h"
+#include <algorithm>
 #include <numeric>
 #include <gtest/gtest.h>
 
@@ -125,6 +126,39 @@ TEST_F(ChallengeTrackerTest, ReceiveNeverReadsTheStoreAndQueuesOneLoadPerDay)
     EXPECT_DOUBLE_EQ(tracker.current()->value, 3700);
     settle();
     EXPECT_EQ(memory->readCount(QStringLiteral("trackingSince")), 0);
+}
+
+TEST_F(ChallengeTrackerTest, MonthDaysFollowTodaysLiveTotalAndTellOnlyOfAChange)
+{
+    tracker.receive(snapshotAt("2027-01-14T12:00:00Z", 500));
+    settle();
+    const std::vector<DayTotal> stored(tracker.monthDays().begin(), tracker.monthDays().end() - 1);
+    int told = 0;
+    QObject::connect(&tracker, &ChallengeTracker::monthDaysChanged, &tracker, [&told] { ++told; });
+    // Snapshot after snapshot: the stored days as they were, today's entry last with the live figures.
+    const struct {
+        const char* at;
+        double metres;
+        int told;
+    } steps[] = { { "2027-01-14T12:00:01Z", 600, 1 }, { "2027-01-14T12:00:02Z", 600, 1 },
+        { "2027-01-14T12:00:03Z", 650.5, 2 }, { "2027-01-14T12:00:04Z", 700, 3 } };
+    for (const auto& step : steps) {
+        tracker.receive(snapshotAt(step.at, step.metres));
+        ASSERT_EQ(tracker.monthDays().size(), stored.size() + 1) << step.at;
+        EXPECT_TRUE(std::equal(stored.begin(), stored.end(), tracker.monthDays().begin())) << step.at;
+        EXPECT_EQ(tracker.monthDays().back().day, dayKey("2027-01-14"));
+        EXPECT_DOUBLE_EQ(tracker.monthDays().back().totals.distanceM, step.metres);
+        EXPECT_EQ(told, step.told) << step.at;
+    }
+    // A load reads the days again: what the store now holds for today is
+    // replaced by the live total, the days before stay.
+    StoreDelta delta;
+    delta.buckets = { walkedAt("2027-01-14T09:00:00Z", 400) };
+    memory->applyNow(delta, ApplyReason::periodic);
+    reload(ReloadReason::didBecomeActive);
+    ASSERT_EQ(tracker.monthDays().size(), stored.size() + 1);
+    EXPECT_TRUE(std::equal(stored.begin(), stored.end(), tracker.monthDays().begin()));
+    EXPECT_DOUBLE_EQ(tracker.monthDays().back().totals.distanceM, 700);
 }
 
 TEST_F(ChallengeTrackerTest, StoresTheFirstResultAtAnyLevelThenOnlyWhenTheLevelRises)

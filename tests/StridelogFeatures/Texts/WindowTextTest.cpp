@@ -117,6 +117,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowTextSpoken,
         SpokenCase { "emptyNumber", "", "km", "en_US", " km" }),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(WindowTextSpokenAgain, TheSameFigureAskedAgainIsSaidForItsOwnUnitAndLocale)
+{
+    // Asked once a second for a figure that rarely changes, each answer is
+    // the one for that figure, unit and locale, however the asks alternate.
+    const DistanceFormat::Parts metres { QStringLiteral("1.234"), QStringLiteral("m") };
+    const DistanceFormat::Parts kilometres { QStringLiteral("1.234"), QStringLiteral("km") };
+    const Locale us(QStringLiteral("en_US"));
+    const Locale de(QStringLiteral("de_DE"));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(WindowText::spokenDistance(metres, us), QStringLiteral("1.234 meters"));
+        EXPECT_EQ(WindowText::spokenDistance(metres, us), QStringLiteral("1.234 meters"));
+        EXPECT_EQ(WindowText::spokenDistance(metres, de), QStringLiteral("1.234 Meter"));
+        EXPECT_EQ(WindowText::spokenDistance(kilometres, de), QStringLiteral("1.234 Kilometer"));
+        EXPECT_EQ(WindowText::spokenDistance(kilometres, us), QStringLiteral("1.234 kilometers"));
+    }
+}
+
 struct RecordCase {
     const char* name;
     double metres;
