@@ -301,6 +301,7 @@ QWidget* HeatMapScreen::makeBody(const ViewEnvironment& env)
     card->addWidget(new MapBox(HeatMapScreenText::displayRatio(model_.selected), frame));
 
     auto* legendRow = new QWidget;
+    legendRow->setObjectName(QStringLiteral("heatLegendRow"));
     legendRow->setMaximumWidth(int(HeatMapScreenText::maximumBoxWidth));
     auto* legend = new QHBoxLayout(legendRow);
     legend->setContentsMargins(0, 0, 0, 0);
@@ -310,17 +311,24 @@ QWidget* HeatMapScreen::makeBody(const ViewEnvironment& env)
     const ScreenText::Style small { StridelogTypography::system(11.5), InkLevel::label2 };
     auto* less = new ScreenText(env.localizer(UIStrings::HeatMap::legendLess), small);
     auto* more = new ScreenText(env.localizer(UIStrings::HeatMap::legendMore), small);
+    more->setObjectName(QStringLiteral("heatLegendMore"));
     Accessibility::setHidden(less);
     Accessibility::setHidden(more);
     ramp->addWidget(less);
     ramp->addWidget(new LegendRamp(model_.map.layer), 0, Qt::AlignVCenter);
     ramp->addWidget(more);
     legend->addLayout(ramp);
-    legend->addSpacing(8);
+    // The row's spacing falls on both sides of the 8-point flexible space:
+    // a box layout puts none next to a spacer item, so the fixed space
+    // carries the second spacing, and the note stops 32 points from "More"
+    // however tight the row.
+    legend->addSpacing(8 + legend->spacing());
     legend->addStretch(1);
     auto* note = new QHBoxLayout;
     note->setSpacing(5);
-    note->addWidget(new PositiveSymbol(QStringLiteral("checkmark.shield")), 0, Qt::AlignVCenter);
+    auto* shield = new PositiveSymbol(QStringLiteral("checkmark.shield"));
+    shield->setObjectName(QStringLiteral("heatNoteSymbol"));
+    note->addWidget(shield, 0, Qt::AlignVCenter);
     ScreenText::Style noteStyle = small;
     noteStyle.minimumScale = 0.85;
     note->addWidget(new ScreenText(env.localizer(UIStrings::HeatMap::notePrivate), noteStyle));
