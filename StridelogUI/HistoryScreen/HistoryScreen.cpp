@@ -226,8 +226,7 @@ QWidget* HistoryScreen::makeBody(const ViewEnvironment& env)
         column->addWidget(chartCard(text, env, chart_));
     }
 
-    // Records: a header, then rows of up to three equal cards (fewer where
-    // three would cut their words).
+    // Records: a header, then rows of three equal cards.
     column->addSpacing(int(recordsTop));
     auto* recordsHeader = new ScreenText(env.localizer(UIStrings::History::recordsTitle),
         { StridelogTypography::system(13, QFont::DemiBold) });
