@@ -566,7 +566,9 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
     auto* medalColumn = new QVBoxLayout(medal);
     medalColumn->setContentsMargins(0, 0, 0, 0);
     medalColumn->setSpacing(10);
-    auto* cell = new BadgeCellView(BadgeCell { MonthCardRules::cellState(page_), definition.glyph, 107.5, hero->month });
+    // The 150-point medal is wider and taller than the frame it claims: the
+    // card paints it, so its shadow and glow reach past the frame.
+    auto* cell = new BadgeCellView(BadgeCell { MonthCardRules::cellState(page_), definition.glyph, 107.5, hero->month }, this);
     cell->setObjectName(QStringLiteral("monthMedal"));
     medalColumn->addWidget(cell, 0, Qt::AlignHCenter);
     const bool earned = hero->level != ChallengeLevel::none;
