@@ -262,6 +262,9 @@ QWidget* HeatMapScreen::makeBody(const ViewEnvironment& env)
             [layerBar, guarded] { layerBar->setSelection(guarded->heatLayer()); });
     }
     row->addWidget(layerBar);
+    // The row's spacing on both sides of the flexible space (a box layout
+    // puts none next to a spacer item).
+    row->addSpacing(row->spacing());
     row->addStretch(1);
     std::vector<StageOption<HeatPeriodChoice>> periods;
     for (const HeatPeriodChoice choice : { HeatPeriodChoice::today, HeatPeriodChoice::chooseDay,
@@ -326,9 +329,7 @@ QWidget* HeatMapScreen::makeBody(const ViewEnvironment& env)
     legend->addStretch(1);
     auto* note = new QHBoxLayout;
     note->setSpacing(5);
-    auto* shield = new PositiveSymbol(QStringLiteral("checkmark.shield"));
-    shield->setObjectName(QStringLiteral("heatNoteSymbol"));
-    note->addWidget(shield, 0, Qt::AlignVCenter);
+    note->addWidget(new PositiveSymbol(QStringLiteral("checkmark.shield")), 0, Qt::AlignVCenter);
     ScreenText::Style noteStyle = small;
     noteStyle.minimumScale = 0.85;
     note->addWidget(new ScreenText(env.localizer(UIStrings::HeatMap::notePrivate), noteStyle));

@@ -72,7 +72,7 @@ TEST(HeatMapScreenView, ThePrivacyNoteKeepsThirtyTwoPointsFromTheLegend)
         const std::unique_ptr<QWidget> hosted = uitest::host(screen, width);
         const QWidget* row = screen->findChild<QWidget*>(QStringLiteral("heatLegendRow"));
         const QWidget* more = screen->findChild<QWidget*>(QStringLiteral("heatLegendMore"));
-        const QWidget* shield = screen->findChild<QWidget*>(QStringLiteral("heatNoteSymbol"));
+        const QWidget* shield = screen->findChild<QWidget*>(QStringLiteral("heatPrivacySymbol"));
         ASSERT_TRUE(row && more && shield);
         const int gap = shield->geometry().left() - (more->geometry().right() + 1);
         EXPECT_GE(gap, 32);
@@ -80,6 +80,24 @@ TEST(HeatMapScreenView, ThePrivacyNoteKeepsThirtyTwoPointsFromTheLegend)
             // Squeezed: the space keeps no more than its least length.
             EXPECT_EQ(gap, 32) << "row " << row->width();
         }
+    }
+}
+
+// The controls row is 10 apart with a flexible space between the layer tabs
+// and the period menu: the menu stays two spacings from the tabs however
+// narrow the page.
+TEST(HeatMapScreenView, ThePeriodMenuKeepsBothSpacingsFromTheLayerTabs)
+{
+    for (const int width : { 420, 820 }) {
+        SCOPED_TRACE(width);
+        auto* screen = new HeatMapScreen(fixtureModel(true, { HeatMapFixtures::studioOption() }), nullptr,
+            QStringLiteral("1.2 km"), nullptr);
+        const std::unique_ptr<QWidget> hosted = uitest::host(screen, width);
+        const QWidget* tabs = screen->findChild<QWidget*>(QStringLiteral("heatLayerBar"));
+        const QWidget* period = screen->findChild<QWidget*>(QStringLiteral("heatPeriodMenu"));
+        ASSERT_TRUE(tabs && period);
+        const int gap = period->mapTo(screen, QPoint()).x() - (tabs->mapTo(screen, QPoint()).x() + tabs->width());
+        EXPECT_GE(gap, 20);
     }
 }
 

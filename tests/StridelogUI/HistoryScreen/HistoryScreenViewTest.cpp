@@ -86,6 +86,22 @@ TEST(HistoryScreenView, ACardTakesAThirdOfTheRowAtEveryWidth)
     }
 }
 
+// The header row is 24 apart with a flexible space between the total block
+// and the statistics: they stay 48 apart however narrow the page.
+TEST(HistoryScreenView, TheStatisticsKeepBothSpacingsFromTheTotal)
+{
+    for (const int width : { 480, 820 }) {
+        SCOPED_TRACE(width);
+        auto* screen = new HistoryScreen(historyScreen(HistoryPeriod::week, HistoryMetric::distance, true), nullptr,
+            std::nullopt, Units::metric);
+        const std::unique_ptr<QWidget> hosted = uitest::host(screen, width);
+        ASSERT_TRUE(screen->totalBlock() && screen->statsRow());
+        const int gap = screen->statsRow()->mapTo(screen, QPoint()).x()
+            - (screen->totalBlock()->mapTo(screen, QPoint()).x() + screen->totalBlock()->width());
+        EXPECT_GE(gap, 48);
+    }
+}
+
 TEST(HistoryScreenView, KeysNeverOnShowsTheKeysOffCardAlone)
 {
     auto* screen = new HistoryScreen(
