@@ -403,6 +403,10 @@ PersonalGoalSheet::PersonalGoalSheet(ChallengeMetric metric, double target, std:
             std::nullopt, [this] { remove(); });
         removeButton->setObjectName(QStringLiteral("goalRemove"));
         buttons->addWidget(removeButton);
+        // The stack's spacing falls on both sides of the flexible space; a
+        // box layout puts none next to a spacer item, so a fixed space of one
+        // spacing keeps Remove Goal 16 points from Cancel however tight.
+        buttons->addSpacing(buttons->spacing());
     }
     buttons->addStretch(1);
     auto* cancelButton = new PushButton(env.localizer(UIStrings::Common::buttonCancel), std::nullopt, PushButtonKind::standard,
