@@ -222,7 +222,9 @@ void AccountSheets::buildJoin(LeaderboardSheetHost& host, QVBoxLayout* layout)
         auto* name = new TextView(d.name, { 18, QFont::DemiBold, InkLevel::label, Qt::AlignLeft, 1, 0, std::nullopt, -0.1 });
         name->setObjectName(QStringLiteral("joinNameText"));
         row->addWidget(name, 1);
-        row->addSpacing(8);
+        // The name takes the free width; the 8-point space after it keeps
+        // the row's spacing on both sides.
+        row->addSpacing(8 + row->spacing());
     }
     auto* generate = new PushButton(t(T::renameGenerate), QStringLiteral("dice"), PushButtonKind::standard, false,
         std::nullopt, [state]() {
