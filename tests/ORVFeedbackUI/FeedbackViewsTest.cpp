@@ -1219,3 +1219,29 @@ TEST(StageAccessibility, HeadingIsOneNamedHeadingAndTheBackdropIsLeftOut)
 
 } // namespace
 
+
+namespace {
+
+// The attachment chip is 8 apart with a flexible space before its remove
+// button: the button stays two spacings from the size however narrow the
+// chip.
+TEST(AttachmentChip, TheRemoveButtonKeepsBothSpacingsFromTheSize)
+{
+    const Attachment attachment = Attachment::text(QStringLiteral("A rather long file name for a chip.txt"),
+        Attachment::Kind::file, QStringLiteral("x"), QStringLiteral("text/plain"));
+    for (const bool squeezed : { true, false }) {
+        SCOPED_TRACE(squeezed ? "squeezed" : "wide");
+        ORVAttachmentChip chip(attachment, [] { });
+        chip.resize(squeezed ? chip.minimumSizeHint().width() : 600, chip.sizeHint().height());
+        chip.show();
+        QCoreApplication::processEvents();
+        const QList<QLabel*> labels = chip.findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 3) << "symbol, name and size";
+        const QLabel* size = labels.last();
+        const QWidget* remove = chip.findChild<QAbstractButton*>();
+        ASSERT_TRUE(remove);
+        EXPECT_GE(remove->x() - (size->x() + size->width()), 16);
+    }
+}
+
+} // namespace
