@@ -695,6 +695,33 @@ TEST_F(ComposeSend, BubblesFollowTheBodyInTheStageAndEveryMessageInTheWindow)
     EXPECT_EQ(attachmentLabels(stage), 1);
 }
 
+// The stage composer's tool row is 14 apart with a space of at least 8
+// before the counter: the counter stays 36 points from the drop hint (the
+// row's spacing on both sides of the space) however narrow the page.
+TEST_F(ComposeSend, TheCounterKeepsBothSpacingsFromTheDropHint)
+{
+    for (const int width : { 200, 900 }) {
+        SCOPED_TRACE(width);
+        QWidget stage;
+        ORVKitEnvironment::setFeedbackStagePlacement(&stage, ORVFeedbackStagePlacement::page);
+        auto* layout = new QVBoxLayout(&stage);
+        auto* compose = new ORVFeedbackComposeView(feedback.get(), std::nullopt, {}, &stage);
+        layout->addWidget(compose);
+        stage.resize(width, 900);
+        stage.show();
+        QCoreApplication::processEvents();
+        const QLabel* counter = compose->counterLabel();
+        ASSERT_NE(counter, nullptr);
+        const QLabel* hint = nullptr;
+        for (const QLabel* l : compose->findChildren<QLabel*>())
+            if (l->text().startsWith(QStringLiteral("Drop or paste")) && l->isVisibleTo(&stage))
+                hint = l;
+        ASSERT_NE(hint, nullptr);
+        const int gap = counter->mapTo(&stage, QPoint()).x() - (hint->mapTo(&stage, QPoint()).x() + hint->width());
+        EXPECT_GE(gap, 36);
+    }
+}
+
 // A user who picked German in a program on an English system: the compose
 // counter and a thread's dates follow the kit's locale the host names, not
 // the process's.
