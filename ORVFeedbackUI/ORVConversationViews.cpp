@@ -1067,8 +1067,10 @@ QWidget* ORVConversationView::buildComposer(bool stage)
             tools->addWidget(makeSnapshot(composer));
             tools->addWidget(label(text(ORVStringKey::feedbackStageDropHint), t.typography.caption, t.colors.textSecondary.resolve(s)));
         }
+        // An 8-point space with the row's 14 on both sides: a box layout puts
+        // no spacing next to a spacer item, so the fixed space carries it.
+        tools->addSpacing(8 + (allowsAttachments() ? tools->spacing() : 0));
         tools->addStretch(1);
-        tools->addSpacing(8);
         if (progress)
             tools->addWidget(progress);
         tools->addWidget(send);

@@ -312,6 +312,10 @@ ORVAttachmentChip::ORVAttachmentChip(const ORVReport::Attachment& attachment, st
     row->addWidget(name);
     row->addWidget(ORVFeedbackWidgets::label(ORVFeedbackWidgets::byteCount(attachment.byteCount()), t.typography.caption,
         t.colors.textTertiary.resolve(s), false, this));
+    // The row's spacing falls on both sides of the flexible space; a box
+    // layout puts none next to a spacer item, so a fixed space of one
+    // spacing keeps the remove button 16 points from the size however tight.
+    row->addSpacing(row->spacing());
     row->addStretch(1);
     auto* button = new ORVSymbolButton(QStringLiteral("xmark.circle.fill"), t.colors.textTertiary.resolve(s), 14, this);
     button->setAccessibleName(ORVKitEnvironment::strings(parent).string(ORVStringKey::feedbackRemoveAttachment, t.brand));

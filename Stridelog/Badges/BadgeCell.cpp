@@ -9,6 +9,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace stridelog {
@@ -69,12 +70,61 @@ void BadgeCell::paint(QPainter& painter, QPointF origin, const ViewEnvironment& 
     medal.paint(painter, centre - QPointF(medal.size / 2, medal.size / 2), env.colorScheme, env.keyboardUI.get());
 }
 
-BadgeCellView::BadgeCellView(BadgeCell cell, QWidget* parent)
+namespace {
+
+// Paints a cell's medal for its view, over the host's background.
+class BadgeMedalLayer final : public QWidget {
+public:
+    BadgeMedalLayer(const BadgeCellView* cell, QWidget* host)
+        : QWidget(host)
+        , cell_(cell)
+    {
+        setObjectName(QStringLiteral("badgeMedalLayer"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        Accessibility::setHidden(this);
+    }
+    // The frame's top-left corner in this layer's coordinates.
+    QPointF frameOrigin;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!cell_)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        cell_->paintMedal(painter, frameOrigin);
+    }
+
+private:
+    QPointer<const BadgeCellView> cell_;
+};
+
+} // namespace
+
+BadgeCellView::BadgeCellView(BadgeCell cell, QWidget* host, QWidget* parent)
     : EnvironmentWidget(parent)
     , cell_(std::move(cell))
+    , host_(host)
 {
     Accessibility::setHidden(this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    if (host) {
+        auto* layer = new BadgeMedalLayer(this, host);
+        layer->hide();
+        layer->lower();
+        layer_ = layer;
+    }
+}
+
+BadgeCellView::~BadgeCellView()
+{
+    for (const QPointer<QWidget>& w : watched_)
+        if (w)
+            w->removeEventFilter(this);
+    delete layer_.data();
 }
 
 void BadgeCellView::setCell(BadgeCell cell)
@@ -82,6 +132,9 @@ void BadgeCellView::setCell(BadgeCell cell)
     cell_ = std::move(cell);
     updateGeometry();
     update();
+    placeLayer();
+    if (layer_)
+        layer_->update();
 }
 
 QSize BadgeCellView::sizeHint() const
@@ -89,11 +142,105 @@ QSize BadgeCellView::sizeHint() const
     return QSize(int(std::ceil(cell_.width)), int(std::ceil(cell_.height())));
 }
 
+QWidget* BadgeCellView::medalLayer() const { return layer_; }
+
+QRectF BadgeCellView::medalBounds() const
+{
+    // The medal's own square, and the room its art keeps around it for its
+    // shadow and glow.
+    const double side = cell_.medalSize();
+    const double margin = 0.35 * side + 8;
+    const QPointF centre(width() / 2.0, height() / 2.0);
+    return QRectF(centre - QPointF(side / 2 + margin, side / 2 + margin), QSizeF(side + 2 * margin, side + 2 * margin));
+}
+
+void BadgeCellView::paintMedal(QPainter& painter, QPointF frameOrigin) const
+{
+    cell_.paint(painter, frameOrigin, environment());
+}
+
+bool BadgeCellView::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange:
+        placeLayer();
+        break;
+    default:
+        break;
+    }
+    return EnvironmentWidget::event(event);
+}
+
+bool BadgeCellView::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange:
+        placeLayer();
+        break;
+    default:
+        break;
+    }
+    return EnvironmentWidget::eventFilter(watched, event);
+}
+
+void BadgeCellView::environmentChanged()
+{
+    EnvironmentWidget::environmentChanged();
+    if (layer_)
+        layer_->update();
+}
+
+void BadgeCellView::placeLayer()
+{
+    if (!layer_)
+        return;
+    // Follow every widget between the cell and the host: any of them moving
+    // moves the frame within the host.
+    std::vector<QPointer<QWidget>> chain;
+    bool inHost = false;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (w == host_) {
+            inHost = true;
+            break;
+        }
+        chain.emplace_back(w);
+    }
+    for (const QPointer<QWidget>& w : watched_)
+        if (w && std::find(chain.begin(), chain.end(), w) == chain.end())
+            w->removeEventFilter(this);
+    for (const QPointer<QWidget>& w : chain)
+        if (std::find(watched_.begin(), watched_.end(), w) == watched_.end())
+            w->installEventFilter(this);
+    watched_ = std::move(chain);
+    if (!inHost || !isVisibleTo(host_)) {
+        layer_->hide();
+        return;
+    }
+    const QRect bounds = medalBounds().toAlignedRect();
+    const QPoint at = mapTo(host_, bounds.topLeft());
+    auto* layer = static_cast<BadgeMedalLayer*>(layer_.data());
+    layer->frameOrigin = QPointF((width() - cell_.width) / 2, (height() - cell_.height()) / 2) - QPointF(bounds.topLeft());
+    if (layer->geometry() != QRect(at, bounds.size()))
+        layer->setGeometry(QRect(at, bounds.size()));
+    layer->show();
+    layer->update();
+}
+
 void BadgeCellView::paintEvent(QPaintEvent*)
 {
+    if (layer_)
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    cell_.paint(painter, QPointF((width() - cell_.width) / 2, (height() - cell_.height()) / 2), environment());
+    paintMedal(painter, QPointF((width() - cell_.width) / 2, (height() - cell_.height()) / 2));
 }
 
 const std::vector<BadgeCell>& BadgeCellSheet::samples()

@@ -11,6 +11,8 @@
 #include "Stridelog/Badges/BadgeArt.h"
 #include "StridelogFeatures/Badges/BadgeState.h"
 
+#include <QPointer>
+
 #include <optional>
 #include <vector>
 
@@ -34,18 +36,39 @@ struct BadgeCell {
     void paint(QPainter& painter, QPointF origin, const ViewEnvironment& environment) const;
 };
 
+// The cell as a widget: it claims its frame in the layout, and its medal,
+// larger than the frame (and its shadow and glow larger still), is painted
+// by a layer in `host`, an ancestor with room around the frame, behind the
+// host's other children and over its background, so nothing of it ends at
+// the frame's edges. Without a host the medal is painted within the frame.
 class BadgeCellView final : public EnvironmentWidget {
 public:
-    explicit BadgeCellView(BadgeCell cell, QWidget* parent = nullptr);
+    explicit BadgeCellView(BadgeCell cell, QWidget* host = nullptr, QWidget* parent = nullptr);
+    ~BadgeCellView() override;
     const BadgeCell& cell() const { return cell_; }
     void setCell(BadgeCell cell);
     QSize sizeHint() const override;
+    // The layer that paints the medal beyond the frame, when there is a host.
+    QWidget* medalLayer() const;
+    // The medal's painting, shadows and glow included, around the frame's
+    // centre, in this view's coordinates.
+    QRectF medalBounds() const;
+    // Paints the medal with the frame's top-left corner at `frameOrigin`.
+    void paintMedal(QPainter& painter, QPointF frameOrigin) const;
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void environmentChanged() override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void placeLayer();
+
     BadgeCell cell_;
+    QPointer<QWidget> host_;
+    QPointer<QWidget> layer_;
+    std::vector<QPointer<QWidget>> watched_;
 };
 
 class BadgeCellSheet final : public EnvironmentWidget {

@@ -409,8 +409,9 @@ void YearGrid::rebuild()
         auto* column = new QVBoxLayout(holder);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(6);
-        column->addWidget(new BadgeCellView(BadgeCell { cell.state, cell.challenge.definition.glyph, 56, cell.month }), 0,
-            Qt::AlignHCenter);
+        // The card paints the medal, larger than the frame the cell claims.
+        column->addWidget(new BadgeCellView(BadgeCell { cell.state, cell.challenge.definition.glyph, 56, cell.month }, this),
+            0, Qt::AlignHCenter);
         // Twelve cells share the row: in a narrow window both lines shrink
         // to three quarters of their size before they are cut.
         auto* monthLabel = new BadgeViewKit::ColoredText(format.monthName(cell.month, ChallengeFormat::MonthStyle::abbreviated),
@@ -447,7 +448,7 @@ void YearGrid::rebuild()
         entries->setSpacing(18);
         QStringList spoken;
         for (const auto& [state, label] : YearGridRules::legend()) {
-            auto* swatch = new BadgeCellView(BadgeCell { state, QString(), 13, std::nullopt });
+            auto* swatch = new BadgeCellView(BadgeCell { state, QString(), 13, std::nullopt }, this);
             Accessibility::setHidden(swatch);
             entries->addWidget(swatch);
             entries->addSpacing(6 - 18);

@@ -403,6 +403,10 @@ PersonalGoalSheet::PersonalGoalSheet(ChallengeMetric metric, double target, std:
             std::nullopt, [this] { remove(); });
         removeButton->setObjectName(QStringLiteral("goalRemove"));
         buttons->addWidget(removeButton);
+        // The stack's spacing falls on both sides of the flexible space; a
+        // box layout puts none next to a spacer item, so a fixed space of one
+        // spacing keeps Remove Goal 16 points from Cancel however tight.
+        buttons->addSpacing(buttons->spacing());
     }
     buttons->addStretch(1);
     auto* cancelButton = new PushButton(env.localizer(UIStrings::Common::buttonCancel), std::nullopt, PushButtonKind::standard,
@@ -566,7 +570,9 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
     auto* medalColumn = new QVBoxLayout(medal);
     medalColumn->setContentsMargins(0, 0, 0, 0);
     medalColumn->setSpacing(10);
-    auto* cell = new BadgeCellView(BadgeCell { MonthCardRules::cellState(page_), definition.glyph, 107.5, hero->month });
+    // The 150-point medal is wider and taller than the frame it claims: the
+    // card paints it, so its shadow and glow reach past the frame.
+    auto* cell = new BadgeCellView(BadgeCell { MonthCardRules::cellState(page_), definition.glyph, 107.5, hero->month }, this);
     cell->setObjectName(QStringLiteral("monthMedal"));
     medalColumn->addWidget(cell, 0, Qt::AlignHCenter);
     const bool earned = hero->level != ChallengeLevel::none;

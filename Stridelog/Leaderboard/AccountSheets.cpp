@@ -214,13 +214,17 @@ void AccountSheets::buildJoin(LeaderboardSheetHost& host, QVBoxLayout* layout)
         field->setObjectName(QStringLiteral("joinName"));
         field->setFixedWidth(240);
         row->addWidget(field);
-        row->addSpacing(8);
+        // An 8-point flexible space with the row's spacing on both sides (a
+        // box layout puts none next to a spacer item).
+        row->addSpacing(8 + row->spacing());
         row->addStretch(1);
     } else {
         auto* name = new TextView(d.name, { 18, QFont::DemiBold, InkLevel::label, Qt::AlignLeft, 1, 0, std::nullopt, -0.1 });
         name->setObjectName(QStringLiteral("joinNameText"));
         row->addWidget(name, 1);
-        row->addSpacing(8);
+        // The name takes the free width; the 8-point space after it keeps
+        // the row's spacing on both sides.
+        row->addSpacing(8 + row->spacing());
     }
     auto* generate = new PushButton(t(T::renameGenerate), QStringLiteral("dice"), PushButtonKind::standard, false,
         std::nullopt, [state]() {
@@ -294,7 +298,8 @@ void AccountSheets::buildJoin(LeaderboardSheetHost& host, QVBoxLayout* layout)
     });
     have->setObjectName(QStringLiteral("joinHave"));
     buttons->addWidget(have, 0, Qt::AlignVCenter);
-    buttons->addSpacing(8);
+    // An 8-point flexible space with the row's spacing on both sides.
+    buttons->addSpacing(8 + buttons->spacing());
     buttons->addStretch(1);
     if (d.inFlight) {
         auto* spinner = new StageSpinner(t(T::sheetJoinConfirm));

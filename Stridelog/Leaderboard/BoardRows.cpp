@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 #include <cmath>
@@ -180,43 +181,108 @@ double PlayerNameText::width(const QString& name, const QString& tag, double siz
         + StridelogTypography::figureWidth(QStringLiteral("  #") + tag, tagFont(size));
 }
 
+PlayerNameText::Shown PlayerNameText::fit(
+    const QString& name, const QString& tag, double size, int weight, double available)
+{
+    const QFont nf = nameFont(size, weight);
+    const QFont tf = tagFont(size);
+    const QFontMetricsF nm(nf);
+    const QString tagRun = QStringLiteral("  #") + tag;
+    available = std::max(0.0, available);
+    if (nm.horizontalAdvance(name) + StridelogTypography::figureWidth(tagRun, tf) <= available)
+        return { name, tagRun };
+    // The line is cut in its middle as one text: it keeps as much of its
+    // start (the name's) as of its end (the tag's, its digits on one
+    // advance), with the ellipsis between, in whichever run it falls.
+    const QString line = name + tagRun;
+    const qsizetype split = name.size();
+    std::vector<qsizetype> bounds { 0 };
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
+    while (graphemes.toNextBoundary() > 0)
+        bounds.push_back(graphemes.position());
+    const auto runWidth = [&](qsizetype from, qsizetype to) {
+        double w = 0;
+        if (from < split)
+            w += nm.horizontalAdvance(line.mid(from, std::min(to, split) - from));
+        if (to > split)
+            w += StridelogTypography::figureWidth(line.mid(std::max(from, split), to - std::max(from, split)), tf);
+        return w;
+    };
+    const QString ellipsis(QChar(0x2026));
+    const double half = std::max(0.0, (available - nm.horizontalAdvance(ellipsis)) / 2);
+    size_t head = 0;
+    while (head + 1 < bounds.size() && runWidth(0, bounds[head + 1]) <= half)
+        ++head;
+    size_t tail = bounds.size() - 1;
+    while (tail > head + 1 && runWidth(bounds[tail - 1], line.size()) <= half)
+        --tail;
+    const qsizetype start = bounds[head];
+    const qsizetype end = bounds[tail];
+    Shown shown;
+    if (start < split && end <= split) {
+        shown.name = line.left(start) + ellipsis + line.mid(end, split - end);
+        shown.tag = tagRun;
+    } else if (start < split) {
+        shown.name = line.left(start) + ellipsis;
+        shown.tag = line.mid(end);
+    } else {
+        shown.name = name;
+        shown.tag = line.mid(split, start - split) + ellipsis + line.mid(end);
+    }
+    return shown;
+}
+
 double PlayerNameText::paint(QPainter& p, const QRectF& rect, const QString& name, const QString& tag, double size,
     int weight, const QColor& nameInk, const QColor& tagInk)
 {
     const QFont nf = nameFont(size, weight);
     const QFont tf = tagFont(size);
-    const QString tagRun = QStringLiteral("  #") + tag;
-    // The tag's digits keep one advance, so tags line up down the board.
-    const double tagWidth = StridelogTypography::figureWidth(tagRun, tf);
-    const double available = std::max(0.0, rect.width());
-    QString shownName = name;
-    QString shownTag = tagRun;
-    double nameWidth = QFontMetricsF(nf).horizontalAdvance(name);
-    if (nameWidth + tagWidth > available) {
-        // Too long: cut the name at its end, so the line keeps its start
-        // and the tag, with the ellipsis in its middle. A tag that takes
-        // most of the space is cut in its own middle instead.
-        if (tagWidth < available * 0.6) {
-            shownName = QFontMetricsF(nf).elidedText(name, Qt::ElideRight, available - tagWidth);
-        } else {
-            shownName = QFontMetricsF(nf).elidedText(name, Qt::ElideRight, available * 0.4);
-            shownTag = QFontMetricsF(tf).elidedText(tagRun, Qt::ElideMiddle,
-                available - QFontMetricsF(nf).horizontalAdvance(shownName));
-        }
-        nameWidth = QFontMetricsF(nf).horizontalAdvance(shownName);
-    }
+    const Shown shown = fit(name, tag, size, weight, rect.width());
+    const double nameWidth = QFontMetricsF(nf).horizontalAdvance(shown.name);
     p.save();
     p.setFont(nf);
     p.setPen(nameInk);
     p.drawText(QRectF(rect.left(), rect.top(), nameWidth + 1, rect.height()),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownName);
-    const double tagShownWidth = StridelogTypography::figureWidth(shownTag, tf);
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown.name);
+    // The tag's digits keep one advance, so tags line up down the board.
+    const double tagShownWidth = StridelogTypography::figureWidth(shown.tag, tf);
     p.setPen(tagInk);
     const QFontMetricsF tm(tf);
     StridelogTypography::drawFigure(p,
-        QPointF(rect.left() + nameWidth, rect.top() + (rect.height() + tm.ascent() - tm.descent()) / 2), shownTag, tf);
+        QPointF(rect.left() + nameWidth, rect.top() + (rect.height() + tm.ascent() - tm.descent()) / 2), shown.tag, tf);
     p.restore();
     return nameWidth + tagShownWidth;
+}
+
+// ---- Player name line
+
+PlayerNameView::PlayerNameView(QString name, QString tag, double size, int weight, QWidget* parent)
+    : EnvironmentWidget(parent)
+    , name_(std::move(name))
+    , tag_(std::move(tag))
+    , size_(size)
+    , weight_(weight)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+PlayerNameText::Shown PlayerNameView::shown() const { return PlayerNameText::fit(name_, tag_, size_, weight_, width()); }
+
+QSize PlayerNameView::sizeHint() const
+{
+    return QSize(int(std::ceil(PlayerNameText::width(name_, tag_, size_, weight_))),
+        int(std::ceil(QFontMetricsF(nameFont(size_, weight_)).height())));
+}
+
+QSize PlayerNameView::minimumSizeHint() const { return QSize(0, sizeHint().height()); }
+
+void PlayerNameView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const StridelogTheme theme = environment().theme();
+    PlayerNameText::paint(
+        painter, QRectF(rect()), name_, tag_, size_, weight_, theme.ink(InkLevel::label), theme.ink(InkLevel::label2));
 }
 
 // ---- Row painter

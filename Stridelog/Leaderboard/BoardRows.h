@@ -65,14 +65,41 @@ struct BoardRowLook {
     static double reference(const BoardPage& page);
 };
 
-// A player's name followed by "  #" and the tag, on one line; when too long
-// for `rect`, the name is cut so its beginning and the tag stay visible.
-// Answers the width drawn.
+// A player's name followed by "  #" and the tag (its digits on one
+// advance), on one line; when too long for `rect`, the line is cut in its
+// middle, keeping its beginning and its tag's end. Answers the width drawn.
 namespace PlayerNameText {
+// The two runs as shown in `available` points: the name's and the tag's
+// ("  #" and the tag), one of them holding the ellipsis when cut.
+struct Shown {
+    QString name;
+    QString tag;
+};
+Shown fit(const QString& name, const QString& tag, double size, int weight, double available);
 double paint(QPainter& painter, const QRectF& rect, const QString& name, const QString& tag, double size, int weight,
     const QColor& nameInk, const QColor& tagInk);
 double width(const QString& name, const QString& tag, double size, int weight);
 } // namespace PlayerNameText
+
+// A PlayerNameText as a widget: the name in the primary ink, the tag in the
+// secondary; it takes the width it is given and asks for its whole line.
+class PlayerNameView final : public EnvironmentWidget {
+public:
+    PlayerNameView(QString name, QString tag, double size, int weight, QWidget* parent = nullptr);
+    // The runs as drawn at the widget's width.
+    PlayerNameText::Shown shown() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString name_;
+    QString tag_;
+    double size_;
+    int weight_;
+};
 
 namespace BoardRowPainter {
 // The row's height, and the width of its outer padding on each side.

@@ -9,6 +9,7 @@
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Controls/LinearProgress.h"
 #include "StridelogUI/Controls/Checkbox.h"
+#include "Stridelog/Leaderboard/BoardRows.h"
 #include "Stridelog/Leaderboard/LeaderboardPieces.h"
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
 #include "StridelogFeatures/Texts/NumberText.h"
@@ -1018,10 +1019,9 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
     } else {
         auto* monogram = new PlayerMonogram(player.name, true, 32);
         monogram->setObjectName(QStringLiteral("playerMonogram"));
-        auto* nameText = leaderboardText(player.name, 14, QFont::DemiBold);
-        nameText->setObjectName(QStringLiteral("playerName"));
-        auto* tagText = leaderboardText(QStringLiteral("  #") + player.tag, 14, QFont::Normal, InkLevel::label2);
-        auto* nameLine = paneRow({ nameText, tagText }, QMargins(), 0, 1);
+        // One line, cut in its middle; the tag's digits on one advance.
+        auto* nameLine = new PlayerNameView(player.name, player.tag, 14, QFont::DemiBold);
+        nameLine->setObjectName(QStringLiteral("playerName"));
         auto* caption = leaderboardText(t(T::settingsNameCaption, { player.tag }), 11.5, QFont::Normal, InkLevel::label2);
         auto* texts = paneColumn({ nameLine, caption }, 1,
             t(T::playerA11y, { player.name, player.tag }) + QStringLiteral(", ") + caption->text());

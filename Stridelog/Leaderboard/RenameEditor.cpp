@@ -224,7 +224,10 @@ RenameEditor::RenameEditor(LeaderboardScreenState* state, PlayerSummary player, 
         });
     generateButton->setObjectName(QStringLiteral("renameGenerate"));
     buttons->addWidget(generateButton);
-    buttons->addSpacing(8);
+    // An 8-point flexible space with the row's 8 on both sides (a box layout
+    // puts no spacing next to a spacer item): 24 points before the spinner
+    // or Cancel however tight.
+    buttons->addSpacing(8 + buttons->spacing());
     buttons->addStretch(1);
     spinner_ = new StageSpinner(t(T::renameSave));
     spinner_->setObjectName(QStringLiteral("renameSpinner"));

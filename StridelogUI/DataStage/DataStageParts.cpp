@@ -306,7 +306,8 @@ QString DataCardHeader::shownAside(double width) const
     if (!aside_ || aside_->isEmpty())
         return QString();
     const double titleWidth = QFontMetricsF(headerTitleFont()).horizontalAdvance(title_);
-    const double room = std::max(0.0, width - titleWidth - 12 - 8);
+    // The row's 12 on both sides of the 8-point flexible space.
+    const double room = std::max(0.0, width - titleWidth - 12 - 8 - 12);
     // Measured as drawn (every digit on one advance), so a cut aside never
     // runs into the title.
     const QFont font = headerAsideFont();

@@ -262,6 +262,9 @@ QWidget* HeatMapScreen::makeBody(const ViewEnvironment& env)
             [layerBar, guarded] { layerBar->setSelection(guarded->heatLayer()); });
     }
     row->addWidget(layerBar);
+    // The row's spacing on both sides of the flexible space (a box layout
+    // puts none next to a spacer item).
+    row->addSpacing(row->spacing());
     row->addStretch(1);
     std::vector<StageOption<HeatPeriodChoice>> periods;
     for (const HeatPeriodChoice choice : { HeatPeriodChoice::today, HeatPeriodChoice::chooseDay,
@@ -301,6 +304,7 @@ QWidget* HeatMapScreen::makeBody(const ViewEnvironment& env)
     card->addWidget(new MapBox(HeatMapScreenText::displayRatio(model_.selected), frame));
 
     auto* legendRow = new QWidget;
+    legendRow->setObjectName(QStringLiteral("heatLegendRow"));
     legendRow->setMaximumWidth(int(HeatMapScreenText::maximumBoxWidth));
     auto* legend = new QHBoxLayout(legendRow);
     legend->setContentsMargins(0, 0, 0, 0);
@@ -310,13 +314,18 @@ QWidget* HeatMapScreen::makeBody(const ViewEnvironment& env)
     const ScreenText::Style small { StridelogTypography::system(11.5), InkLevel::label2 };
     auto* less = new ScreenText(env.localizer(UIStrings::HeatMap::legendLess), small);
     auto* more = new ScreenText(env.localizer(UIStrings::HeatMap::legendMore), small);
+    more->setObjectName(QStringLiteral("heatLegendMore"));
     Accessibility::setHidden(less);
     Accessibility::setHidden(more);
     ramp->addWidget(less);
     ramp->addWidget(new LegendRamp(model_.map.layer), 0, Qt::AlignVCenter);
     ramp->addWidget(more);
     legend->addLayout(ramp);
-    legend->addSpacing(8);
+    // The row's spacing falls on both sides of the 8-point flexible space:
+    // a box layout puts none next to a spacer item, so the fixed space
+    // carries the second spacing, and the note stops 32 points from "More"
+    // however tight the row.
+    legend->addSpacing(8 + legend->spacing());
     legend->addStretch(1);
     auto* note = new QHBoxLayout;
     note->setSpacing(5);

@@ -200,6 +200,10 @@ QWidget* HistoryScreen::makeBody(const ViewEnvironment& env)
         totalBlock_ = block;
         header->addWidget(block, 1, Qt::AlignBottom);
     }
+    // The spacing falls on both sides of the flexible space (a box layout
+    // puts none next to a spacer item): the statistics stay 48 from the
+    // total block however tight the row.
+    header->addSpacing(header->spacing());
     header->addStretch(0);
     statsRow_ = nullptr;
     const std::vector<HistoryScreenText::Stat> stats = text.stats();
@@ -226,8 +230,7 @@ QWidget* HistoryScreen::makeBody(const ViewEnvironment& env)
         column->addWidget(chartCard(text, env, chart_));
     }
 
-    // Records: a header, then rows of up to three equal cards (fewer where
-    // three would cut their words).
+    // Records: a header, then rows of three equal cards.
     column->addSpacing(int(recordsTop));
     auto* recordsHeader = new ScreenText(env.localizer(UIStrings::History::recordsTitle),
         { StridelogTypography::system(13, QFont::DemiBold) });

@@ -37,24 +37,7 @@ RecordGrid::~RecordGrid()
         delete item;
 }
 
-int RecordGrid::columnsFor(double width, double leastCard, int maxColumns, double spacing)
-{
-    for (int columns = std::max(1, maxColumns); columns > 1; --columns) {
-        // The narrowest column after rounding to whole points.
-        const double column = std::floor((width - spacing * (columns - 1)) / columns);
-        if (column >= leastCard)
-            return columns;
-    }
-    return 1;
-}
-
-int RecordGrid::columnsAt(int width) const
-{
-    double least = 0;
-    for (QLayoutItem* item : items_)
-        least = std::max(least, double(item->minimumSize().width()));
-    return columnsFor(width, least, maxColumns_, spacing_);
-}
+int RecordGrid::columnsAt(int) const { return maxColumns_; }
 
 std::vector<int> RecordGrid::rowHeights(int width) const
 {

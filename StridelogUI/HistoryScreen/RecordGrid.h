@@ -1,9 +1,10 @@
 #pragma once
-// The History page's record cards in rows of equal columns: as many columns
-// (at most `maxColumns`) as leave every card at least its minimum width (its
-// words whole), else one; each row as tall as its tallest card at the column
-// width; a short last row keeps the columns' width from the leading edge.
-// Its height follows its width. Keeps no cache. Main thread.
+// The History page's record cards in rows of `maxColumns` equal columns at
+// every width, so a card always takes its share of the row (a card that is
+// too narrow for a word fits it by its own rules); each row as tall as its
+// tallest card at the column width; a short last row keeps the columns'
+// width from the leading edge. Its height follows its width. Keeps no
+// cache. Main thread.
 #include <QLayout>
 
 #include <vector>
@@ -15,9 +16,7 @@ public:
     RecordGrid(int maxColumns, double spacing, QWidget* parent = nullptr);
     ~RecordGrid() override;
 
-    // The columns at `width` for cards no narrower than `leastCard`.
-    static int columnsFor(double width, double leastCard, int maxColumns, double spacing);
-    // The columns at `width` for the cards held now.
+    // The columns at `width`: always `maxColumns`.
     int columnsAt(int width) const;
 
     void addItem(QLayoutItem* item) override;

@@ -98,9 +98,14 @@ WindowToolbarStrip::WindowToolbarStrip(QString title, std::optional<QString> sub
     row->setSpacing(int(spacing));
     titleBlock_ = new StripTitleBlock(title_, subtitle_);
     row->addWidget(titleBlock_, 0, Qt::AlignVCenter);
+    // Each flexible space is at least 10 with the row's spacing on both of
+    // its sides; a box layout puts none next to a spacer item, so the fixed
+    // space carries the second spacing.
+    row->addSpacing(int(minimumSpace + spacing));
     row->addStretch(1);
     if (center)
         row->addWidget(center, 0, Qt::AlignVCenter);
+    row->addSpacing(int(minimumSpace + spacing));
     row->addStretch(1);
     if (trailing)
         row->addWidget(trailing, 0, Qt::AlignVCenter);

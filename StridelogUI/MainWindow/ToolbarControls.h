@@ -24,6 +24,8 @@ class WindowToolbarStrip final : public EnvironmentWidget {
 public:
     static constexpr double height = 52;
     static constexpr double spacing = 10;
+    // The least length of each of the two flexible spaces.
+    static constexpr double minimumSpace = 10;
     static constexpr double leadingPadding = 20;
     static constexpr double trailingPadding = 12;
 

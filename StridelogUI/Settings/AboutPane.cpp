@@ -293,7 +293,9 @@ void AboutPane::build(QVBoxLayout* column, const ViewEnvironment& env)
             line.append(maker);
             line.append(InlineMarkdown::plain(madeBy.mid(at + 1)));
         }
-        auto* made = new MarkdownTextView(line, { 12.5, QFont::Normal, InkLevel::label2, Qt::AlignHCenter });
+        // The maker's name is a link in the accent colour, as Learn More is.
+        auto* made = new MarkdownTextView(
+            line, { 12.5, QFont::Normal, InkLevel::label2, Qt::AlignHCenter, MarkdownTextView::LinkInk::accent });
         made->setObjectName(QStringLiteral("aboutMadeBy"));
         stack->addWidget(made);
         // The pills, centred; where one row is too narrow for all of them

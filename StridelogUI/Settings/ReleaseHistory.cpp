@@ -360,7 +360,7 @@ double MarkdownTextView::layOut(QTextLayout& layout, double width) const
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
     QList<QTextLayout::FormatRange> formats;
-    const QColor linkInk = env.theme().palette().accentInk;
+    const QColor linkInk = style_.linkInk == LinkInk::accent ? env.theme().accent() : env.theme().palette().accentInk;
     const bool upright = orv::ORVFonts::hasNoItalics(text_.text);
     for (const InlineMarkdown::Run& run : text_.runs) {
         QTextLayout::FormatRange range;

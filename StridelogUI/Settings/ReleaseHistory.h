@@ -61,14 +61,17 @@ InlineMarkdown inlineMarkdown(const QString& source);
 QString releaseDateText(Instant date, DateStyle style, const Locale& locale);
 
 // Inline Markdown wrapped to its width in the interface font; links in the
-// stage palette's link ink, opened through the environment's router.
+// stage palette's link ink (or the accent colour), opened through the
+// environment's router.
 class MarkdownTextView final : public EnvironmentWidget {
 public:
+    enum class LinkInk { stage, accent };
     struct Style {
         double points = 12;
         int weight = QFont::Normal;
         InkLevel ink = InkLevel::label2;
         Qt::Alignment alignment = Qt::AlignLeft;
+        LinkInk linkInk = LinkInk::stage;
     };
 
     MarkdownTextView(InlineMarkdown text, Style style, QWidget* parent = nullptr);

@@ -37,7 +37,8 @@ void paintStrip(QPainter& painter, const StridelogTheme& theme, const Locale& lo
     const QFont font = orv::ORVFonts::system(17, QFont::DemiBold);
     painter.setFont(font);
     const QFontMetricsF metrics(font);
-    const QString text = metrics.elidedText(line, Qt::ElideRight, width - 24);
+    // The caption has the strip's whole width.
+    const QString text = metrics.elidedText(line, Qt::ElideRight, width);
     QColor color = theme.ink(InkLevel::label2);
     color.setAlphaF(float(color.alphaF() * unitClamp(lineOpacity)));
     painter.setPen(color);

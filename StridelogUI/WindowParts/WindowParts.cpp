@@ -125,7 +125,8 @@ QSize WindowSectionHeader::sizeHint() const
     double below = title.descent();
     if (symbol_)
         below = std::max(below, symbolSide / 2 - symbolLift);
-    double width = title.horizontalAdvance(title_) + spacing;
+    // The title, then the flexible space with the spacing on both sides.
+    double width = title.horizontalAdvance(title_) + spacing + leastSpace;
     if (symbol_)
         width += symbolSide + spacing;
     if (aside_)
@@ -183,6 +184,8 @@ void WindowSectionHeader::paintEvent(QPaintEvent*)
     } else if (link_) {
         trailing -= link_->width() + spacing;
     }
+    // The flexible space keeps its least width and the spacing before it.
+    trailing -= leastSpace + spacing;
     drawLine(painter, x, base, trailing - x, title_, titleFont(), InkHierarchy::color(this, HierarchicalStyle::primary));
 }
 

@@ -25,6 +25,10 @@ class LinearProgress;
 class WindowSectionHeader final : public EnvironmentWidget {
 public:
     static constexpr double spacing = 8;
+    // The flexible space after the title is at least this wide; with the
+    // spacing on both of its sides the title stops 24 points before the
+    // aside or link (16 before the trailing edge when there is neither).
+    static constexpr double leastSpace = 8;
     static constexpr double bottomPadding = 8;
     static constexpr double symbolSide = 15;
     // The symbol's centre sits this far above the title's baseline.

@@ -695,6 +695,33 @@ TEST_F(ComposeSend, BubblesFollowTheBodyInTheStageAndEveryMessageInTheWindow)
     EXPECT_EQ(attachmentLabels(stage), 1);
 }
 
+// The stage composer's tool row is 14 apart with a space of at least 8
+// before the counter: the counter stays 36 points from the drop hint (the
+// row's spacing on both sides of the space) however narrow the page.
+TEST_F(ComposeSend, TheCounterKeepsBothSpacingsFromTheDropHint)
+{
+    for (const int width : { 200, 900 }) {
+        SCOPED_TRACE(width);
+        QWidget stage;
+        ORVKitEnvironment::setFeedbackStagePlacement(&stage, ORVFeedbackStagePlacement::page);
+        auto* layout = new QVBoxLayout(&stage);
+        auto* compose = new ORVFeedbackComposeView(feedback.get(), std::nullopt, {}, &stage);
+        layout->addWidget(compose);
+        stage.resize(width, 900);
+        stage.show();
+        QCoreApplication::processEvents();
+        const QLabel* counter = compose->counterLabel();
+        ASSERT_NE(counter, nullptr);
+        const QLabel* hint = nullptr;
+        for (const QLabel* l : compose->findChildren<QLabel*>())
+            if (l->text().startsWith(QStringLiteral("Drop or paste")) && l->isVisibleTo(&stage))
+                hint = l;
+        ASSERT_NE(hint, nullptr);
+        const int gap = counter->mapTo(&stage, QPoint()).x() - (hint->mapTo(&stage, QPoint()).x() + hint->width());
+        EXPECT_GE(gap, 36);
+    }
+}
+
 // A user who picked German in a program on an English system: the compose
 // counter and a thread's dates follow the kit's locale the host names, not
 // the process's.
@@ -1219,3 +1246,29 @@ TEST(StageAccessibility, HeadingIsOneNamedHeadingAndTheBackdropIsLeftOut)
 
 } // namespace
 
+
+namespace {
+
+// The attachment chip is 8 apart with a flexible space before its remove
+// button: the button stays two spacings from the size however narrow the
+// chip.
+TEST(AttachmentChip, TheRemoveButtonKeepsBothSpacingsFromTheSize)
+{
+    const Attachment attachment = Attachment::text(QStringLiteral("A rather long file name for a chip.txt"),
+        Attachment::Kind::file, QStringLiteral("x"), QStringLiteral("text/plain"));
+    for (const bool squeezed : { true, false }) {
+        SCOPED_TRACE(squeezed ? "squeezed" : "wide");
+        ORVAttachmentChip chip(attachment, [] { });
+        chip.resize(squeezed ? chip.minimumSizeHint().width() : 600, chip.sizeHint().height());
+        chip.show();
+        QCoreApplication::processEvents();
+        const QList<QLabel*> labels = chip.findChildren<QLabel*>();
+        ASSERT_EQ(labels.size(), 3) << "symbol, name and size";
+        const QLabel* size = labels.last();
+        const QWidget* remove = chip.findChild<QAbstractButton*>();
+        ASSERT_TRUE(remove);
+        EXPECT_GE(remove->x() - (size->x() + size->width()), 16);
+    }
+}
+
+} // namespace

@@ -152,6 +152,9 @@ ScrollScreen::ScrollScreen(ScrollTabModel model, QWidget* parent)
     Accessibility::setHidden(comparison_);
     figure->addWidget(comparison_);
     hero->addLayout(figure, 1);
+    // The spacing on both sides of the flexible space (a box layout puts
+    // none next to a spacer item): the fact cards stay 56 from the figure.
+    hero->addSpacing(hero->spacing());
     hero->addStretch(0);
     auto* facts = new QHBoxLayout;
     facts->setSpacing(12);

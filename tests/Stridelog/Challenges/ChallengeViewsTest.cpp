@@ -3,6 +3,7 @@
 // its refusal of entries that overflow, and the views themselves drawn
 // offscreen and clicked: the strip and its new-badge line route, follow the
 // state, and the card's goal sheet saves and removes.
+#include "Stridelog/Badges/BadgeCell.h"
 #include "Stridelog/Badges/MonthlyParts.h"
 #include "Stridelog/Challenges/ChallengeFixtures.h"
 #include "Stridelog/Challenges/ChallengeRenderScenes.h"
@@ -25,6 +26,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -481,6 +483,95 @@ TEST(PopoverChallengeStripTest, ReducedMotionShowsTheEndAtOnce)
     EXPECT_TRUE(road.isAnimating());
     road.hide();
     EXPECT_FALSE(road.isAnimating());
+}
+
+// How far outside its frame a cell's medal is painted in `card`, in points:
+// the card is drawn with and without the cell (which keeps its place), and
+// the farthest pixel that differs outside the frame is measured.
+double medalReachOutsideItsFrame(QWidget& card, BadgeCellView& cell)
+{
+    const QImage with = card.grab().toImage();
+    QSizePolicy policy = cell.sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    cell.setSizePolicy(policy);
+    cell.hide();
+    const QImage without = card.grab().toImage();
+    cell.show();
+    const double ratio = with.devicePixelRatio();
+    const QRectF frame(QRectF(cell.mapTo(&card, QPoint(0, 0)), QSizeF(cell.size())));
+    double reach = 0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) == without.pixel(x, y))
+                continue;
+            const QPointF p((x + 0.5) / ratio, (y + 0.5) / ratio);
+            const double dx = std::max({ frame.left() - p.x(), p.x() - frame.right(), 0.0 });
+            const double dy = std::max({ frame.top() - p.y(), p.y() - frame.bottom(), 0.0 });
+            reach = std::max(reach, std::max(dx, dy));
+        }
+    return reach;
+}
+
+// How far outside its frame the cell's medal reaches when painted on its own,
+// unclipped, counting pixels of at least a little ink.
+double medalOwnReach(const BadgeCellView& cell)
+{
+    const int margin = 80;
+    const double ratio = 2;
+    QImage image(QSize(int((cell.width() + 2 * margin) * ratio), int((cell.height() + 2 * margin) * ratio)),
+        QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF origin(margin + (cell.width() - cell.cell().width) / 2, margin + (cell.height() - cell.cell().height()) / 2);
+    cell.paintMedal(painter, origin);
+    painter.end();
+    const QRectF frame(margin, margin, cell.width(), cell.height());
+    double reach = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) < 8)
+                continue;
+            const QPointF p((x + 0.5) / ratio, (y + 0.5) / ratio);
+            const double dx = std::max({ frame.left() - p.x(), p.x() - frame.right(), 0.0 });
+            const double dy = std::max({ frame.top() - p.y(), p.y() - frame.bottom(), 0.0 });
+            reach = std::max(reach, std::max(dx, dy));
+        }
+    return reach;
+}
+
+// The medal's side (width × 120 ÷ 86) is larger than the frame the cell
+// claims in its layout: the month card's 150-point medal in its 107.5-point
+// frame, and the year grid's 78-point medals in 56-point frames, are painted
+// whole, their shadow and glow past the frame, not cut at its edges.
+TEST(BadgeCellViewTest, TheMedalIsPaintedBeyondTheFrameItClaims)
+{
+    auto state = fixtureState(ChallengeFixtures::Sample::progress);
+    MonthTab tab(*state->page(), state);
+    tab.resize(1000, 700);
+    tab.show();
+    auto* medal = dynamic_cast<BadgeCellView*>(tab.findChild<QWidget*>(QStringLiteral("monthMedal")));
+    ASSERT_TRUE(medal);
+    EXPECT_EQ(medal->size(), QSize(108, 139)) << "the frame is what the cell claims";
+    const double own = medalOwnReach(*medal);
+    ASSERT_GT(own, 4) << "the medal's painting is larger than the frame";
+    EXPECT_GE(medalReachOutsideItsFrame(*tab.card(), *medal), own - 1) << "painted whole, past the frame";
+
+    YearGrid grid(state->page()->year, state->page()->month, state->units(), std::nullopt);
+    grid.resize(900, 260);
+    grid.show();
+    std::vector<BadgeCellView*> cells;
+    for (QWidget* w : grid.findChildren<QWidget*>())
+        if (auto* cell = dynamic_cast<BadgeCellView*>(w); cell && cell->cell().width == 56)
+            cells.push_back(cell);
+    ASSERT_EQ(cells.size(), 12u);
+    for (BadgeCellView* cell : { cells.front(), cells.back() }) {
+        EXPECT_EQ(cell->size(), QSize(56, 72));
+        const double own = medalOwnReach(*cell);
+        ASSERT_GT(own, 1);
+        EXPECT_GE(medalReachOutsideItsFrame(grid, *cell), own - 1);
+    }
 }
 
 TEST(MonthTabTest, PreviewHasNoHeroAndTheGoalSheetSetsAndClears)

@@ -242,7 +242,9 @@ TEST(YearGridAccessibility, CellsAndTheLegendReadAsOneElementEach)
     for (QWidget* part : legend->findChildren<QWidget*>())
         EXPECT_TRUE(QAccessible::queryAccessibleInterface(part)->state().invisible)
             << "a legend entry is read on its own: " << part->accessibleName().toStdString();
-    auto* header = grid.findChild<DataCardHeader*>();
+    // By name and type: the header has no meta-object of its own, so
+    // findChild<DataCardHeader*> would take any widget of the card.
+    auto* header = dynamic_cast<DataCardHeader*>(grid.findChild<QWidget*>(QStringLiteral("dataCardHeader")));
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(QAccessible::queryAccessibleInterface(header)->role(), QAccessible::Heading);
 }

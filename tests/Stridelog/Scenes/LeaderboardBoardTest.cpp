@@ -21,6 +21,7 @@
 #include <QContextMenuEvent>
 #include <QEnterEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -31,6 +32,56 @@ using namespace stridelog;
 using Sample = LeaderboardFixtures::Sample;
 
 namespace {
+
+// The name-and-tag line is one text cut in its middle: a name too long for
+// its place keeps its beginning and the tag's end, the ellipsis about
+// halfway along the line (in the name while the tag is short beside the
+// room, in the tag when there is hardly room for more than it).
+TEST(PlayerNameText, TooLongALineIsCutInItsMiddle)
+{
+    const QString name = QStringLiteral("Bartholomew the Unhurried Cartographer");
+    const QString tag = QStringLiteral("4821");
+    const QString tagRun = QStringLiteral("  #4821");
+    const double whole = PlayerNameText::width(name, tag, 13, QFont::DemiBold);
+    struct Case {
+        const char* name;
+        double width;
+        bool cut;
+        // The end half of the room holds the whole tag and some of the name.
+        bool nameEndShows;
+    };
+    for (const Case& row : { Case { "fits", whole + 1, false, false }, Case { "halfTheRoom", whole / 2, true, true },
+             Case { "aThird", whole / 3, true, false }, Case { "hardlyAnyRoom", 40, true, false } }) {
+        SCOPED_TRACE(row.name);
+        const PlayerNameText::Shown shown = PlayerNameText::fit(name, tag, 13, QFont::DemiBold, row.width);
+        const QString line = shown.name + shown.tag;
+        if (!row.cut) {
+            EXPECT_EQ(shown.name, name);
+            EXPECT_EQ(shown.tag, tagRun);
+            continue;
+        }
+        const qsizetype at = line.indexOf(QChar(0x2026));
+        ASSERT_GE(at, 0) << line.toStdString();
+        EXPECT_EQ(line.count(QChar(0x2026)), 1);
+        EXPECT_TRUE(name.startsWith(line.left(at))) << "keeps the beginning: " << line.toStdString();
+        EXPECT_TRUE(QString(name + tagRun).endsWith(line.mid(at + 1))) << "keeps the end: " << line.toStdString();
+        EXPECT_TRUE(line.endsWith(u'1')) << line.toStdString();
+        if (row.nameEndShows) {
+            EXPECT_EQ(shown.tag, tagRun) << line.toStdString();
+            EXPECT_TRUE(shown.name.endsWith(u'r')) << "the name's end shows too: " << line.toStdString();
+        }
+        // Drawn within the room, the two sides about as wide.
+        QImage image(QSize(int(row.width) + 40, 24), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        const double drawn
+            = PlayerNameText::paint(painter, QRectF(0, 0, row.width, 24), name, tag, 13, QFont::DemiBold, Qt::black, Qt::gray);
+        painter.end();
+        EXPECT_LE(drawn, row.width + 0.5);
+        EXPECT_GT(drawn, row.width - 16) << "the line takes its room";
+    }
+}
+
 
 LeaderboardFormat englishFormat(const LeaderboardScreenState& state)
 {

@@ -5,6 +5,7 @@
 // why on the join prompt, a paused one in the pane.
 #include "Stridelog/App/Alerts.h"
 #include "Stridelog/Challenges/ChallengesPage.h"
+#include "Stridelog/Leaderboard/BoardRows.h"
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 #include "Stridelog/Leaderboard/LeaderboardTexts.h"
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
@@ -98,6 +99,36 @@ TEST(LeaderboardPane, TurningPostingOffAsksFirstWhenThisComputerIsListed)
     EXPECT_EQ(asked[0].title, QStringLiteral("Remove MacBook Pro from the leaderboard?")) << "named by its family";
     ASSERT_TRUE(state->me());
     EXPECT_EQ(state->me()->devices.size(), 2) << "cancelled: nothing removed";
+}
+
+// The name row is one line of name and tag, cut in its middle where the
+// pane is narrow (the tag's end stays), never two texts that wrap.
+TEST(LeaderboardPane, TheNameRowIsOneLineCutInItsMiddle)
+{
+    QObject owner;
+    LeaderboardScreenState* state
+        = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::board, UIFixtures::standard(), &owner);
+    ASSERT_TRUE(state->model() && state->model()->player());
+    const QString tag = state->model()->player()->tag;
+    for (const int width : { 620, 200 }) {
+        SCOPED_TRACE(width);
+        LeaderboardSettingsPane pane(state, [](const AlertRequest&) { return 1; });
+        pane.resize(width, 1300);
+        pane.rebuild();
+        pane.show();
+        QCoreApplication::processEvents();
+        const auto* line = dynamic_cast<const PlayerNameView*>(pane.findChild<QWidget*>(QStringLiteral("playerName")));
+        ASSERT_TRUE(line) << "the name and tag are one line";
+        EXPECT_EQ(line->height(), line->sizeHint().height()) << "one line high";
+        const PlayerNameText::Shown shown = line->shown();
+        EXPECT_TRUE(QString(shown.name + shown.tag).endsWith(tag.right(2)));
+        if (width == 620) {
+            EXPECT_EQ(shown.name, state->model()->player()->name);
+        } else {
+            ASSERT_LT(line->width(), line->sizeHint().width()) << "narrow enough to cut";
+            EXPECT_TRUE(QString(shown.name + shown.tag).contains(QChar(0x2026)));
+        }
+    }
 }
 
 // A pane whose screen state cannot reach the service confirms nothing: the

@@ -125,6 +125,25 @@ protected:
     LeaderboardFormat f;
 };
 
+// The button row is 8 apart with a flexible space of at least 8 after
+// "Generate a New One": Cancel stays 24 points from it however narrow the
+// editor (the row's spacing on both sides of the space).
+TEST_F(RenameEditorView, CancelKeepsTwentyFourPointsFromGenerate)
+{
+    for (const int width : { 330, 560 }) {
+        SCOPED_TRACE(width);
+        RenameEditor editor(state, player, f);
+        editor.resize(width, 120);
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        const QWidget* generate = editor.findChild<QWidget*>(QStringLiteral("renameGenerate"));
+        const QWidget* cancel = editor.findChild<QWidget*>(QStringLiteral("renameCancel"));
+        ASSERT_TRUE(generate && cancel);
+        const int gap = cancel->mapTo(&editor, QPoint()).x() - (generate->mapTo(&editor, QPoint()).x() + generate->width());
+        EXPECT_GE(gap, 24);
+    }
+}
+
 TEST_F(RenameEditorView, FollowsTheTypingLetterByLetter)
 {
     RenameEditor editor(state, player, f);

@@ -300,8 +300,9 @@ TEST(DataCardHeader, ASqueezedAsideLosesItsBeginningAndStaysClearOfTheTitle)
         ASSERT_FALSE(shown.isEmpty());
         EXPECT_TRUE(shown.startsWith(QChar(0x2026)));
         EXPECT_TRUE(shown.endsWith(QStringLiteral("0.26 mi")));
-        // As drawn, digits on one advance: the 12 + 8 points to the title stay free.
-        EXPECT_LE(StridelogTypography::figureWidth(shown, StridelogTypography::system(12)), width - titleWidth - 20);
+        // As drawn, digits on one advance: the 12 + 8 + 12 points to the title
+        // (the row's spacing on both sides of its 8-point space) stay free.
+        EXPECT_LE(StridelogTypography::figureWidth(shown, StridelogTypography::system(12)), width - titleWidth - 32);
     }
     EXPECT_EQ(DataCardHeader(QStringLiteral("Displays"), QString()).shownAside(400), QString());
 }

@@ -60,6 +60,47 @@ TEST(HeatMapScreenView, ControlsMapAndCards)
     EXPECT_NEAR(double(screen->frame()->width()) / screen->frame()->height(), 16.0 / 9, 0.02);
 }
 
+// The legend row is 12 apart with a flexible space of at least 8 before the
+// privacy note: the note starts at least 32 points after "More", at the
+// narrowest page as at a wide one where the space takes the rest.
+TEST(HeatMapScreenView, ThePrivacyNoteKeepsThirtyTwoPointsFromTheLegend)
+{
+    for (const int width : { 360, 520, 820 }) {
+        SCOPED_TRACE(width);
+        auto* screen = new HeatMapScreen(fixtureModel(true, { HeatMapFixtures::studioOption() }), nullptr,
+            QStringLiteral("1.2 km"), nullptr);
+        const std::unique_ptr<QWidget> hosted = uitest::host(screen, width);
+        const QWidget* row = screen->findChild<QWidget*>(QStringLiteral("heatLegendRow"));
+        const QWidget* more = screen->findChild<QWidget*>(QStringLiteral("heatLegendMore"));
+        const QWidget* shield = screen->findChild<QWidget*>(QStringLiteral("heatPrivacySymbol"));
+        ASSERT_TRUE(row && more && shield);
+        const int gap = shield->geometry().left() - (more->geometry().right() + 1);
+        EXPECT_GE(gap, 32);
+        if (width == 360) {
+            // Squeezed: the space keeps no more than its least length.
+            EXPECT_EQ(gap, 32) << "row " << row->width();
+        }
+    }
+}
+
+// The controls row is 10 apart with a flexible space between the layer tabs
+// and the period menu: the menu stays two spacings from the tabs however
+// narrow the page.
+TEST(HeatMapScreenView, ThePeriodMenuKeepsBothSpacingsFromTheLayerTabs)
+{
+    for (const int width : { 420, 820 }) {
+        SCOPED_TRACE(width);
+        auto* screen = new HeatMapScreen(fixtureModel(true, { HeatMapFixtures::studioOption() }), nullptr,
+            QStringLiteral("1.2 km"), nullptr);
+        const std::unique_ptr<QWidget> hosted = uitest::host(screen, width);
+        const QWidget* tabs = screen->findChild<QWidget*>(QStringLiteral("heatLayerBar"));
+        const QWidget* period = screen->findChild<QWidget*>(QStringLiteral("heatPeriodMenu"));
+        ASSERT_TRUE(tabs && period);
+        const int gap = period->mapTo(screen, QPoint()).x() - (tabs->mapTo(screen, QPoint()).x() + tabs->width());
+        EXPECT_GE(gap, 20);
+    }
+}
+
 // The covered distance reads its unit in words, the card shows it short.
 TEST(HeatMapScreenView, CoveredCardSpeaksItsUnitInWords)
 {

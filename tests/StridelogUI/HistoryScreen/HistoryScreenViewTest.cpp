@@ -63,6 +63,45 @@ TEST(HistoryScreenView, RecordRowsAreThreeEqualColumns)
     EXPECT_TRUE(screen->chart());
 }
 
+// Rows of three at every width: a card always takes a third of the row,
+// however narrow the page and however long a card's words (each card fits
+// its own texts).
+TEST(HistoryScreenView, ACardTakesAThirdOfTheRowAtEveryWidth)
+{
+    for (const int width : { 820, 608, 400, 300 }) {
+        SCOPED_TRACE(width);
+        auto* screen = new HistoryScreen(historyScreen(HistoryPeriod::week, HistoryMetric::distance, true), nullptr,
+            std::nullopt, Units::metric);
+        const std::unique_ptr<QWidget> hosted = uitest::host(screen, width);
+        const std::vector<RecordCard*> cards = uitest::descendants<RecordCard>(screen->recordsGrid());
+        ASSERT_EQ(cards.size(), 5u);
+        const double third = (screen->recordsGrid()->width() - 2 * 12) / 3.0;
+        auto at = [&](RecordCard* card) { return card->mapTo(screen->recordsGrid(), QPoint(0, 0)); };
+        for (size_t i = 0; i < cards.size(); ++i) {
+            EXPECT_NEAR(cards[i]->width(), third, 1) << i;
+            EXPECT_NEAR(at(cards[i]).x(), double(i % 3) * (third + 12), 1) << i;
+        }
+        EXPECT_EQ(at(cards[2]).y(), at(cards[0]).y()) << "three in the first row";
+        EXPECT_GT(at(cards[3]).y(), at(cards[0]).y());
+    }
+}
+
+// The header row is 24 apart with a flexible space between the total block
+// and the statistics: they stay 48 apart however narrow the page.
+TEST(HistoryScreenView, TheStatisticsKeepBothSpacingsFromTheTotal)
+{
+    for (const int width : { 480, 820 }) {
+        SCOPED_TRACE(width);
+        auto* screen = new HistoryScreen(historyScreen(HistoryPeriod::week, HistoryMetric::distance, true), nullptr,
+            std::nullopt, Units::metric);
+        const std::unique_ptr<QWidget> hosted = uitest::host(screen, width);
+        ASSERT_TRUE(screen->totalBlock() && screen->statsRow());
+        const int gap = screen->statsRow()->mapTo(screen, QPoint()).x()
+            - (screen->totalBlock()->mapTo(screen, QPoint()).x() + screen->totalBlock()->width());
+        EXPECT_GE(gap, 48);
+    }
+}
+
 TEST(HistoryScreenView, KeysNeverOnShowsTheKeysOffCardAlone)
 {
     auto* screen = new HistoryScreen(

@@ -2,7 +2,6 @@
 // the width is split between the columns, the row's size and where the
 // columns go, with columns that wrap like text at given widths.
 #include "StridelogUI/HistoryScreen/RecordCardRow.h"
-#include "StridelogUI/HistoryScreen/RecordGrid.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -188,21 +187,6 @@ TEST(RecordCardRowSplit, KeepsEachColumnsWidestWordWhole)
         SCOPED_TRACE(row.name);
         const Subview columns[] = { withLeast(fixed(120, 12), row.leastName), withLeast(date.subview(), row.leastDate) };
         EXPECT_EQ(RecordCardRow::columnWidths(columns, row.width, 8), row.expected);
-    }
-}
-
-// The grid takes as many columns as leave each card its least width.
-TEST(RecordGridColumns, AsManyAsKeepEveryCardWhole)
-{
-    struct Row {
-        double width;
-        double leastCard;
-        int columns;
-    };
-    for (const Row row : { Row { 796, 240, 3 }, Row { 608, 240, 2 }, Row { 608, 190, 3 }, Row { 400, 240, 1 },
-             Row { 100, 240, 1 }, Row { 744, 240, 3 }, Row { 743, 240, 2 } }) {
-        SCOPED_TRACE(testing::Message() << row.width << " for " << row.leastCard);
-        EXPECT_EQ(RecordGrid::columnsFor(row.width, row.leastCard, 3, 12), row.columns);
     }
 }
 

@@ -3,6 +3,7 @@
 // applications are described by their one-line English description, with
 // "Learn More" as a plain link in the accent colour.
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/PageKit/StageButtons.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/Render/RenderCatalog.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 using namespace stridelog;
@@ -149,5 +151,54 @@ INSTANTIATE_TEST_SUITE_P(Languages, AboutAtTheMinimum,
     testing::Values(AboutRow { "german", "de_DE", "A calm ledger for the hours you work." },
         AboutRow { "english", "en_US", "A calm ledger for the hours you work." }),
     [](const testing::TestParamInfo<AboutRow>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// How many pixels of `image` are within a small distance of `colour`.
+int pixelsNear(const QImage& image, const QColor& colour)
+{
+    int near = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int distance = std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
+                + std::abs(pixel.blue() - colour.blue());
+            near += distance < 24;
+        }
+    return near;
+}
+
+// The maker's name in the made-by line is a link in the accent colour, the
+// colour of Learn More, not the stage palette's brighter link ink (which in
+// the dark scheme is far from it).
+TEST(AboutMadeBy, TheMakersNameIsInTheAccentColourLikeLearnMore)
+{
+    for (const ColorScheme scheme : { ColorScheme::light, ColorScheme::dark }) {
+        SCOPED_TRACE(scheme == ColorScheme::dark ? "dark" : "light");
+        const Locale locale(QStringLiteral("en_US"));
+        const RenderContext context = RenderCatalog::context(scheme, ContrastLevel::normal, locale, QStringLiteral("en"));
+        std::optional<RenderScene> about;
+        for (const RenderScene& scene : RenderCatalog::everything(UIFixtures::standard()))
+            if (scene.id() == QLatin1String("settings/about"))
+                about = scene;
+        ASSERT_TRUE(about.has_value());
+        const std::unique_ptr<QWidget> hosted = about->hostView(context, 760, std::nullopt);
+        QWidget* made = nullptr;
+        for (QWidget* candidate : hosted->findChildren<QWidget*>(QStringLiteral("aboutMadeBy")))
+            if (candidate->isVisibleTo(hosted.get()))
+                made = candidate;
+        ASSERT_NE(made, nullptr);
+        const StridelogTheme theme = ViewEnvironment::of(made).theme();
+        const QImage image = made->grab().toImage();
+        EXPECT_GT(pixelsNear(image, theme.accent()), 20) << "the name in the accent colour";
+        // The two are one colour in the light scheme.
+        if (scheme == ColorScheme::dark) {
+            ASSERT_NE(theme.accent(), theme.palette().accentInk);
+            EXPECT_EQ(pixelsNear(image, theme.palette().accentInk), 0) << "not in the link ink";
+        }
+    }
+}
 
 } // namespace

@@ -1,9 +1,11 @@
+#include "ORVCoreKitUI/ORVFonts.h"
 #include "StridelogUI/Welcome/WelcomeArtKit.h"
 #include "StridelogUI/Welcome/WelcomeExamples.h"
 #include "StridelogUI/Welcome/WelcomeHeatMap.h"
 #include "StridelogUI/Welcome/WelcomeOdometer.h"
 #include "StridelogUI/Welcome/WelcomeStages.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -95,6 +97,51 @@ TEST(WelcomeOdometer, MarksEveryGroupOfThePatternInTheLocalesCharacter)
     // The mark is the locale's: "," and "." differ in the picture.
     EXPECT_NE(drawn(QStringLiteral("#,###"), Locale(QStringLiteral("en_US"))).second,
         drawn(QStringLiteral("#,###"), Locale(QStringLiteral("de_DE"))).second);
+}
+
+// The caption under the odometer is one line in the strip's 640-point
+// frame: a line a little narrower than the frame is drawn whole, reaching
+// to within a few points of its edges, not cut 12 points inside them.
+TEST(WelcomeStageFrame, TheCaptionTakesTheStripsWholeWidth)
+{
+    WelcomeOdometerPainter odometer;
+    odometer.format = WelcomeOdometerFormat::pattern(QStringLiteral("#,###"));
+    odometer.state = WelcomeOdometerState::counting(odometer.format, 1284);
+    odometer.ink = Qt::black;
+    const QFontMetricsF metrics(orv::ORVFonts::system(17, QFont::DemiBold));
+    QString line = QStringLiteral("About as far as");
+    for (const char* word : { "walking", "the", "whole", "length", "of", "the", "river", "promenade", "and", "back",
+             "twice", "over", "on", "a", "long", "and", "quiet", "Sunday", "afternoon", "in", "the", "sun" }) {
+        const QString longer = line + u' ' + QString::fromLatin1(word);
+        if (metrics.horizontalAdvance(longer) > WelcomeStageFrame::width - 4)
+            break;
+        line = longer;
+    }
+    // Then letter by letter up to the frame less 4.
+    line += u' ';
+    while (metrics.horizontalAdvance(line + u'i') <= WelcomeStageFrame::width - 4)
+        line += u'i';
+    // Wider than the frame less 24, narrower than the frame.
+    ASSERT_GT(metrics.horizontalAdvance(line), WelcomeStageFrame::width - 20) << line.toStdString();
+    QImage image(QSize(int(WelcomeStageFrame::width), int(WelcomeStageFrame::height)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    WelcomeStageFrame::paintStrip(painter, StridelogTheme(ColorScheme::light, ContrastLevel::normal),
+        Locale(QStringLiteral("en_US")), odometer, line, 1);
+    painter.end();
+    // The caption's band: below the odometer, inside the strip.
+    const int top = int(WelcomeStageFrame::artHeight + 2 + odometer.height() + 6);
+    int left = image.width();
+    int right = -1;
+    for (int y = top; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(right, 0) << "the caption is drawn";
+    EXPECT_LT(left, 12) << "drawn whole, not cut inside the frame";
+    EXPECT_GT(right, image.width() - 12);
 }
 
 // --- The artwork kit and the desk scene.

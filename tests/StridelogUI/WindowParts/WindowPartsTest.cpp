@@ -65,6 +65,64 @@ TEST(WindowSectionHeader, AsideIsReadAfterTheHeadingAsItsOwnText)
     EXPECT_EQ(accessible(bare)->childCount(), 0);
 }
 
+// The title's right-most inked column in the header's image left of `limit`
+// (in points), or -1.
+double titleInkEnd(QWidget* header, double limit)
+{
+    const QImage image = header->grab().toImage();
+    const double ratio = image.devicePixelRatio();
+    const QColor ground = image.pixelColor(image.width() - 1, image.height() - 1);
+    int end = -1;
+    for (int x = 0; x < std::min(image.width(), int(limit * ratio)); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixelColor(x, y) != ground)
+                end = x;
+    return end < 0 ? -1 : (end + 1) / ratio;
+}
+
+// The items are 8 points apart with a flexible space of at least 8 between
+// the title and what follows: a long title gives way 24 points before the
+// aside or the link (8 + 8 + 8), 16 before the edge when neither is there,
+// and the header asks for that much room.
+TEST(WindowSectionHeader, ALongTitleGivesWayTwentyFourPointsBeforeTheAsideOrLink)
+{
+    const QString title = QStringLiteral("Displays and every place the pointer travelled across them this week");
+    struct Case {
+        const char* name;
+        std::optional<QString> aside;
+        std::optional<QString> link;
+        double gap;
+    };
+    for (const Case& row : { Case { "aside", QStringLiteral("3 screens"), std::nullopt, 24 },
+             Case { "link", std::nullopt, QStringLiteral("Details"), 24 },
+             Case { "neither", std::nullopt, std::nullopt, 16 } }) {
+        SCOPED_TRACE(row.name);
+        auto* header = row.link ? new WindowSectionHeader(title, std::nullopt, std::nullopt, row.link, [] { })
+                                : new WindowSectionHeader(title, std::nullopt, std::nullopt, row.aside);
+        auto hosted = host(header, 300);
+        const QFontMetricsF titleMetrics(StridelogTypography::system(13, QFont::DemiBold));
+        double trailing = header->width();
+        double after = 0;
+        if (row.aside) {
+            after = StridelogTypography::figureWidth(*row.aside, StridelogTypography::system(12));
+            ASSERT_EQ(accessible(header)->childCount(), 1);
+            EXPECT_NEAR(static_cast<QWidget*>(accessible(header)->child(0)->object())->geometry().left(),
+                header->width() - after, 1);
+        } else if (row.link) {
+            ASSERT_NE(header->linkButton(), nullptr);
+            after = header->linkButton()->width();
+            EXPECT_EQ(header->linkButton()->geometry().left(), header->width() - int(after));
+        }
+        trailing -= after;
+        const double end = titleInkEnd(header, trailing);
+        ASSERT_GT(end, 100) << "the title is drawn";
+        EXPECT_LE(end, trailing - row.gap + 0.5) << "gives way before the aside";
+        EXPECT_GT(end, trailing - row.gap - 16) << "and takes the room up to there";
+        EXPECT_EQ(header->sizeHint().width(),
+            int(std::ceil(titleMetrics.horizontalAdvance(title) + row.gap + after)));
+    }
+}
+
 struct LinkRow {
     const char* name;
     std::optional<QString> caption;
