@@ -17,11 +17,14 @@
 #include "StridelogUI/Providers/InterfaceProviders.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QSpacerItem>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -789,6 +792,39 @@ bool PopoverView::eventFilter(QObject* watched, QEvent* event)
         && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
         showChallengeStrip();
     return EnvironmentWidget::eventFilter(watched, event);
+}
+
+bool PopoverView::event(QEvent* event)
+{
+    // Return opens the main window only while no control has the keyboard
+    // (as when the popover has just opened): on a focused control (Pause,
+    // a fix row, the keys row's link) it is that control's key, as it is
+    // everywhere on this desktop. Claimed here, the key goes on to the
+    // focused control instead of running the window's shortcut.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QWidget* focused = QApplication::focusWidget();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !(key->modifiers() & ~Qt::KeypadModifier) && focused && focused != this && isAncestorOf(focused)) {
+            event->accept();
+            return true;
+        }
+    }
+    return EnvironmentWidget::event(event);
+}
+
+void PopoverView::keyPressEvent(QKeyEvent* event)
+{
+    // Return on a button that opens a menu (Pause) opens it, as Space does;
+    // the toolkit's buttons leave that key to a dialog's default button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            button && button->menu() && isAncestorOf(button) && button->isEnabled()) {
+            button->showMenu();
+            return;
+        }
+    }
+    EnvironmentWidget::keyPressEvent(event);
 }
 
 QAction* PopoverView::shortcutAction(Shortcut shortcut) const
