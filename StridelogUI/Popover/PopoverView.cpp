@@ -22,6 +22,7 @@
 #include <QSpacerItem>
 #include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -704,9 +705,15 @@ void PopoverView::buildFooter()
                     // Shown in the menu and answered there while it is open
                     // (the module's menus run the shortcuts of their items);
                     // the view's own key equivalents answer them while it is
-                    // shut.
-                    action->setShortcut(*keys);
+                    // shut. Set only while it shows: the menu belongs to its
+                    // button, so a shortcut kept on it would answer whenever
+                    // the button has the focus, beside the view's own, and
+                    // the key would run neither ("Ambiguous shortcut
+                    // overload").
+                    const QKeySequence sequence = *keys;
                     action->setShortcutContext(Qt::WidgetShortcut);
+                    QObject::connect(&menu, &QMenu::aboutToShow, action, [action, sequence] { action->setShortcut(sequence); });
+                    QObject::connect(&menu, &QMenu::aboutToHide, action, [action] { action->setShortcut(QKeySequence()); });
                 }
                 QObject::connect(action, &QAction::triggered, this, [this, target] { sendRoute(target); });
             };

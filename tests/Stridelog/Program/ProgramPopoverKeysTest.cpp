@@ -235,5 +235,25 @@ TEST_F(ProgramPopoverKeysTest, ReturnIsTheFocusedControlsKey)
         << user.screen.titles().join(u'|').toStdString();
 }
 
+// Ctrl+Q with the "…" button focused quits: the button's menu holds Quit
+// with the same keys as the popover's own, and only one of them answers.
+TEST_F(ProgramPopoverKeysTest, CtrlQQuitsWithTheMoreButtonFocused)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    FocusWatch watch(run->processId());
+    ASSERT_TRUE(watch.isReady());
+    std::optional<ReadElement> first;
+    for (int tries = 0; tries < 5 && !first; ++tries)
+        first = tab(watch);
+    ASSERT_TRUE(first) << "the first Tab was not heard";
+    ASSERT_TRUE(tabTo(watch, QStringLiteral("More"))) << "no Tab reached More";
+    user.keyboard.press("q", { QStringLiteral("Control_L") });
+    const std::optional<int> status = run->waitForExit();
+    ASSERT_TRUE(status.has_value()) << "Ctrl+Q did not quit:\n" << run->log().right(2000).toStdString();
+    EXPECT_EQ(*status, 0);
+    EXPECT_FALSE(run->log().contains(QStringLiteral("Ambiguous shortcut"))) << run->log().right(2000).toStdString();
+    run.reset();
+}
+
 } // namespace
 } // namespace stridelog::test::popoverkeys
