@@ -3,7 +3,9 @@
 // user): "Couldn't open the page" answered with Return, and What's New
 // closed with its close button, each give the keyboard back to the main
 // window they came from, so its shortcuts answer at once (Ctrl+2 opens
-// History) without a click.
+// History) without a click. And the year's stamp sheet opened with Space
+// keeps the keyboard on its disclosure, though the page is built again.
+#include "Program/MonthSeed.h"
 #include "Program/ProgramUser.h"
 #include "Program/ScreenReaderView.h"
 
@@ -155,6 +157,66 @@ TEST_F(ProgramFocusReturnTest, WhatsNewGivesTheKeyboardBackToTheWindowItCameFrom
     ASSERT_TRUE(press(*close));
     ASSERT_TRUE(run->waitUntil([&] { return otherWindow(user.screen, *run, main, 300).isEmpty(); }, kPatienceMs));
     expectKeyboardBack("What's New");
+}
+
+TEST_F(ProgramFocusReturnTest, SpaceOnTheStampSheetKeepsTheFocusOnIt)
+{
+    ASSERT_TRUE(user.problem().isEmpty()) << user.problem().toStdString();
+    // Counting since the first of the month: this month has its challenge,
+    // and the year its stamp sheet.
+    const QDate today = dayToRunOn();
+    ASSERT_TRUE(seedStore(user.home, today, challengeOf(today), Mark::half));
+    QProcessEnvironment environment = accessibleEnvironment(user.home);
+    run = std::make_unique<ProgramRun>(environment, QStringList { QStringLiteral("stridelog://open?tab=challenges") });
+    ASSERT_TRUE(run->waitForLog(QStringLiteral("launched"), kPatienceMs)) << run->log().toStdString();
+    const std::optional<AccessibleElement> sections
+        = waitFor(user.a11y, *run, [](const AccessibleElement& e) { return e.role == QLatin1String("page tab list"); });
+    ASSERT_TRUE(sections) << AccessibleScreen::describe(user.a11y.elementsOf(run->processId())).toStdString();
+    // The month segment is the second of two.
+    const auto isStampButton = [](const QString& role, const QString& name) {
+        return role == QLatin1String("push button") && name.startsWith(QLatin1String("Your "))
+            && name.endsWith(QLatin1String(" stamp sheet"));
+    };
+    std::optional<AccessibleElement> stamp;
+    ASSERT_TRUE(run->waitUntil([&] {
+        clickAt(user.pointer, QRect(sections->extents.right() - sections->extents.width() / 4, sections->extents.center().y(), 1, 1));
+        stamp = waitFor(user.a11y, *run, [&](const AccessibleElement& e) { return isStampButton(e.role, e.name); }, 5000);
+        return stamp.has_value();
+    }, kPatienceMs)) << AccessibleScreen::describe(user.a11y.elementsOf(run->processId())).toStdString();
+
+    const ScreenReaderView reader(run->processId());
+    std::optional<ReadElement> button;
+    ASSERT_TRUE(run->waitUntil([&] {
+        for (const ReadElement& e : reader.tree())
+            if (isStampButton(e.role(), e.name()))
+                return (button = e).has_value();
+        return false;
+    }, kPatienceMs));
+    // Tab to it, as a keyboard user does.
+    bool reached = false;
+    for (int tab = 0; tab < 40 && !reached; ++tab) {
+        user.keyboard.press("Tab");
+        reached = run->waitUntil([&] {
+            const std::optional<ReadElement> focus = reader.focused();
+            return focus && isStampButton(focus->role(), focus->name());
+        }, 1500);
+    }
+    ASSERT_TRUE(reached) << "no Tab reached the stamp sheet's button";
+
+    user.keyboard.press("space");
+    // The sheet opens (its button reads selected), and the focus stays.
+    ASSERT_TRUE(run->waitUntil([&] {
+        for (const ReadElement& e : reader.tree())
+            if (isStampButton(e.role(), e.name()) && e.has(QStringLiteral("selected")))
+                return true;
+        return false;
+    }, kPatienceMs)) << "Space opened no stamp sheet";
+    std::optional<ReadElement> focus;
+    // Read again after the rebuilt page has settled.
+    EXPECT_TRUE(run->waitUntil([&] {
+        focus = reader.focused();
+        return focus && isStampButton(focus->role(), focus->name());
+    }, 10000)) << "the focus went to " << (focus ? focus->line().toStdString() : std::string("nothing"));
 }
 
 } // namespace
