@@ -550,6 +550,11 @@ void PopoverView::apply(const PopoverContent& content, bool force)
     }
 
     drum_->setDrum(content.drum, presence_.catchUp());
+    // The popover opens with no control focused, so a screen reader reads
+    // only the window: its description is what the popover is about, the
+    // day's distance as the drum speaks it.
+    if (window() != this && window()->accessibleDescription() != content.drum.a11yLabel)
+        window()->setAccessibleDescription(content.drum.a11yLabel);
 
     comparison_->setVisible(content.hasModel);
     static_cast<ComparisonLine*>(comparisonLine_)->set(content.comparison);

@@ -235,6 +235,23 @@ TEST_F(ProgramPopoverKeysTest, ReturnIsTheFocusedControlsKey)
         << user.screen.titles().join(u'|').toStdString();
 }
 
+// Opened, the popover has no control focused, so a screen reader reads the
+// window alone: it says what the popover is about, the day's distance as
+// its drum speaks it.
+TEST_F(ProgramPopoverKeysTest, TheOpenedPopoverSaysWhatItShows)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    std::optional<ReadElement> window;
+    EXPECT_TRUE(run->waitUntil([&] {
+        for (const ReadElement& e : reader->windows())
+            if (e.name().startsWith(QStringLiteral("Stridelog")) && e.has(QStringLiteral("active")))
+                window = e;
+        return window && window->description().startsWith(QStringLiteral("Today, "));
+    }, kPatienceMs)) << ScreenReaderView::describe(reader->windows()).toStdString();
+    if (window)
+        std::printf("[ popover  ] %s\n", window->line().toStdString().c_str());
+}
+
 // Ctrl+Q with the "…" button focused quits: the button's menu holds Quit
 // with the same keys as the popover's own, and only one of them answers.
 TEST_F(ProgramPopoverKeysTest, CtrlQQuitsWithTheMoreButtonFocused)
