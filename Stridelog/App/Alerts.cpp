@@ -50,7 +50,8 @@ QString styleName(AlertRequest::Style style)
 
 // The message as the box shows it: an address or a path (a word with a
 // slash in it) is kept on one line, where the toolkit would break it after
-// each slash; line breaks stay where the message has them.
+// each slash; line breaks stay where the message has them. (The Copy button
+// copies the address itself, not this text.)
 QString shownMessage(const QString& message)
 {
     static const QRegularExpression word(QStringLiteral("\\S+"));
@@ -59,8 +60,14 @@ QString shownMessage(const QString& message)
     for (QRegularExpressionMatchIterator it = word.globalMatch(message); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         shown += message.mid(at, match.capturedStart() - at).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
-        const QString text = match.captured().toHtmlEscaped();
-        shown += match.captured().contains(u'/') ? QStringLiteral("<nobr>") + text + QStringLiteral("</nobr>") : text;
+        QString text = match.captured().toHtmlEscaped();
+        if (match.captured().contains(u'/')) {
+            // A word joiner after each slash and hyphen: the line breaker
+            // takes those for break opportunities even without spaces.
+            text.replace(u'/', QStringLiteral("/\u2060")).replace(u'-', QStringLiteral("-\u2060"));
+            text = QStringLiteral("<nobr>") + text + QStringLiteral("</nobr>");
+        }
+        shown += text;
         at = match.capturedEnd();
     }
     shown += message.mid(at).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
