@@ -1,5 +1,7 @@
 #include "ORVCoreKitUI/ORVWindowHost.h"
 
+#include "ORVCoreKitUI/ORVWindowOrigin.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -59,6 +61,9 @@ QWidget* ORVWindowHost::open(const Opening& opening, QWidget* root)
     windows.insert(opening.identifier, root);
     if (opening.onClose)
         onClose.insert(opening.identifier, opening.onClose);
+    // Transient for the window the user was in, which has the keyboard back
+    // once this one closes.
+    ORVWindowOrigin::follow(root, ORVWindowOrigin::current(root));
     root->show();
     root->raise();
     root->activateWindow();

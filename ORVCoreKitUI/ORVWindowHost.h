@@ -7,6 +7,8 @@
 // its opener left. The entry in `windows` keeps the window alive; it is
 // deleted once it has closed. Every window the host opens is first handed to
 // the host application (setPrepareWindow), which gives it its environment.
+// Each window is transient for the window the user was in when it opened,
+// and gives that window the keyboard back when it closes (ORVWindowOrigin).
 // Main thread only.
 #include <QHash>
 #include <QObject>

@@ -3,6 +3,8 @@
 #include "StridelogUI/Foundation/LaunchNoticeStrings.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 
+#include "ORVCoreKitUI/ORVWindowOrigin.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -45,6 +48,32 @@ QString styleName(AlertRequest::Style style)
     return QStringLiteral("informational");
 }
 
+// The message as the box shows it: an address or a path (a word with a
+// slash in it) is kept on one line, where the toolkit would break it after
+// each slash; line breaks stay where the message has them. (The Copy button
+// copies the address itself, not this text.)
+QString shownMessage(const QString& message)
+{
+    static const QRegularExpression word(QStringLiteral("\\S+"));
+    QString shown = QStringLiteral("<qt>");
+    qsizetype at = 0;
+    for (QRegularExpressionMatchIterator it = word.globalMatch(message); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        shown += message.mid(at, match.capturedStart() - at).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+        QString text = match.captured().toHtmlEscaped();
+        if (match.captured().contains(u'/')) {
+            // A word joiner after each slash and hyphen: the line breaker
+            // takes those for break opportunities even without spaces.
+            text.replace(u'/', QStringLiteral("/\u2060")).replace(u'-', QStringLiteral("-\u2060"));
+            text = QStringLiteral("<nobr>") + text + QStringLiteral("</nobr>");
+        }
+        shown += text;
+        at = match.capturedEnd();
+    }
+    shown += message.mid(at).toHtmlEscaped().replace(u'\n', QStringLiteral("<br>"));
+    return shown + QStringLiteral("</qt>");
+}
+
 } // namespace
 
 int AlertRequest::defaultButton() const
@@ -65,10 +94,15 @@ AlertPresenter modalAlertPresenter()
 {
     return [](const AlertRequest& request) {
         // The title bar names the program, as a desktop's alerts do; the
-        // title sentence is the box's own first line, where it wraps
-        // instead of being cut.
-        QMessageBox box(alertIcon(request.style), QGuiApplication::applicationDisplayName(), request.title);
-        box.setInformativeText(request.message);
+        // title sentence is the box's own first line, in bold, where it
+        // wraps instead of being cut. The box belongs to the window the
+        // user was in (transient for it, over it), which has the keyboard
+        // back once the box closes.
+        QMessageBox box(alertIcon(request.style), QGuiApplication::applicationDisplayName(), QString(),
+            QMessageBox::NoButton, orv::ORVWindowOrigin::current());
+        box.setTextFormat(Qt::RichText);
+        box.setText(QStringLiteral("<b>%1</b>").arg(request.title.toHtmlEscaped()));
+        box.setInformativeText(shownMessage(request.message));
         // A screen reader names the box by what it is about, not by the
         // program's name in its title bar.
         box.setAccessibleName(request.title);

@@ -42,18 +42,6 @@ bool leaderboardIn(const ViewEnvironment& env)
     return env.leaderboardUI && env.leaderboardUI->isAvailable();
 }
 
-void clear(QLayout* layout)
-{
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // Out of sight at once: it would still paint until deleted.
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
-}
-
 double grain(double share)
 {
     return BadgeViewKit::drawnShare(share);
@@ -389,7 +377,16 @@ void ChallengesPage::rebuild()
                 focusedName = focused->objectName();
                 focusedKind = focused->metaObject();
             }
-    clear(layout_);
+    // A control with no name of its own is found again by its place and its
+    // accessible name.
+    QWidget* oldContent = layout_->count() > 0 ? layout_->itemAt(0)->widget() : nullptr;
+    const FocusKeeper keeper(oldContent);
+    std::vector<QWidget*> leaving;
+    while (QLayoutItem* item = layout_->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            leaving.push_back(widget);
+        delete item;
+    }
     segment_ = nullptr;
     segmentProvider_ = nullptr;
     QWidget* content = nullptr;
@@ -413,18 +410,26 @@ void ChallengesPage::rebuild()
     layout_->addStretch(1);
     // Made after the page around it: back where it stands in the Tab order.
     TabOrder::followLayouts(this);
-    if (content && focusedKind) {
+    // The counterpart takes the focus now, while the old control still has
+    // it: hidden first, the old one would pass it on to the sidebar, and a
+    // second rebuild of the same change (the page's model follows the open
+    // sheet) would no longer find it inside the page.
+    bool carried = false;
+    if (content && focusedKind && content->isVisible()) {
         for (QWidget* counterpart : content->findChildren<QWidget*>(focusedName))
-            if (counterpart->metaObject() == focusedKind && counterpart->focusPolicy() != Qt::NoFocus) {
-                // After the event loop has passed on the hidden control's
-                // focus (wherever it went, it went there by this rebuild,
-                // not by the user).
-                QTimer::singleShot(0, counterpart, [counterpart] {
-                    if (counterpart->isVisible())
-                        counterpart->setFocus(Qt::OtherFocusReason);
-                });
+            if (counterpart->metaObject() == focusedKind && counterpart->focusPolicy() != Qt::NoFocus
+                && counterpart->isVisible()) {
+                counterpart->setFocus(Qt::OtherFocusReason);
+                carried = true;
                 break;
             }
+    }
+    if (content && !carried && content->isVisible())
+        keeper.restore(content);
+    for (QWidget* widget : leaving) {
+        // Out of sight at once: it would still paint until deleted.
+        widget->hide();
+        widget->deleteLater();
     }
 }
 

@@ -85,6 +85,7 @@
 #include "StridelogUI/Screens/HistoryHeatMapSlots.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
+#include "ORVCoreKitUI/ORVWindowOrigin.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -1115,8 +1116,13 @@ void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
     m_scenes.registerWindow(sceneID, [shown, centred, root]() {
         if (!shown)
             return;
-        if (centred && !shown->isVisible())
+        if (centred && !shown->isVisible()) {
             WindowPlacement::centreOnPointerScreen(*shown);
+            // What's New and the tour belong to the window they were opened
+            // from (Settings' Updates pane, the main window), which has the
+            // keyboard back once they close.
+            orv::ORVWindowOrigin::follow(shown, orv::ORVWindowOrigin::current(shown));
+        }
         // A minimised window is unmapped: showing and raising it leave it
         // minimised, and the activation waits for a map that never comes.
         if (shown->isMinimized())

@@ -78,9 +78,11 @@ void AppRouter::logRoute(const Route& route, const char* outcome)
     int64_t heldBack = 0;
     if (!routeLines_.allow(heldBack))
         return;
+    // Lines for whoever debugs the program (QT_LOGGING_RULES turns them on),
+    // not for a user reading the terminal the program was started from.
     if (heldBack > 0)
-        qCInfo(appLog(), "%lld more routes were not logged", static_cast<long long>(heldBack));
-    qCInfo(appLog()).noquote().nospace() << "route " << route.description() << outcome;
+        qCDebug(appLog(), "%lld more routes were not logged", static_cast<long long>(heldBack));
+    qCDebug(appLog()).noquote().nospace() << "route " << route.description() << outcome;
 }
 
 void AppRouter::route(const Route& route)

@@ -506,9 +506,21 @@ void StatusItemController::scheduleVisibilityCheck()
 void StatusItemController::checkIconVisibility()
 {
     const std::shared_ptr<StatusItemHost> host = m_host.lock();
-    if (!host || m_iconHint)
+    if (!host)
         return;
     SettingsStore& settings = host->settings();
+    // No tray host when the program starts (a desktop without a panel): the
+    // program would count with no way in, so its window opens, at every such
+    // start (the hint below comes only once).
+    const StatusNotifierItem::Visibility seen = m_item->visibility();
+    if (!m_startLooked && seen != StatusNotifierItem::Visibility::unknown) {
+        m_startLooked = true;
+        if (seen == StatusNotifierItem::Visibility::hidden && settings.value(SettingKeys::onboardingCompleted)
+            && !host->welcomeOpen())
+            host->route(Route::openMainWindow());
+    }
+    if (m_iconHint)
+        return;
     if (!settings.value(SettingKeys::onboardingCompleted) || host->welcomeOpen())
         return;
     if (m_popover && m_popover->isShown())

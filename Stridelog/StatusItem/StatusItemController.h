@@ -142,6 +142,8 @@ private:
     bool m_contentQueued = false;
     // Something besides the title changed, so the exported menu may differ.
     bool m_menuStale = false;
+    // The first look at the icon's visibility after the start is done.
+    bool m_startLooked = false;
     std::optional<double> m_popoverClosedAt;
 };
 

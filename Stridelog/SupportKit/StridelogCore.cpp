@@ -335,7 +335,8 @@ orv::ORVConfiguration StridelogCore::kitConfiguration(const StridelogCoreConfigu
 void StridelogCore::tellWhenOff() const
 {
     if (!hasUsableKey())
-        qCInfo(orvcoreLog, "ORV Core is not configured for this build; diagnostics and feedback are off.");
+        // For debugging: a build without a support key is no news to a user.
+        qCDebug(orvcoreLog, "ORV Core is not configured for this build; diagnostics and feedback are off.");
 }
 
 void StridelogCore::configureOnce()

@@ -55,7 +55,8 @@ void UpdateCoordinator::start()
         return;
     m_hasStarted = true;
     if (m_issue) {
-        qCInfo(log::updates(), "updater inert: %s", qUtf8Printable(UpdateIssues::code(*m_issue)));
+        // For debugging: a build without an update feed is no news to a user.
+        qCDebug(log::updates(), "updater inert: %s", qUtf8Printable(UpdateIssues::code(*m_issue)));
         return;
     }
     if (!m_inputs.makeUpdater)

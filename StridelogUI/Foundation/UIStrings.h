@@ -718,7 +718,7 @@ inline constexpr UIString showFolderMessage { u"error.showFolder.message", u"No 
 inline constexpr UIString loginTitle { u"error.login.title", u"Open at login isn’t on yet" };
 inline constexpr UIString loginMessage { u"error.login.message", u"Your desktop didn’t take Stridelog’s autostart entry. Check that ~/.config/autostart can be written, then try again." };
 inline constexpr UIString hintIconTitle { u"error.hint.icon.title", u"Can’t see the Stridelog icon?" };
-inline constexpr UIString hintIconMessage { u"error.hint.icon.message", u"Your panel shows no status icons, or keeps Stridelog’s among its hidden ones. Add a system tray or status notifier area to the panel, or look in its list of hidden icons." };
+inline constexpr UIString hintIconMessage { u"error.hint.icon.message", u"Nothing on this desktop shows status icons, or Stridelog’s is among the hidden ones. Add a system tray or status notifier area to a panel, or look in its list of hidden icons. Until then, start Stridelog again to open its window." };
 inline constexpr UIString hintIconShowIconOnly { u"error.hint.icon.showIconOnly", u"Show Icon Only" };
 // Without a tray nothing in the panel leads to Stridelog: its window listed
 // in the task bar, and opened, does.

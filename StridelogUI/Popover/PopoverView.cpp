@@ -17,11 +17,15 @@
 #include "StridelogUI/Providers/InterfaceProviders.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QSpacerItem>
 #include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -546,6 +550,11 @@ void PopoverView::apply(const PopoverContent& content, bool force)
     }
 
     drum_->setDrum(content.drum, presence_.catchUp());
+    // The popover opens with no control focused, so a screen reader reads
+    // only the window: its description is what the popover is about, the
+    // day's distance as the drum speaks it.
+    if (window() != this && window()->accessibleDescription() != content.drum.a11yLabel)
+        window()->setAccessibleDescription(content.drum.a11yLabel);
 
     comparison_->setVisible(content.hasModel);
     static_cast<ComparisonLine*>(comparisonLine_)->set(content.comparison);
@@ -701,9 +710,15 @@ void PopoverView::buildFooter()
                     // Shown in the menu and answered there while it is open
                     // (the module's menus run the shortcuts of their items);
                     // the view's own key equivalents answer them while it is
-                    // shut.
-                    action->setShortcut(*keys);
+                    // shut. Set only while it shows: the menu belongs to its
+                    // button, so a shortcut kept on it would answer whenever
+                    // the button has the focus, beside the view's own, and
+                    // the key would run neither ("Ambiguous shortcut
+                    // overload").
+                    const QKeySequence sequence = *keys;
                     action->setShortcutContext(Qt::WidgetShortcut);
+                    QObject::connect(&menu, &QMenu::aboutToShow, action, [action, sequence] { action->setShortcut(sequence); });
+                    QObject::connect(&menu, &QMenu::aboutToHide, action, [action] { action->setShortcut(QKeySequence()); });
                 }
                 QObject::connect(action, &QAction::triggered, this, [this, target] { sendRoute(target); });
             };
@@ -789,6 +804,39 @@ bool PopoverView::eventFilter(QObject* watched, QEvent* event)
         && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
         showChallengeStrip();
     return EnvironmentWidget::eventFilter(watched, event);
+}
+
+bool PopoverView::event(QEvent* event)
+{
+    // Return opens the main window only while no control has the keyboard
+    // (as when the popover has just opened): on a focused control (Pause,
+    // a fix row, the keys row's link) it is that control's key, as it is
+    // everywhere on this desktop. Claimed here, the key goes on to the
+    // focused control instead of running the window's shortcut.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QWidget* focused = QApplication::focusWidget();
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !(key->modifiers() & ~Qt::KeypadModifier) && focused && focused != this && isAncestorOf(focused)) {
+            event->accept();
+            return true;
+        }
+    }
+    return EnvironmentWidget::event(event);
+}
+
+void PopoverView::keyPressEvent(QKeyEvent* event)
+{
+    // Return on a button that opens a menu (Pause) opens it, as Space does;
+    // the toolkit's buttons leave that key to a dialog's default button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        if (auto* button = qobject_cast<QPushButton*>(QApplication::focusWidget());
+            button && button->menu() && isAncestorOf(button) && button->isEnabled()) {
+            button->showMenu();
+            return;
+        }
+    }
+    EnvironmentWidget::keyPressEvent(event);
 }
 
 QAction* PopoverView::shortcutAction(Shortcut shortcut) const

@@ -3,7 +3,8 @@
 // comparison under it, the tape to the next landmark, the clicks and scroll
 // rows with today's hours, the keys tile, the warnings and hints, the last
 // seven days as a road, and a footer with the open, pause and more controls
-// (Return opens the main window, Ctrl+, the settings, Ctrl+Q quits).
+// (Return opens the main window while no control has the keyboard focus,
+// Ctrl+, the settings, Ctrl+Q quits).
 //
 // Built once and kept for the life of the tray. It draws the frame the
 // presence gives: the live state while open, the frame frozen at the last
@@ -87,6 +88,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void environmentChanged() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void followLive(bool open);

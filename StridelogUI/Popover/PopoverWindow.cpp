@@ -2,6 +2,8 @@
 
 #include "StridelogUI/Foundation/Accessibility.h"
 
+#include "StridelogUI/Controls/KeyboardFocus.h"
+
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Popover/PopoverMetrics.h"
@@ -12,6 +14,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <vector>
 
 namespace stridelog {
 
@@ -97,6 +100,11 @@ void PopoverWindow::showAt(const QPoint& anchor)
 {
     anchor_ = anchor;
     if (!isVisible()) {
+        // Each opening starts with no control focused: the window would
+        // otherwise give the keys back to the control that had them when it
+        // last closed, so a Tab would skip past it and Space would press it.
+        if (QWidget* focused = focusWidget())
+            focused->clearFocus();
         announceShown();
         presence_.open();
     }
@@ -139,9 +147,30 @@ void PopoverWindow::showEvent(QShowEvent* event)
     announceShown();
 }
 
+bool PopoverWindow::focusNextPrevChild(bool next)
+{
+    // With no control focused (each opening), Tab goes to the first control
+    // in reading order and Shift+Tab to the last, wherever the sections
+    // rebuilt since put the window itself in the chain.
+    const QWidget* focused = focusWidget();
+    if (!focused || focused == this || !focused->isVisible()) {
+        const std::vector<QWidget*> stops = TabOrder::stops(view_);
+        if (!stops.empty()) {
+            (next ? stops.front() : stops.back())->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
 void PopoverWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
+    // Closed, it keeps no control focused: the toolkit would give the keys
+    // back to that control as the popup closes, and again at the next
+    // opening.
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
     // However it closed (a click outside, Escape, the tray), the figures on
     // screen are frozen.
     if (presence_.isOpen())

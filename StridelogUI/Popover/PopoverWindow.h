@@ -38,7 +38,7 @@ public:
 
     // Shows the popover next to `anchor` (screen coordinates, the tray's
     // activation point), kept inside the available area of the screen under
-    // it. Showing again moves it.
+    // it, with no control focused. Showing again moves it.
     void showAt(const QPoint& anchor);
     // Hides it; nothing when hidden.
     void hidePopover();
@@ -67,6 +67,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void announceShown();

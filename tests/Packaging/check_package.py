@@ -115,7 +115,10 @@ def main():
         # Without Qt's own German texts the German interface shows English
         # file dialogs.
         check("qt6-translations-l10n" in fields.get("Recommends", ""), "Recommends qt6-translations-l10n")
-        check("fonts-noto-cjk" in fields.get("Recommends", ""), "Recommends fonts-noto-cjk")
+        # The Japanese fonts serve the Japanese interface alone: suggested,
+        # not pulled in with every installation.
+        check("fonts-noto-cjk" in fields.get("Suggests", ""), "Suggests fonts-noto-cjk")
+        check("fonts-noto-cjk" not in fields.get("Recommends", ""), "Recommends no fonts-noto-cjk")
         # Noto Serif: the serif titles would fall back to DejaVu Serif.
         check("fonts-noto-core" in fields.get("Recommends", ""), "Recommends fonts-noto-core")
         check(fields.get("Homepage", "").startswith("https://"), "Homepage")

@@ -4,6 +4,7 @@
 // note, looks at exactly what is sent (the JSON holds the note), closes that
 // window and sends: the service receives one report and the window shows its
 // reference. Under automatic consent the next start sends without a window.
+#include "Program/PanelDesktop.h"
 #include "Program/ProgramRun.h"
 #include "Program/ScreenWindows.h"
 
@@ -354,6 +355,50 @@ TEST(ProgramCrashReporterTest, TheHelperProgramPresentsAndEndsWithTheReporter)
     EXPECT_FALSE(recordStatuses(home).contains(QStringLiteral("pending")));
     EXPECT_TRUE(recordStatuses(home).contains(QStringLiteral("dismissed")));
     EXPECT_TRUE(reportsReceived(service).empty());
+}
+
+// On a desktop with a window manager (openbox decides who has the keys):
+// the reporter that opens over the main window at the next start belongs to
+// it, and once it closes the main window has the keyboard again.
+TEST(ProgramCrashReporterTest, TheReporterGivesTheKeyboardBackToTheMainWindow)
+{
+    orv::test::LoopbackService service;
+    service.on("POST", "/v1/reports", orv::test::LoopbackService::Answer::json(201, R"({"id":"R-4711"})"));
+    ProgramHome home;
+    home.finishOnboarding();
+    const QProcessEnvironment environment = kitEnvironment(home, service);
+    ASSERT_NO_FATAL_FAILURE(crashOnce(environment, home));
+    PanelDesktop desktop(home, PanelDesktop::Parts::windowManagerOnly);
+    ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
+
+    ProgramRun second(environment, { QStringLiteral("stridelog://open?tab=today") });
+    readKitLog(second, home);
+    ScreenWindows screen;
+    ASSERT_TRUE(second.waitUntil([&] { return hasWindow(kReporterTitle) && screen.titles().contains(QStringLiteral("Today — Stridelog")); }, 60000))
+        << second.log().toStdString();
+    // The main window: the program's widest.
+    QRect main;
+    for (const QRect& frame : screen.mappedWindowsOf(second.processId()))
+        if (frame.width() > main.width())
+            main = frame;
+    ASSERT_GE(main.width(), 800);
+    const QString reporter = windowNamed(kReporterTitle);
+    ASSERT_FALSE(reporter.isEmpty());
+    // The reporter has the keys; Escape answers its cancelling button.
+    ASSERT_TRUE(second.waitUntil([&] {
+        if (!hasWindow(kReporterTitle))
+            return true;
+        focus(reporter);
+        keys({ QStringLiteral("Escape") });
+        return second.waitUntil([] { return !hasWindow(kReporterTitle); }, 3000);
+    }, 60000));
+    EXPECT_TRUE(second.waitUntil([&] {
+        const QRect focused = screen.focusedWindow();
+        return focused.isValid() && main.contains(focused.center());
+    }, 20000)) << "the focus is on " << screen.focusedWindow().x() << "," << screen.focusedWindow().y() << " "
+               << screen.focusedWindow().width() << "x" << screen.focusedWindow().height();
+    second.signal(SIGTERM);
+    ASSERT_EQ(second.waitForExit(), 0) << second.log().toStdString();
 }
 
 } // namespace

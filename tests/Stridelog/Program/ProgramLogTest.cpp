@@ -1,5 +1,6 @@
 // What the `stridelog` program writes to the user's journal when nothing
-// asks for more: information and above, not a debug line per live snapshot.
+// asks for more: information and above, not a debug line per live snapshot,
+// nor the internal names of what it leaves off or routes.
 // (With QT_LOGGING_RULES switching debug on, as the other program tests do,
 // the snapshot lines come back: they wait for them.)
 #include "Program/ProgramRun.h"
@@ -32,9 +33,12 @@ TEST(ProgramLog, ByDefaultNoDebugLinesReachTheJournal)
 
     const QString log = run.log();
     EXPECT_TRUE(log.contains(QStringLiteral("launched"))) << "information lines stay";
-    // A build without an update feed or key (and a copy in the build folder)
-    // makes no update request and says so once.
-    EXPECT_EQ(log.count(QStringLiteral("updater inert: UPDATER_")), 1) << log.toStdString();
+    // A build without an update feed or key, or without a support key, and
+    // the routes of each click are the program's own business: a user
+    // starting it from a terminal reads none of their internal names.
+    EXPECT_FALSE(log.contains(QStringLiteral("updater inert"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("ORV Core"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("route "))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("today:"))) << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("popover "))) << log.toStdString();
 }

@@ -284,10 +284,15 @@ TEST(ProgramTest, WithoutADisplayItSaysSoAndFails)
 TEST(ProgramTest, SecondStartHandsItsLinkToTheRunningInstance)
 {
     ProgramHome home;
-    ProgramRun first(home);
+    // The support kit's debug lines on as well: the line about diagnostics
+    // is for debugging, not for every user's terminal.
+    QProcessEnvironment environment = home.environment();
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+        environment.value(QStringLiteral("QT_LOGGING_RULES")) + QStringLiteral(";com.orvoworks.stridelog.orvcore.debug=true"));
+    ProgramRun first(environment, {});
     ASSERT_TRUE(first.waitForLog(QStringLiteral("launched"))) << first.log().toStdString();
 
-    ProgramRun second(home, { QStringLiteral("stridelog://open?tab=history") });
+    ProgramRun second(environment, { QStringLiteral("stridelog://open?tab=history") });
     EXPECT_EQ(second.waitForExit(), 0) << second.log().toStdString();
     EXPECT_FALSE(second.log().contains(QStringLiteral("launched")));
     // The start that counts says the build has diagnostics off; one that

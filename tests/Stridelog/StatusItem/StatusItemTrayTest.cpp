@@ -918,6 +918,30 @@ TEST_F(StatusItemTray, TheHintWaitsForAnOpenDialogToClose)
     EXPECT_TRUE(hintOf(*controller)->isVisible());
 }
 
+// No tray host when the program starts (a desktop without a panel): its
+// window opens, at every such start (the hint has shown before), once per
+// start; with a panel showing the item nothing opens.
+TEST_F(StatusItemTray, WithoutATrayHostAtStartTheMainWindowOpens)
+{
+    host->store.set(true, SettingKeys::menuBarHintShown);
+    ASSERT_NO_FATAL_FAILURE(startWithoutAPanel());
+    clock->advance(2.5);
+    ASSERT_EQ(host->routes.size(), 1u);
+    EXPECT_EQ(host->routes.front(), Route::openMainWindow());
+    controller->scheduleVisibilityCheck();
+    clock->advance(3);
+    EXPECT_EQ(host->routes.size(), 1u) << "once per start";
+}
+
+TEST_F(StatusItemTray, WithATrayHostAtStartNothingOpens)
+{
+    startWatcher();
+    startItem();
+    ASSERT_TRUE(eventually([&] { return controller->item().visibility() == StatusNotifierItem::Visibility::visible; }));
+    clock->advance(2.5);
+    EXPECT_TRUE(host->routes.empty());
+}
+
 struct HintCase {
     const char* name;
     bool onboarded;

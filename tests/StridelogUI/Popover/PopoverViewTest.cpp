@@ -305,6 +305,10 @@ TEST_F(PopoverViewTest, KeysPressedInThePopoverReachTheRouter)
     ViewEnvironment::set(view.get(), environment);
     view->resize(view->sizeHint());
     ASSERT_TRUE(uitest::activate(view.get()));
+    // As the popover opens: no control focused (an activated plain window
+    // focuses its first control, whose key Return then is).
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
     QTest::keyClick(view.get(), Qt::Key_Return);
     QTest::keyClick(view.get(), Qt::Key_Comma, Qt::ControlModifier);
     QTest::keyClick(view.get(), Qt::Key_Q, Qt::ControlModifier);

@@ -1,0 +1,121 @@
+#include "ORVCoreKitUI/ORVWindowOrigin.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace orv::ORVWindowOrigin {
+
+namespace {
+
+constexpr const char* watcherName = "orvWindowOrigin";
+
+void giveBack(const QPointer<QWidget>& origin, int attempt)
+{
+    if (!origin || !origin->isVisible() || origin->isMinimized())
+        return;
+    // A window shown meanwhile (a dialog, another alert) takes the keys
+    // itself.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != origin)
+        return;
+    if (const QWindow* focus = QGuiApplication::focusWindow(); focus && focus->isVisible())
+        return;
+    origin->raise();
+    origin->activateWindow();
+    // 100, 300 and 600 ms on, while nothing of ours has the keys.
+    constexpr int retries = 3;
+    if (attempt < retries)
+        QTimer::singleShot(100 * (attempt + 1) * (attempt + 2) / 2, origin, [origin, attempt] { giveBack(origin, attempt + 1); });
+}
+
+// Watches one window for its hiding; its origin can change between
+// showings.
+class Watcher final : public QObject {
+public:
+    explicit Watcher(QWidget* window)
+        : QObject(window)
+    {
+        setObjectName(QString::fromLatin1(watcherName));
+        window->installEventFilter(this);
+    }
+
+    QPointer<QWidget> origin;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Hide || !watched->isWidgetType())
+            return false;
+        auto* window = static_cast<QWidget*>(watched);
+        const QWindow* handle = window->windowHandle();
+        const bool hadKeyboard = window->isActiveWindow() || (handle && QGuiApplication::focusWindow() == handle);
+        const QPointer<QWidget> to = origin;
+        // The next showing may come from another window.
+        if (handle && to && handle->transientParent() == to->windowHandle())
+            window->windowHandle()->setTransientParent(nullptr);
+        origin = nullptr;
+        if (hadKeyboard && to)
+            QTimer::singleShot(0, to, [to] { giveBack(to, 0); });
+        return false;
+    }
+};
+
+} // namespace
+
+namespace {
+
+bool isOrigin(const QWidget* window, const QWidget* besides)
+{
+    if (!window || window == besides || !window->isVisible() || window->isMinimized())
+        return false;
+    const Qt::WindowType type = window->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
+} // namespace
+
+QWidget* current(const QWidget* besides)
+{
+    if (QWidget* active = QApplication::activeWindow())
+        return isOrigin(active, besides) ? active : nullptr;
+    // Opened before any window of ours had the keys (at a start that opens
+    // a window too): the one window on screen, when there is exactly one.
+    QWidget* only = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!isOrigin(window, besides))
+            continue;
+        if (only)
+            return nullptr;
+        only = window;
+    }
+    return only;
+}
+
+void follow(QWidget* window, QWidget* origin)
+{
+    if (!window || !origin || origin == window)
+        return;
+    window = window->window();
+    origin = origin->window();
+    auto* watcher = window->findChild<Watcher*>(QString::fromLatin1(watcherName), Qt::FindDirectChildrenOnly);
+    if (!watcher)
+        watcher = new Watcher(window);
+    watcher->origin = origin;
+    // Both need their native windows for the window manager to read which
+    // one this is transient for.
+    window->winId();
+    origin->winId();
+    if (QWindow* handle = window->windowHandle())
+        handle->setTransientParent(origin->windowHandle());
+}
+
+void giveBackKeyboard(QWidget* window)
+{
+    giveBack(QPointer<QWidget>(window), 0);
+}
+
+} // namespace orv::ORVWindowOrigin

@@ -1,0 +1,30 @@
+#pragma once
+// The window a new window came from, and the keyboard given back to it. A
+// window opened with no parent (an alert, What's New, the crash reporter) is
+// otherwise transient for nothing the window manager knows, and when it
+// closes the keyboard goes nowhere: the desktop's shortcuts, Tab and Alt+Tab
+// do nothing until the user clicks a window. follow() makes the new window
+// transient for the window the user was in and, when the new one hides
+// while it has the keyboard, gives that window the keyboard back (a window
+// closed while the user works in another program leaves that program
+// alone). Main thread.
+class QWidget;
+
+namespace orv::ORVWindowOrigin {
+
+// The window the user is in now: the application's active window, unless
+// that is `besides`, a popup (the tray's popover, a menu) or hidden; else
+// none.
+QWidget* current(const QWidget* besides = nullptr);
+
+// Makes `window` (a top-level widget) transient for `origin` and gives
+// `origin` the keyboard back when `window` hides while it has it. Nothing
+// without an origin; a later call replaces the earlier origin.
+void follow(QWidget* window, QWidget* origin);
+
+// Asks the window manager to give `window` the keyboard again, once now and
+// a few times more while no window of the program has it (a desktop may see
+// the request before it has taken the closed window away).
+void giveBackKeyboard(QWidget* window);
+
+} // namespace orv::ORVWindowOrigin
