@@ -134,6 +134,40 @@ void StageSurface::casterMoved(const QWidget* caster)
         surface->update();
 }
 
+namespace {
+
+class CasterWatch final : public QObject {
+public:
+    explicit CasterWatch(QWidget* caster)
+        : QObject(caster)
+    {
+        caster->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            StageSurface::casterMoved(static_cast<QWidget*>(watched));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void StageSurface::followCaster(QWidget* caster)
+{
+    new CasterWatch(caster);
+}
+
 bool StageSurface::isSurface(const QWidget* widget)
 {
     return widget->property(kSurfaceProperty).toBool();

@@ -95,6 +95,9 @@ public:
     static bool isSurface(const QWidget* widget);
     // Repaints the surface behind `caster` (its shadows moved with it).
     static void casterMoved(const QWidget* caster);
+    // Calls casterMoved whenever `caster` moves, changes size, shows or
+    // hides (for casters that watch none of these themselves).
+    static void followCaster(QWidget* caster);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
