@@ -1,4 +1,5 @@
 #include "ORVFeedbackUI/ORVConversationViews.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 
 #include "ORVCoreKit/Core/ORVClientInfo.h"
 #include "ORVCoreKit/Core/ORVCore.h"
@@ -104,7 +105,7 @@ protected:
             return;
         }
         QPainterPath shape;
-        shape.addRoundedRect(r, radius_, radius_);
+        shape.addPath(ORVDrawing::continuousRoundedRect(r, radius_));
         painter.fillPath(shape, alpha(color(fill_), fillAlpha_ * color(fill_).alphaF()));
         if (border_) {
             painter.setPen(QPen(alpha(color(border_->first), border_->second), 0.5));
@@ -137,7 +138,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), radius_, radius_);
+        shape.addPath(ORVDrawing::continuousRoundedRect(QRectF(rect()), radius_));
         painter.fillPath(shape, alpha(color(tint_), opacity_));
     }
 
@@ -208,7 +209,7 @@ protected:
         const QColor chip = color(answered_ ? theme().colors.accent : theme().colors.textSecondary);
         const QRectF r = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
         QPainterPath shape;
-        shape.addRoundedRect(r, r.height() / 2, r.height() / 2);
+        shape.addPath(ORVDrawing::continuousRoundedRect(r, r.height() / 2));
         painter.fillPath(shape, alpha(chip, answered_ ? 0.12 : 0.10));
         if (answered_) {
             painter.setPen(QPen(alpha(chip, 0.35), 0.5));
@@ -399,7 +400,7 @@ void ORVConversationRow::paintEvent(QPaintEvent*)
         const double h = QFontMetricsF(font).height() + 2;
         const QRectF badge(inner.right() - w, inner.top(), w, h);
         QPainterPath capsule;
-        capsule.addRoundedRect(badge, h / 2, h / 2);
+        capsule.addPath(ORVDrawing::continuousRoundedRect(badge, h / 2));
         painter.fillPath(capsule, color(t.colors.accent));
         painter.setFont(font);
         painter.setPen(color(t.colors.onAccent));
@@ -459,7 +460,7 @@ void ORVStageConversationRow::paintEvent(QPaintEvent*)
         ORVStageCard::paintEdge(painter, bounds, 10, scheme());
     } else if (hovering_) {
         QPainterPath shape;
-        shape.addRoundedRect(bounds, 10, 10);
+        shape.addPath(ORVDrawing::continuousRoundedRect(bounds, 10));
         painter.fillPath(shape, alpha(color(t.colors.textPrimary), 0.05));
     }
     if (conversation_.unreadCount() >= 1) {

@@ -241,14 +241,11 @@ void ORVCategoryButton::paintEvent(QPaintEvent*)
             fill = primary;
             fill.setAlphaF(0.04);
         }
-        QPainterPath shape;
-        shape.addRoundedRect(r, radius, radius);
-        painter.fillPath(shape, fill);
+        painter.fillPath(ORVDrawing::continuousRoundedRect(r, radius), fill);
         if (selected_) {
             QColor edge = accent;
             edge.setAlphaF(0.6);
-            painter.setPen(QPen(edge, 1));
-            painter.drawPath(shape);
+            ORVDrawing::strokeInside(painter, r, radius, edge, 1);
         }
         const QColor content = selected_ ? accent : theme.colors.textSecondary.resolve(scheme);
         QFont font = theme.typography.caption;
@@ -263,26 +260,25 @@ void ORVCategoryButton::paintEvent(QPaintEvent*)
         return;
     }
     const double radius = r.height() / 2;
-    QPainterPath shape;
-    shape.addRoundedRect(r, radius, radius);
+    const QPainterPath shape = ORVDrawing::capsule(r);
+    QColor edge;
     if (selected_) {
         fill.setAlphaF(0.12);
         painter.fillPath(shape, fill);
-        QColor edge = accent;
+        edge = accent;
         edge.setAlphaF(0.5);
-        painter.setPen(QPen(edge, 1));
+        ORVDrawing::strokeInside(painter, r, radius, edge, 1);
     } else {
-        painter.fillPath(shape.translated(0, 1), [&] {
-            QColor shade = theme.colors.stageShade.resolve(scheme);
-            shade.setAlphaF(0.25);
-            return shade;
-        }());
-        painter.fillPath(shape, theme.colors.stageCard.resolve(scheme));
-        QColor edge = primary;
+        // Shadowed with the stage shade at 25 %, blurred 1.5 and a point
+        // down.
+        QColor shade = theme.colors.stageShade.resolve(scheme);
+        shade.setAlphaF(shade.alphaF() * 0.25f);
+        ORVDrawing::fillWithShadows(painter, shape, theme.colors.stageCard.resolve(scheme),
+            { { shade, 1.5, QPointF(0, 1) } });
+        edge = primary;
         edge.setAlphaF(0.1);
-        painter.setPen(QPen(edge, 0.5));
+        ORVDrawing::strokeInside(painter, r, radius, edge, 0.5);
     }
-    painter.drawPath(shape);
     QFont font = theme.typography.body;
     font.setWeight(selected_ ? QFont::DemiBold : QFont::Medium);
     ORVSymbolSet::paint(painter, QRectF(14, (height() - 13) / 2.0, 13, 13), symbol_,
