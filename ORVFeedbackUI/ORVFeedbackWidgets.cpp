@@ -266,7 +266,9 @@ protected:
 private:
     static void attach(QWidget* surface)
     {
-        if (surface && !surface->property(kBackdrop).toBool())
+        // A caster wrapping another (a list entry around its row) passes
+        // the shadows on to the widget behind it.
+        if (surface && !dynamic_cast<ORVShadowCaster*>(surface) && !surface->property(kBackdrop).toBool())
             new BackdropPainter(surface);
     }
 };

@@ -91,7 +91,8 @@ public:
 namespace ORVShadowBackdrop {
 // Makes the parent of `caster` (whichever it is given) paint the caster's
 // shadows over its own painting, beneath its children, and repaint them as
-// the caster moves, changes size, shows or hides.
+// the caster moves, changes size, shows or hides. A parent that is itself a
+// caster passes them on instead (it paints them for its children).
 void follow(QWidget* caster);
 } // namespace ORVShadowBackdrop
 

@@ -1,6 +1,7 @@
 // Shadows that fall outside a view: the widget behind a stage card or an
 // unselected category capsule paints them, so they are not cut off at the
 // view's edge.
+#include "ORVFeedbackUI/ORVConversationViews.h"
 #include "ORVFeedbackUI/ORVFeedbackWidgets.h"
 
 #include <QImage>
@@ -62,5 +63,21 @@ TEST(ORVShadowBackdrop, AStageCardsShadowsReachPastItsMargins)
     const QImage moved = drawn(surface);
     EXPECT_GT(alphaAt(moved, QPointF(150, 166)), 0);
 }
+
+// A selected conversation row stands on a stage card: its shadows fall on
+// the list below it; an unselected row casts none.
+TEST(ORVShadowBackdrop, ASelectedConversationRowsShadowsFallOnTheList)
+{
+    QWidget list;
+    list.resize(300, 200);
+    auto* selected = new ORVStageConversationRow(ORVConversation(), true, &list);
+    selected->setGeometry(0, 20, 300, 60);
+    auto* other = new ORVStageConversationRow(ORVConversation(), false, &list);
+    other->setGeometry(0, 120, 300, 60);
+    const QImage image = drawn(list);
+    EXPECT_GT(alphaAt(image, QPointF(150, 84)), 0) << "below the selected row";
+    EXPECT_EQ(alphaAt(image, QPointF(150, 184)), 0) << "below the other";
+}
+
 
 } // namespace
