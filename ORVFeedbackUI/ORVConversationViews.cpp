@@ -1,4 +1,5 @@
 #include "ORVFeedbackUI/ORVConversationViews.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 
 #include "ORVCoreKit/Core/ORVClientInfo.h"
 #include "ORVCoreKit/Core/ORVCore.h"
@@ -79,7 +80,7 @@ void fitWidth(QLabel* label, int maximum)
 
 // A rounded shape behind a column: filled, with an optional inner border,
 // or drawn as a stage card.
-class ORVBubble : public ORVKitView {
+class ORVBubble : public ORVKitView, public ORVShadowCaster {
 public:
     ORVBubble(ORVColor fill, double fillAlpha, std::optional<std::pair<ORVColor, double>> border, double radius, bool stageCard,
         QWidget* parent = nullptr)
@@ -90,6 +91,8 @@ public:
         , radius_(radius)
         , stageCard_(stageCard)
     {
+        if (stageCard_)
+            ORVShadowBackdrop::follow(this);
     }
 
 protected:
@@ -99,17 +102,28 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         if (stageCard_) {
-            ORVStageCard::paint(painter, r.adjusted(1, 0, -1, -2), radius_, theme().colors, scheme());
+            // Its shadows are the widget's behind.
+            ORVStageCard::paintFill(painter, r.adjusted(1, 0, -1, -2), radius_, color(theme().colors.stageCard));
             ORVStageCard::paintEdge(painter, r.adjusted(1, 0, -1, -2), radius_, scheme());
             return;
         }
         QPainterPath shape;
-        shape.addRoundedRect(r, radius_, radius_);
+        shape.addPath(ORVDrawing::continuousRoundedRect(r, radius_));
         painter.fillPath(shape, alpha(color(fill_), fillAlpha_ * color(fill_).alphaF()));
         if (border_) {
             painter.setPen(QPen(alpha(color(border_->first), border_->second), 0.5));
             painter.drawPath(shape);
         }
+    }
+
+public:
+    void paintCastShadows(QPainter& painter, const QRectF& rect) const override
+    {
+        if (!stageCard_)
+            return;
+        const ORVTheme t = theme();
+        ORVStageCard::paintShadows(painter, rect.adjusted(0.5, 0.5, -0.5, -0.5).adjusted(1, 0, -1, -2), radius_,
+            color(t.colors.stageCard), t.colors, scheme());
     }
 
 private:
@@ -137,7 +151,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), radius_, radius_);
+        shape.addPath(ORVDrawing::continuousRoundedRect(QRectF(rect()), radius_));
         painter.fillPath(shape, alpha(color(tint_), opacity_));
     }
 
@@ -208,7 +222,7 @@ protected:
         const QColor chip = color(answered_ ? theme().colors.accent : theme().colors.textSecondary);
         const QRectF r = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
         QPainterPath shape;
-        shape.addRoundedRect(r, r.height() / 2, r.height() / 2);
+        shape.addPath(ORVDrawing::continuousRoundedRect(r, r.height() / 2));
         painter.fillPath(shape, alpha(chip, answered_ ? 0.12 : 0.10));
         if (answered_) {
             painter.setPen(QPen(alpha(chip, 0.35), 0.5));
@@ -399,7 +413,7 @@ void ORVConversationRow::paintEvent(QPaintEvent*)
         const double h = QFontMetricsF(font).height() + 2;
         const QRectF badge(inner.right() - w, inner.top(), w, h);
         QPainterPath capsule;
-        capsule.addRoundedRect(badge, h / 2, h / 2);
+        capsule.addPath(ORVDrawing::continuousRoundedRect(badge, h / 2));
         painter.fillPath(capsule, color(t.colors.accent));
         painter.setFont(font);
         painter.setPen(color(t.colors.onAccent));
@@ -426,6 +440,7 @@ ORVStageConversationRow::ORVStageConversationRow(ORVConversation conversation, b
 {
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
+    ORVShadowBackdrop::follow(this);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -448,6 +463,14 @@ int ORVStageConversationRow::heightForWidth(int width) const
     return 9 + lines * metrics.height() + 3 + QFontMetrics(t.typography.caption).height() + 9;
 }
 
+void ORVStageConversationRow::paintCastShadows(QPainter& painter, const QRectF& rect) const
+{
+    if (!selected_)
+        return;
+    const ORVTheme t = theme();
+    ORVStageCard::paintShadows(painter, rect.adjusted(1, 0.5, -1, -2), 10, color(t.colors.stageCard), t.colors, scheme());
+}
+
 void ORVStageConversationRow::paintEvent(QPaintEvent*)
 {
     const ORVTheme t = theme();
@@ -455,11 +478,12 @@ void ORVStageConversationRow::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = QRectF(rect()).adjusted(1, 0.5, -1, -2);
     if (selected_) {
-        ORVStageCard::paint(painter, bounds, 10, t.colors, scheme());
+        // On the stage card; its shadows are the list's behind the row.
+        ORVStageCard::paintFill(painter, bounds, 10, color(t.colors.stageCard));
         ORVStageCard::paintEdge(painter, bounds, 10, scheme());
     } else if (hovering_) {
         QPainterPath shape;
-        shape.addRoundedRect(bounds, 10, 10);
+        shape.addPath(ORVDrawing::continuousRoundedRect(bounds, 10));
         painter.fillPath(shape, alpha(color(t.colors.textPrimary), 0.05));
     }
     if (conversation_.unreadCount() >= 1) {
@@ -1222,12 +1246,16 @@ void ORVConversationView::rebuild()
 namespace {
 
 // A list entry: a row widget that selects on click and offers Remove.
-class ORVListEntry : public QAbstractButton {
+class ORVListEntry : public QAbstractButton, public ORVShadowCaster {
 public:
     ORVListEntry(QWidget* content, std::function<void()> choose, std::function<void()> remove, QWidget* parent)
         : QAbstractButton(parent)
         , remove_(std::move(remove))
+        , content_(content)
     {
+        // The entry fits its row exactly, so the row's shadows are cast on
+        // the list behind the entry.
+        ORVShadowBackdrop::follow(this);
         auto* h = new QHBoxLayout(this);
         h->setContentsMargins(0, 0, 0, 0);
         h->addWidget(content);
@@ -1240,6 +1268,11 @@ public:
     bool hasHeightForWidth() const override { return layout()->hasHeightForWidth(); }
     int heightForWidth(int w) const override { return layout()->heightForWidth(w); }
     void setRemoveTitle(const QString& title) { removeTitle_ = title; }
+    void paintCastShadows(QPainter& painter, const QRectF& rect) const override
+    {
+        if (const auto* caster = dynamic_cast<const ORVShadowCaster*>(content_))
+            caster->paintCastShadows(painter, QRectF(content_->geometry()).translated(rect.topLeft()));
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override { }
@@ -1253,10 +1286,11 @@ protected:
 private:
     std::function<void()> remove_;
     QString removeTitle_;
+    QWidget* content_;
 };
 
 // The New Message entry: symbol and title, stage card or list look.
-class ORVNewMessageEntry : public ORVKitView {
+class ORVNewMessageEntry : public ORVKitView, public ORVShadowCaster {
 public:
     ORVNewMessageEntry(bool selected, bool stage, QWidget* parent)
         : ORVKitView(parent)
@@ -1264,6 +1298,18 @@ public:
         , stage_(stage)
     {
         setFixedHeight(stage ? 40 : 30);
+        if (stage_)
+            ORVShadowBackdrop::follow(this);
+    }
+
+    // The stage card's shadows, painted by the list behind the entry.
+    void paintCastShadows(QPainter& painter, const QRectF& rect) const override
+    {
+        if (!stage_)
+            return;
+        const ORVTheme t = theme();
+        ORVStageCard::paintShadows(painter, rect.adjusted(1, 0.5, -1, -2), 10, color(t.colors.stageCard), t.colors,
+            scheme());
     }
 
 protected:
@@ -1274,7 +1320,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF r = QRectF(rect()).adjusted(stage_ ? 1 : 4, 0.5, stage_ ? -1 : -4, stage_ ? -2 : -0.5);
         if (stage_) {
-            ORVStageCard::paint(painter, r, 10, t.colors, scheme());
+            ORVStageCard::paintFill(painter, r, 10, color(t.colors.stageCard));
             ORVStageCard::paintEdge(painter, r, 10, scheme());
         } else if (selected_) {
             QPainterPath shape;

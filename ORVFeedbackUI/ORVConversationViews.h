@@ -12,6 +12,7 @@
 #include "ORVCoreKit/Feedback/ORVConversation.h"
 #include "ORVCoreKit/Feedback/ORVFeedback.h"
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
+#include "ORVFeedbackUI/ORVFeedbackWidgets.h"
 #include "Platform/Instant.h"
 #include "Platform/Locale.h"
 #include "Platform/TimeZone.h"
@@ -74,9 +75,11 @@ private:
 
 // The stage row: preview (two lines) over status · date, the unread dot, a
 // stage card when selected and a soft fill while hovered.
-class ORVStageConversationRow : public ORVKitView {
+class ORVStageConversationRow : public ORVKitView, public ORVShadowCaster {
 public:
     ORVStageConversationRow(ORVConversation conversation, bool selected, QWidget* parent = nullptr);
+    // A selected row's stage card shadows, painted by the list behind it.
+    void paintCastShadows(QPainter& painter, const QRectF& rect) const override;
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;

@@ -193,12 +193,101 @@ void ORVSymbolButton::paintEvent(QPaintEvent*)
     ORVSymbolSet::paint(painter, box, symbol_, tint);
 }
 
+namespace {
+
+constexpr const char* kBackdrop = "_orvShadowBackdrop";
+
+// On the widget behind the casters: its own painting first, then the
+// casters' shadows, before its children paint.
+class BackdropPainter final : public QObject {
+public:
+    explicit BackdropPainter(QWidget* surface)
+        : QObject(surface)
+    {
+        surface->setProperty(kBackdrop, true);
+        surface->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto* surface = static_cast<QWidget*>(watched);
+        // The surface paints as it would, then the shadows go over it.
+        static_cast<QObject*>(surface)->event(event);
+        QPainter painter(surface);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (QObject* child : surface->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            const auto* caster = dynamic_cast<const ORVShadowCaster*>(child);
+            if (!widget || !caster || !widget->isVisibleTo(surface))
+                continue;
+            painter.save();
+            caster->paintCastShadows(painter, QRectF(widget->geometry()));
+            painter.restore();
+        }
+        return true;
+    }
+};
+
+// On a caster: keeps its parent a backdrop, repainted where it goes.
+class CasterWatch final : public QObject {
+public:
+    explicit CasterWatch(QWidget* caster)
+        : QObject(caster)
+    {
+        caster->installEventFilter(this);
+        attach(caster->parentWidget());
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* caster = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::ParentChange:
+            attach(caster->parentWidget());
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::EnabledChange:
+            if (QWidget* surface = caster->parentWidget())
+                surface->update();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static void attach(QWidget* surface)
+    {
+        // A caster wrapping another (a list entry around its row) passes
+        // the shadows on to the widget behind it.
+        if (surface && !dynamic_cast<ORVShadowCaster*>(surface) && !surface->property(kBackdrop).toBool())
+            new BackdropPainter(surface);
+    }
+};
+
+} // namespace
+
+void ORVShadowBackdrop::follow(QWidget* caster)
+{
+    new CasterWatch(caster);
+}
+
 ORVCategoryButton::ORVCategoryButton(Form form, QString symbol, QString title, bool selected, QWidget* parent)
     : QAbstractButton(parent)
     , form_(form)
     , symbol_(std::move(symbol))
     , selected_(selected)
 {
+    if (form_ == Form::capsule)
+        ORVShadowBackdrop::follow(this);
     setText(title);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(title);
@@ -241,14 +330,11 @@ void ORVCategoryButton::paintEvent(QPaintEvent*)
             fill = primary;
             fill.setAlphaF(0.04);
         }
-        QPainterPath shape;
-        shape.addRoundedRect(r, radius, radius);
-        painter.fillPath(shape, fill);
+        painter.fillPath(ORVDrawing::continuousRoundedRect(r, radius), fill);
         if (selected_) {
             QColor edge = accent;
             edge.setAlphaF(0.6);
-            painter.setPen(QPen(edge, 1));
-            painter.drawPath(shape);
+            ORVDrawing::strokeInside(painter, r, radius, edge, 1);
         }
         const QColor content = selected_ ? accent : theme.colors.textSecondary.resolve(scheme);
         QFont font = theme.typography.caption;
@@ -263,26 +349,21 @@ void ORVCategoryButton::paintEvent(QPaintEvent*)
         return;
     }
     const double radius = r.height() / 2;
-    QPainterPath shape;
-    shape.addRoundedRect(r, radius, radius);
+    const QPainterPath shape = ORVDrawing::capsule(r);
+    QColor edge;
     if (selected_) {
         fill.setAlphaF(0.12);
         painter.fillPath(shape, fill);
-        QColor edge = accent;
+        edge = accent;
         edge.setAlphaF(0.5);
-        painter.setPen(QPen(edge, 1));
+        ORVDrawing::strokeInside(painter, r, radius, edge, 1);
     } else {
-        painter.fillPath(shape.translated(0, 1), [&] {
-            QColor shade = theme.colors.stageShade.resolve(scheme);
-            shade.setAlphaF(0.25);
-            return shade;
-        }());
+        // Its shadow falls below it, painted by the widget behind.
         painter.fillPath(shape, theme.colors.stageCard.resolve(scheme));
-        QColor edge = primary;
+        edge = primary;
         edge.setAlphaF(0.1);
-        painter.setPen(QPen(edge, 0.5));
+        ORVDrawing::strokeInside(painter, r, radius, edge, 0.5);
     }
-    painter.drawPath(shape);
     QFont font = theme.typography.body;
     font.setWeight(selected_ ? QFont::DemiBold : QFont::Medium);
     ORVSymbolSet::paint(painter, QRectF(14, (height() - 13) / 2.0, 13, 13), symbol_,
@@ -290,6 +371,21 @@ void ORVCategoryButton::paintEvent(QPaintEvent*)
     painter.setFont(font);
     painter.setPen(selected_ ? accent : primary);
     painter.drawText(QRectF(34, 0, width() - 34 - 10, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+}
+
+void ORVCategoryButton::paintCastShadows(QPainter& painter, const QRectF& rect) const
+{
+    if (form_ != Form::capsule || selected_)
+        return;
+    const ORVTheme theme = ORVKitEnvironment::theme(this);
+    const ORVColorScheme scheme = ORVKitEnvironment::scheme(this);
+    if (!isEnabled())
+        painter.setOpacity(0.5);
+    // The stage shade at 25 %, blurred 1.5 and a point down.
+    QColor shade = theme.colors.stageShade.resolve(scheme);
+    shade.setAlphaF(shade.alphaF() * 0.25f);
+    ORVDrawing::paintShadows(painter, ORVDrawing::capsule(rect.adjusted(0.5, 0.5, -0.5, -0.5)),
+        theme.colors.stageCard.resolve(scheme), { { shade, 1.5, QPointF(0, 1) } });
 }
 
 ORVAttachmentChip::ORVAttachmentChip(const ORVReport::Attachment& attachment, std::function<void()> remove, QWidget* parent)
@@ -329,6 +425,7 @@ ORVStageCardView::ORVStageCardView(double cornerRadius, QWidget* parent)
     : ORVKitView(parent)
     , radius_(cornerRadius)
 {
+    ORVShadowBackdrop::follow(this);
 }
 
 void ORVStageCardView::paintEvent(QPaintEvent*)
@@ -336,9 +433,15 @@ void ORVStageCardView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = QRectF(rect()).adjusted(2, 1, -2, -3);
-    const ORVTheme t = theme();
-    ORVStageCard::paint(painter, card, radius_, t.colors, scheme());
+    ORVStageCard::paintFill(painter, card, radius_, theme().colors.stageCard.resolve(scheme()));
     ORVStageCard::paintEdge(painter, card, radius_, scheme());
+}
+
+void ORVStageCardView::paintCastShadows(QPainter& painter, const QRectF& rect) const
+{
+    const ORVTheme t = theme();
+    ORVStageCard::paintShadows(painter, rect.adjusted(2, 1, -2, -3), radius_, t.colors.stageCard.resolve(scheme()),
+        t.colors, scheme());
 }
 
 namespace {

@@ -9,11 +9,13 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QRectF>
 #include <QWidget>
 
 #include <functional>
 
 class QLayout;
+class QPainter;
 
 namespace orv {
 
@@ -77,12 +79,31 @@ private:
 
 // A category choice: the standard form's tile (symbol over title, equal
 // widths) or the stage's capsule (symbol beside title, 32 high).
-class ORVCategoryButton : public QAbstractButton {
+// A view whose shadows fall outside its bounds, where its own painting is
+// clipped: the widget behind it paints them (ORVShadowBackdrop).
+class ORVShadowCaster {
+public:
+    virtual ~ORVShadowCaster() = default;
+    // The shadows of the view at `rect` (in the painter's coordinates).
+    virtual void paintCastShadows(QPainter& painter, const QRectF& rect) const = 0;
+};
+
+namespace ORVShadowBackdrop {
+// Makes the parent of `caster` (whichever it is given) paint the caster's
+// shadows over its own painting, beneath its children, and repaint them as
+// the caster moves, changes size, shows or hides. A parent that is itself a
+// caster passes them on instead (it paints them for its children).
+void follow(QWidget* caster);
+} // namespace ORVShadowBackdrop
+
+class ORVCategoryButton : public QAbstractButton, public ORVShadowCaster {
 public:
     enum class Form { tile, capsule };
     ORVCategoryButton(Form form, QString symbol, QString title, bool selected, QWidget* parent = nullptr);
     bool isSelectedCategory() const { return selected_; }
     QSize sizeHint() const override;
+    // An unselected capsule's shadow (none for a tile or a selected capsule).
+    void paintCastShadows(QPainter& painter, const QRectF& rect) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -106,11 +127,13 @@ private:
     QAbstractButton* remove_;
 };
 
-// A column drawn as a stage card (fill, shadows, edge) of a corner radius;
-// the shadows fall into its margins.
-class ORVStageCardView : public ORVKitView {
+// A column drawn as a stage card (fill and edge) of a corner radius, inset
+// by 2 at the sides, 1 on top and 3 below; its shadows, which reach well past
+// those margins, are painted by the widget behind it.
+class ORVStageCardView : public ORVKitView, public ORVShadowCaster {
 public:
     explicit ORVStageCardView(double cornerRadius, QWidget* parent = nullptr);
+    void paintCastShadows(QPainter& painter, const QRectF& rect) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

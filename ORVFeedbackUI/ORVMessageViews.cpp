@@ -1,4 +1,5 @@
 #include "ORVFeedbackUI/ORVMessageViews.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 
 #include "ORVCoreKit/Storage/ORVText.h"
 
@@ -127,11 +128,11 @@ protected:
         const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill_);
-        painter.drawRoundedRect(area, 6, 6);
+        painter.drawPath(ORVDrawing::continuousRoundedRect(area, 6));
         if (hasFocus()) {
             painter.setBrush(Qt::NoBrush);
             painter.setPen(QPen(tinted(palette().color(QPalette::Highlight), 0.8), 2));
-            painter.drawRoundedRect(area.adjusted(1, 1, -1, -1), 5, 5);
+            painter.drawPath(ORVDrawing::continuousRoundedRect(area.adjusted(1, 1, -1, -1), 5));
         }
         // The numbers keep one advance per digit.
         paintFigure(painter, QRectF(rect()), text(), font(), ink_, Qt::AlignHCenter);

@@ -1,4 +1,5 @@
 #include "Stridelog/Keyboard/KeyboardTab.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogFeatures/Texts/WindowText.h"
@@ -77,9 +78,7 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         QColor wash = tint_;
         wash.setAlphaF(0.1);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), 12, 12);
-        painter.fillPath(path, wash);
+        painter.fillPath(orv::ORVDrawing::continuousRoundedRect(QRectF(rect()), 12), wash);
     }
 
 private:

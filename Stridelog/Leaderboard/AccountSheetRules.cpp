@@ -1,4 +1,5 @@
 #include "Stridelog/Leaderboard/AccountSheetRules.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 
 #include "ORVCoreKitUI/ORVFonts.h"
 #include "Stridelog/Leaderboard/LeaderboardTexts.h"
@@ -131,8 +132,7 @@ void SheetGroupBox::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const StridelogTheme theme = environment().theme();
     const QRectF box = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
-    QPainterPath shape;
-    shape.addRoundedRect(box, 12, 12);
+    const QPainterPath shape = orv::ORVDrawing::continuousRoundedRect(box, 12);
     painter.fillPath(shape, fill_(theme));
     const QColor stroke = stroke_(theme);
     painter.setPen(QPen(stroke, 0.5));

@@ -1,4 +1,5 @@
 #include "Stridelog/Leaderboard/BoardRows.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 
 #include "ORVCoreKitUI/ORVFonts.h"
 #include "Stridelog/Leaderboard/LeaderboardScreenState.h"
@@ -305,12 +306,12 @@ void BoardRowPainter::paint(QPainter& p, const QRectF& rect, const BoardRowLook&
     const QRectF band(outerPadding, 0, width - 2 * outerPadding, height);
     if (look.own) {
         QPainterPath shape;
-        shape.addRoundedRect(band, 9, 9);
+        shape.addPath(orv::ORVDrawing::continuousRoundedRect(band, 9));
         p.fillPath(shape, palette.accentSoft);
         QColor edge = palette.accentInk;
         edge.setAlphaF(0.3f);
         QPainterPath inner;
-        inner.addRoundedRect(band.adjusted(0.25, 0.25, -0.25, -0.25), 8.75, 8.75);
+        inner.addPath(orv::ORVDrawing::continuousRoundedRect(band.adjusted(0.25, 0.25, -0.25, -0.25), 8.75));
         p.setPen(QPen(edge, 0.5));
         p.setBrush(Qt::NoBrush);
         p.drawPath(inner);
@@ -379,7 +380,7 @@ void BoardRowPainter::paint(QPainter& p, const QRectF& rect, const BoardRowLook&
         const double h = std::ceil(QFontMetricsF(pf).height()) + 2;
         const QRectF box(x + drawn + pillSpacing, (height - h) / 2, pillWidth(look.pill), h);
         QPainterPath capsule;
-        capsule.addRoundedRect(box, 6, 6);
+        capsule.addPath(orv::ORVDrawing::continuousRoundedRect(box, 6));
         p.fillPath(capsule, palette.accentSoft);
         p.setFont(pf);
         p.setPen(palette.accentInk);

@@ -1,6 +1,7 @@
 #include "Stridelog/Leaderboard/LeaderboardPieces.h"
 
 #include "ORVCoreKitUI/ORVFonts.h"
+#include "ORVCoreKitUI/ORVStage.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Foundation/Theme.h"
@@ -17,13 +18,26 @@
 
 namespace stridelog {
 
-void paintLeaderboardCard(QPainter& painter, const QRectF& rect, double radius, const StagePalette& palette, double lineWidth)
+void paintLeaderboardCard(QPainter& painter, const QRectF& rect, double radius, const ViewEnvironment& environment)
 {
-    QPainterPath card;
-    card.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    painter.fillPath(card, palette.stageCard);
-    painter.setPen(QPen(palette.cardLine, lineWidth));
-    painter.drawPath(card);
+    orv::ORVStageCard::paintFill(painter, rect, radius,
+        stageKitTheme(environment).colors.stageCard.resolve(environment.kitScheme()));
+    orv::ORVStageCard::paintEdge(painter, rect, radius, environment.kitScheme());
+}
+
+LeaderboardCardShadows::LeaderboardCardShadows(QWidget* card, double radius)
+    : card_(card)
+    , radius_(radius)
+{
+    StageSurface::followCaster(card);
+}
+
+void LeaderboardCardShadows::paintShadows(QPainter& painter, const QRectF& rect) const
+{
+    const ViewEnvironment& env = ViewEnvironment::of(card_);
+    const orv::ORVColors colors = stageKitTheme(env).colors;
+    orv::ORVStageCard::paintShadows(painter, rect, radius_, colors.stageCard.resolve(env.kitScheme()), colors,
+        env.kitScheme());
 }
 
 void readAsOneElement(QWidget* container, const QString& name)

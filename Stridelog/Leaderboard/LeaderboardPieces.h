@@ -9,6 +9,7 @@
 #include "ORVCoreKitUI/ORVTextBlock.h"
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
+#include "StridelogUI/PageKit/StageKit.h"
 
 #include <QMargins>
 #include <QRectF>
@@ -26,10 +27,23 @@ struct StagePalette;
 
 class TextView;
 
-// A leaderboard card's ground: the stage card's fill inside its outline,
-// shared by the cards, the wait card and the scenes' mocks.
-void paintLeaderboardCard(QPainter& painter, const QRectF& rect, double radius, const StagePalette& palette,
-    double lineWidth = 0.5);
+// A leaderboard card's ground: the kit's stage card (continuous corners,
+// its fill and hairline), shared by the board and your-place cards, the
+// join prompt's facts and the wait card. Its two shadows fall outside the
+// card: the card casts them on the surface behind (LeaderboardCardShadows).
+void paintLeaderboardCard(QPainter& painter, const QRectF& rect, double radius, const ViewEnvironment& environment);
+
+// Makes a card widget cast the stage card's shadows (radius 12) on the
+// surface behind it, following it as it moves.
+class LeaderboardCardShadows : public StageShadowCaster {
+public:
+    explicit LeaderboardCardShadows(QWidget* card, double radius = 12);
+    void paintShadows(QPainter& painter, const QRectF& rect) const override;
+
+private:
+    QWidget* card_;
+    double radius_;
+};
 
 // Makes `container` one element that assistive technologies read as `name`
 // (static text) and leaves every widget inside it out, so lines shown apart

@@ -1,5 +1,6 @@
 // The account sheets and the settings pane.
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 #include "Stridelog/Leaderboard/AccountSheetRules.h"
 #include "ORVCoreKitUI/ORVFonts.h"
 
@@ -390,9 +391,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QPainterPath box;
-        box.addRoundedRect(QRectF(rect()), 12, 12);
-        p.fillPath(box, environment().theme().control(ControlToken::group));
+        p.fillPath(orv::ORVDrawing::continuousRoundedRect(QRectF(rect()), 12),
+            environment().theme().control(ControlToken::group));
     }
 };
 
@@ -905,9 +905,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const StridelogTheme theme = environment().theme();
-        QPainterPath tile;
-        tile.addRoundedRect(QRectF(rect()), 7, 7);
-        p.fillPath(tile, theme.control(ControlToken::track));
+        p.fillPath(orv::ORVDrawing::continuousRoundedRect(QRectF(rect()), 7), theme.control(ControlToken::track));
         Symbols::paint(p, QRectF(7, 7, 14, 14), symbol_, theme.ink(InkLevel::label2));
     }
 

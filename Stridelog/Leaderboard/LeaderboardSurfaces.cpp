@@ -1,4 +1,7 @@
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
+#include "StridelogUI/PageKit/StageKit.h"
+#include "ORVCoreKitUI/ORVStage.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 #include "Stridelog/Leaderboard/LeaderboardPieces.h"
 #include "Stridelog/Leaderboard/LeaderboardServices.h"
 
@@ -437,7 +440,7 @@ LeaderboardFormat sceneFormat(const LeaderboardScreenState* state, const ViewEnv
 // The board's "Around you" rows with the second row's menu open on
 // "Report Name…", as the menu looks when it is up. The rows are the board's
 // own, drawn by the same painter; the menu is a picture of the open one.
-class RowMenuMock final : public EnvironmentWidget {
+class RowMenuMock final : public EnvironmentWidget, public StageShadowCaster {
 public:
     RowMenuMock(LeaderboardScreenState* state, BoardPage page)
         : state_(state)
@@ -445,7 +448,17 @@ public:
     {
         // The open menu may hang past the card's trailing edge.
         setFixedWidth(cardWidth + 60);
+        StageSurface::followCaster(this);
     }
+    // The card's shadows, cast on the holder behind the mock.
+    void paintShadows(QPainter& painter, const QRectF& rect) const override
+    {
+        const ViewEnvironment& env = environment();
+        const orv::ORVColors colors = stageKitTheme(env).colors;
+        orv::ORVStageCard::paintShadows(painter, QRectF(rect.topLeft(), QSizeF(cardWidth, cardHeight())), 12,
+            colors.stageCard.resolve(env.kitScheme()), colors, env.kitScheme());
+    }
+    int cardHeight() const { return headerHeight + int(looks().size() * BoardRowPainter::height) + 8; }
     // The rows shown: the first five of those around the player.
     static QList<BoardEntry> rows(const BoardPage& page) { return page.around.mid(0, 5); }
     // The row looks, as the board card builds them.
@@ -481,11 +494,8 @@ protected:
         const QList<BoardRowLook> shown = looks();
         const double rowHeight = BoardRowPainter::height;
         const int cardHeight = headerHeight + int(shown.size() * rowHeight) + 8;
-        QPainterPath card;
-        card.addRoundedRect(QRectF(0.5, 0.5, cardWidth - 1, cardHeight - 1), 12, 12);
-        p.fillPath(card, palette.stageCard);
-        p.setPen(palette.cardLine);
-        p.drawPath(card);
+        // The stage card (its shadows on the holder behind).
+        paintLeaderboardCard(p, QRectF(0, 0, cardWidth, cardHeight), 12, env);
         p.setFont(orv::ORVFonts::system(11, QFont::DemiBold));
         p.setPen(theme.ink(InkLevel::label2));
         p.drawText(QRect(24, 12, cardWidth - 48, headerHeight - 16), Qt::AlignLeft | Qt::AlignVCenter, f.localizer(T::sectionAround));
@@ -512,20 +522,11 @@ protected:
         const QFont itemFont = orv::ORVFonts::system(13, QFont::Normal);
         const int itemWidth = std::max(150, QFontMetrics(itemFont).horizontalAdvance(item) + 20);
         const QRectF menu(menuAnchor->x() - 113, menuAnchor->y() + 2, itemWidth + 10, 24 + 10);
-        for (int k = 1; k <= 6; ++k) {
-            QPainterPath shadow;
-            shadow.addRoundedRect(menu.translated(0, 6).adjusted(-k * 2, -k * 2, k * 2, k * 2), 11 + k * 2, 11 + k * 2);
-            p.fillPath(shadow, QColor(0, 0, 0, int(0.22 * 255 / 8)));
-        }
-        QPainterPath frame;
-        frame.addRoundedRect(menu, 11, 11);
-        p.fillPath(frame, palette.stageCard);
-        p.setPen(QPen(palette.cardLine, 0.5));
-        p.drawPath(frame);
-        QPainterPath highlight;
+        orv::ORVDrawing::fillWithShadows(p, orv::ORVDrawing::continuousRoundedRect(menu, 11), palette.stageCard,
+            { { QColor::fromRgbF(0, 0, 0, 0.22f), 12, QPointF(0, 6) } });
+        orv::ORVDrawing::strokeInside(p, menu, 11, palette.cardLine, 0.5);
         const QRectF itemRect = menu.adjusted(5, 5, -5, -5);
-        highlight.addRoundedRect(itemRect, 6, 6);
-        p.fillPath(highlight, theme.accent());
+        p.fillPath(orv::ORVDrawing::continuousRoundedRect(itemRect, 6), theme.accent());
         p.setFont(itemFont);
         p.setPen(Qt::white);
         p.drawText(itemRect.adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, item);
@@ -572,8 +573,11 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        // A continuous rounded rectangle of the card colour with its line
+        // inside; the shadow is the holder's.
         const StagePalette palette = environment().theme().palette();
-        paintLeaderboardCard(p, QRectF(rect()), 22, palette);
+        p.fillPath(orv::ORVDrawing::continuousRoundedRect(QRectF(rect()), 22), palette.stageCard);
+        orv::ORVDrawing::strokeInside(p, QRectF(rect()), 22, palette.cardLine, 0.5);
     }
 };
 
@@ -592,6 +596,8 @@ public:
         v->setContentsMargins(margins);
         v->addWidget(content, 0, alignment);
         v->addStretch(1);
+        // Cards inside a mock cast their shadows here.
+        StageSurface::markAsSurface(this);
     }
 
 protected:
@@ -599,17 +605,14 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        p.fillRect(rect(), environment().theme().palette().stage);
+        const StagePalette palette = environment().theme().palette();
+        p.fillRect(rect(), palette.stage);
+        StageSurface::paintCardShadows(this, p);
         if (corner_ <= 0)
             return;
-        const QRectF box = QRectF(content_->geometry()).translated(0, dy_);
-        const int steps = 8;
-        for (int k = 1; k <= steps; ++k) {
-            const double grow = radius_ * k / steps;
-            QPainterPath shadow;
-            shadow.addRoundedRect(box.adjusted(-grow / 2, -grow / 2, grow / 2, grow / 2), corner_ + grow / 2, corner_ + grow / 2);
-            p.fillPath(shadow, QColor(0, 0, 0, int(opacity_ * 255 / steps / 2)));
-        }
+        // Black at the opacity, blurred by the radius, moved down by dy.
+        orv::ORVDrawing::paintShadows(p, orv::ORVDrawing::continuousRoundedRect(QRectF(content_->geometry()), corner_),
+            palette.stageCard, { { QColor::fromRgbF(0, 0, 0, float(opacity_)), radius_, QPointF(0, dy_) } });
     }
 
 private:

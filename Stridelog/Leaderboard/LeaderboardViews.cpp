@@ -13,6 +13,7 @@
 #include "StridelogUI/Controls/LinearProgress.h"
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Foundation/LayoutSupport.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 #include "ORVCoreKitUI/ORVTextBlock.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "ORVCoreKitUI/ORVFonts.h"
@@ -92,8 +93,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         const StridelogTheme theme = environment().theme();
         const StagePalette palette = theme.palette();
-        QPainterPath tile;
-        tile.addRoundedRect(QRectF(rect()), 16, 16);
+        const QPainterPath tile = orv::ORVDrawing::continuousRoundedRect(QRectF(rect()), 16);
         p.fillPath(tile, tone_ == Tone::accent ? palette.accentSoft : theme.control(ControlToken::track));
         const QRectF glyph(QPointF((width() - glyph_) / 2.0, (height() - glyph_) / 2.0), QSizeF(glyph_, glyph_));
         Symbols::paint(p, glyph, symbol_, tone_ == Tone::accent ? palette.accentInk : theme.ink(InkLevel::label2));
@@ -150,10 +150,11 @@ private:
 // One of the join prompt's facts: a semibold title over a secondary detail
 // on the stage card, read as one element. In a row the cards share the
 // tallest one's height.
-class FactCard final : public EnvironmentWidget {
+class FactCard final : public EnvironmentWidget, public LeaderboardCardShadows {
 public:
     FactCard(QString title, QString detail)
-        : title_(std::move(title))
+        : LeaderboardCardShadows(this)
+        , title_(std::move(title))
         , detail_(std::move(detail))
     {
         Accessibility::setRole(this, QAccessible::StaticText);
@@ -175,8 +176,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const StagePalette palette = environment().theme().palette();
-        paintLeaderboardCard(p, QRectF(rect()), 12, palette);
+        paintLeaderboardCard(p, QRectF(rect()), 12, environment());
         const double w = std::max(1, width() - 2 * hInset);
         const orv::ORVTextBlock title = titleBlock();
         title.paint(p, QRectF(hInset, vInset, w, height()));
@@ -296,9 +296,7 @@ void MigratedNote::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const StridelogTheme theme = environment().theme();
-    QPainterPath card;
-    card.addRoundedRect(QRectF(rect()), 12, 12);
-    p.fillPath(card, theme.control(ControlToken::track));
+    p.fillPath(orv::ORVDrawing::continuousRoundedRect(QRectF(rect()), 12), theme.control(ControlToken::track));
     // The badge: a white check on the positive colour.
     const QRectF circle(12, 11, 18, 18);
     p.setPen(Qt::NoPen);
@@ -668,6 +666,7 @@ QString BoardCard::symbolName(const LeaderboardBoard& board)
 
 BoardCard::BoardCard(LeaderboardScreenState* state, LeaderboardFormat format, QWidget* parent)
     : EnvironmentWidget(parent)
+    , LeaderboardCardShadows(this)
 {
     setObjectName(QStringLiteral("boardCard"));
     // Beside the player's card (252) and the gap (14) in the window's
@@ -769,14 +768,14 @@ void BoardCard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const StagePalette palette = environment().theme().palette();
-    paintLeaderboardCard(p, QRectF(rect()), 12, palette, 1.0);
+    paintLeaderboardCard(p, QRectF(rect()), 12, environment());
 }
 
 // ---- Your place
 
 YourPlaceCard::YourPlaceCard(LeaderboardScreenState* state, LeaderboardFormat format, QWidget* parent)
     : QWidget(parent)
+    , LeaderboardCardShadows(this)
     , state_(state)
     , format_(std::move(format))
 {
@@ -1095,8 +1094,7 @@ void YourPlaceCard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const StagePalette palette = ViewEnvironment::of(this).theme().palette();
-    paintLeaderboardCard(p, QRectF(rect()), 12, palette, 1.0);
+    paintLeaderboardCard(p, QRectF(rect()), 12, ViewEnvironment::of(this));
     layOut(&p);
 }
 
@@ -1358,6 +1356,7 @@ double WaitCard::progress(const BoardPage& page)
 
 WaitCard::WaitCard(const BoardPage& page, const LeaderboardFormat& f, QWidget* parent)
     : EnvironmentWidget(parent)
+    , LeaderboardCardShadows(this)
 {
     setObjectName(QStringLiteral("waitCard"));
     auto* v = new QVBoxLayout(this);
@@ -1421,8 +1420,7 @@ void WaitCard::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const StagePalette palette = environment().theme().palette();
-    paintLeaderboardCard(p, QRectF(rect()), 12, palette);
+    paintLeaderboardCard(p, QRectF(rect()), 12, environment());
 }
 
 // ---- Leave confirmation

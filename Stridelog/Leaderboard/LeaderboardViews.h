@@ -11,6 +11,7 @@
 #include "Stridelog/App/Alerts.h"
 #include "Stridelog/Keyboard/KeyboardViewKit.h"
 #include "Stridelog/Leaderboard/LeaderboardFormat.h"
+#include "Stridelog/Leaderboard/LeaderboardPieces.h"
 #include "Stridelog/Leaderboard/LeaderboardScreenState.h"
 #include "StridelogUI/PageKit/StageChoiceControls.h"
 
@@ -70,7 +71,7 @@ private:
 // The card shown instead of ranks while the month's board waits for enough
 // players: how many are needed, how far along they are, and why no rank
 // shows yet; on the stage card.
-class WaitCard final : public EnvironmentWidget {
+class WaitCard final : public EnvironmentWidget, public LeaderboardCardShadows {
 public:
     WaitCard(const BoardPage& page, const LeaderboardFormat& format, QWidget* parent = nullptr);
 
@@ -152,7 +153,7 @@ protected:
 // month and players, the top ranks (five, then an expander to the rest of
 // the top 50) and the ranks around the player. Every row shares one
 // reference value, so all values show the same unit and precision.
-class BoardCard final : public EnvironmentWidget {
+class BoardCard final : public EnvironmentWidget, public LeaderboardCardShadows {
 public:
     BoardCard(LeaderboardScreenState* state, LeaderboardFormat format, QWidget* parent = nullptr);
     // The top entries shown: all up to five, else five until expanded.
@@ -171,7 +172,7 @@ protected:
 // band (else why no rank shows), the score, what did not count, the day the
 // month turns final, the last send and a link to the Leaderboard settings.
 // Painted in the interface family; as high as its wrapped texts.
-class YourPlaceCard final : public QWidget {
+class YourPlaceCard final : public QWidget, public LeaderboardCardShadows {
 public:
     YourPlaceCard(LeaderboardScreenState* state, LeaderboardFormat format, QWidget* parent = nullptr);
     QSize sizeHint() const override;

@@ -14,9 +14,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <QPointer>
 #include <QStyleFactory>
 
+#include <algorithm>
 #include <cmath>
 
 namespace stridelog {
@@ -78,12 +82,118 @@ void MenuButtonFace::paint(QPainter& painter, const QRectF& rect, const MenuButt
     painter.restore();
 }
 
+namespace {
+
+constexpr const char* kChoiceList = "_stridelog_choiceList";
+
+// The menus that list a control's choices draw a check mark before the
+// chosen entry, with the entry's symbol after it. Fusion shows a chosen
+// entry with a symbol as a sunken symbol, and one without as a dot: neither
+// is a check mark, and the sunken symbol is hard to tell from the others.
+class ChoiceListStyle final : public QProxyStyle {
+public:
+    static constexpr int checkColumn = 18;
+
+    explicit ChoiceListStyle(QStyle* base)
+        : QProxyStyle(base)
+    {
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+        const QWidget* widget) const override
+    {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (type == CT_MenuItem && isChoice(option, widget))
+            result.rwidth() += checkColumn + 4;
+        return result;
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+        const QWidget* widget) const override
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        if (element != CE_MenuItem || !item || !isChoice(option, widget)) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        // The row's highlight as the base style draws it, nothing else.
+        QStyleOptionMenuItem plain = *item;
+        plain.text.clear();
+        plain.icon = QIcon();
+        plain.checkType = QStyleOptionMenuItem::NotCheckable;
+        plain.checked = false;
+        plain.menuHasCheckableItems = false;
+        QProxyStyle::drawControl(element, &plain, painter, widget);
+
+        const bool enabled = item->state & State_Enabled;
+        const bool selected = (item->state & State_Selected) && enabled;
+        const QPalette::ColorRole role = selected ? QPalette::HighlightedText : QPalette::Text;
+        const QColor ink = item->palette.color(enabled ? QPalette::Active : QPalette::Disabled, role);
+        const QRect row = item->rect;
+        int x = row.left() + 6;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (item->checked) {
+            // A check mark, 10 × 8 in its column.
+            const QPointF o(x + (checkColumn - 10) / 2.0, row.center().y() - 3.5);
+            QPainterPath mark;
+            mark.moveTo(o + QPointF(0, 4));
+            mark.lineTo(o + QPointF(3.5, 7.5));
+            mark.lineTo(o + QPointF(10, 0));
+            painter->setPen(QPen(ink, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawPath(mark);
+        }
+        x += checkColumn;
+        const int iconSide = pixelMetric(PM_SmallIconSize, option, widget);
+        if (item->maxIconWidth > 0) {
+            if (!item->icon.isNull()) {
+                const QRect box(x, row.center().y() - iconSide / 2, iconSide, iconSide);
+                item->icon.paint(painter, box, Qt::AlignCenter, enabled ? QIcon::Normal : QIcon::Disabled);
+            }
+            x += std::max(item->maxIconWidth, iconSide) + 6;
+        }
+        painter->restore();
+        QString text = item->text;
+        QString shortcut;
+        if (const qsizetype tab = text.indexOf(QLatin1Char('\t')); tab >= 0) {
+            shortcut = text.mid(tab + 1);
+            text.truncate(tab);
+        }
+        painter->save();
+        painter->setFont(item->font);
+        const QRect textRect(x, row.top(), row.right() - x - 8, row.height());
+        const int flags = Qt::AlignVCenter | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine;
+        proxy()->drawItemText(painter, textRect, flags | Qt::AlignLeft, item->palette, enabled, text, role);
+        if (!shortcut.isEmpty())
+            proxy()->drawItemText(painter, textRect, flags | Qt::AlignRight, item->palette, enabled, shortcut, role);
+        painter->restore();
+    }
+
+private:
+    static bool isChoice(const QStyleOption* option, const QWidget* widget)
+    {
+        const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+        return item && widget && widget->property(kChoiceList).toBool()
+            && item->menuItemType == QStyleOptionMenuItem::Normal
+            && item->checkType != QStyleOptionMenuItem::NotCheckable;
+    }
+};
+
+} // namespace
+
 QStyle* menuStyle()
 {
     // Lists, calendars and fields drawn in it scroll as every page does:
     // their bars show only while scrolling, over the content.
-    static QStyle* style = new OverlayScrollStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    static QStyle* style = new ChoiceListStyle(new OverlayScrollStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     return style;
+}
+
+void MenuPopup::listChoices(QMenu* menu)
+{
+    if (menu)
+        menu->setProperty(kChoiceList, true);
 }
 
 namespace {

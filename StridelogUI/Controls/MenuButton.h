@@ -47,6 +47,10 @@ namespace MenuPopup {
 // Opens a menu in the module's style just below `anchor`, filled by `fill`
 // first and deleted once it closes.
 QMenu* openBelow(QWidget* anchor, const std::function<void(QMenu&)>& fill);
+// Marks `menu` as the list of a control's choices: its checkable entries
+// show a check mark before the chosen one (and the entry's symbol after
+// the mark), as a pop-up button's list does.
+void listChoices(QMenu* menu);
 // The keys that open a focused menu control's menu: Space, Return, Enter
 // and Down.
 bool opensMenu(int key);

@@ -1,15 +1,16 @@
 #include "StridelogUI/Controls/SystemButtons.h"
 
 #include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Render/RenderMode.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/Typography.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyleOptionButton>
 
 #include <cmath>
 
@@ -24,38 +25,86 @@ QString buttonText(const QString& title)
     return QString(title).replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-// The toolkit's push button in the module's fixed style, its own bevel with
-// the module's content drawn on it (a symbol, the capsule menu's row); a
-// menu button when given a menu, without the style's menu arrow.
-class BezelButton final : public QPushButton {
+// The toolkit's push button (its keys, menu and what assistive
+// technologies are told) with the desktop's bordered face drawn on it: a
+// capsule or a circle in the control colour with its hairline, or washed in
+// the paused colour, the content on it, 5 % darker while pressed (a menu's
+// while it is open) and at 45 % when disabled. The style's own bevel is a
+// rectangle, so none of it is drawn. The face is the same under the pointer,
+// as the desktop's bordered buttons are; the focus ring is the module's
+// ring of the same outline, shown under keyboard navigation.
+class BorderedButton final : public QPushButton {
 public:
     using Content = std::function<void(QPainter&, const QRectF&, const StridelogTheme&)>;
 
-    BezelButton(Content content, QWidget* parent = nullptr)
+    BorderedButton(FaceShape shape, MenuButtonTint tint, Content content, QWidget* parent = nullptr)
         : QPushButton(parent)
+        , shape_(shape)
+        , tint_(tint)
         , content_(std::move(content))
     {
         setStyle(menuStyle());
+        setAutoDefault(false);
+        DrawnFocusContainer::attach(this, shape == FaceShape::circle ? FocusShape::circle : FocusShape::capsule, false);
+    }
+
+    // A fixed natural width, unless the layout stretches it.
+    void setNaturalSize(QSize size) { natural_ = size; updateGeometry(); }
+    QSize sizeHint() const override { return natural_.isValid() ? natural_ : QPushButton::sizeHint(); }
+    QSize minimumSizeHint() const override { return natural_.isValid() ? natural_ : QPushButton::minimumSizeHint(); }
+
+    static void paintFace(QPainter& painter, const QRectF& rect, FaceShape shape, MenuButtonTint tint,
+        const StridelogTheme& theme, bool enabled, bool pressed, const Content& content)
+    {
+        const auto draw = [&](QPainter& p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            BorderedFill::paint(p, rect, shape, tint, theme);
+            if (content)
+                content(p, rect, theme);
+        };
+        painter.save();
+        painter.setOpacity(painter.opacity() * ControlFace::opacity(enabled));
+        if (!pressed) {
+            draw(painter);
+            painter.restore();
+            return;
+        }
+        // Darkened as drawn, shadow and all, then laid down.
+        const double scale = ControlFace::deviceScale(painter);
+        const QRectF area = rect.adjusted(-2, -2, 2, 2);
+        QImage layer((area.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(scale);
+        layer.fill(Qt::transparent);
+        {
+            QPainter p(&layer);
+            p.translate(-area.topLeft());
+            draw(p);
+        }
+        ControlFace::lowerBrightness(layer, 0.05);
+        painter.drawImage(area.topLeft(), layer);
+        painter.restore();
     }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == ViewEnvironment::changeEventType())
+            update();
+        return QPushButton::event(event);
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        QStyleOptionButton option;
-        initStyleOption(&option);
-        option.features &= ~QStyleOptionButton::HasMenu;
-        option.text.clear();
-        option.icon = QIcon();
-        style()->drawControl(QStyle::CE_PushButtonBevel, &option, &painter, this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (!isEnabled())
-            painter.setOpacity(0.45);
-        content_(painter, QRectF(rect()), ViewEnvironment::of(this).theme());
+        paintFace(painter, QRectF(rect()), shape_, tint_, ViewEnvironment::of(this).theme(), isEnabled(), isDown(),
+            content_);
     }
 
 private:
+    FaceShape shape_;
+    MenuButtonTint tint_;
     Content content_;
+    QSize natural_;
 };
 
 void connectAction(QAbstractButton* button, std::function<void()> action)
@@ -135,9 +184,18 @@ QWidget* SystemCapsuleButton::makeFace(bool live)
         return new PushButton(title_, PushButtonStyle { PushButtonKind::standard, faceHeight(), fillsWidth_, titleSize },
             action_);
     }
-    auto* button = new QPushButton(buttonText(title_));
-    button->setStyle(menuStyle());
-    button->setFont(PushButtonStyle { PushButtonKind::standard, faceHeight(), fillsWidth_, titleSize }.titleFont());
+    const QFont font = PushButtonStyle { PushButtonKind::standard, faceHeight(), fillsWidth_, titleSize }.titleFont();
+    auto* button = new BorderedButton(FaceShape::capsule, MenuButtonTint::standard,
+        [title = title_, font](QPainter& painter, const QRectF& rect, const StridelogTheme& theme) {
+            painter.setFont(font);
+            painter.setPen(ControlFace::labelInk(theme));
+            // drawText with a rectangle takes the title as plain text.
+            painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, title);
+        });
+    button->setText(buttonText(title_));
+    button->setFont(font);
+    const QSizeF natural = PushButtonFace::size(title_, false, faceHeight(), font);
+    button->setNaturalSize(QSize(int(std::ceil(natural.width())), int(faceHeight())));
     button->setFixedHeight(int(faceHeight()));
     button->setSizePolicy(fillsWidth_ ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
     connectAction(button, action_);
@@ -160,9 +218,10 @@ QWidget* SystemCircleButton::makeFace(bool live)
 {
     if (!live)
         return new IconButton(symbol_, label_, action_);
-    auto* button = new BezelButton([symbol = symbol_](QPainter& painter, const QRectF& rect, const StridelogTheme& theme) {
-        paintCentredSymbol(painter, rect, symbol, ControlFace::labelInk(theme));
-    });
+    auto* button = new BorderedButton(FaceShape::circle, MenuButtonTint::standard,
+        [symbol = symbol_](QPainter& painter, const QRectF& rect, const StridelogTheme& theme) {
+            paintCentredSymbol(painter, rect, symbol, ControlFace::labelInk(theme));
+        });
     button->setFixedSize(int(ControlMetrics::iconButtonSide), int(ControlMetrics::iconButtonSide));
     button->setToolTip(label_);
     button->setAccessibleName(label_);
@@ -191,18 +250,11 @@ QWidget* SystemCircleMenu::makeFace(bool live)
             label_, content_);
     }
     const bool active = isActive_;
-    auto* button = new BezelButton([symbol = symbol_, active](QPainter& painter, const QRectF& rect,
-                                       const StridelogTheme& theme) {
-        paintCentredSymbol(painter, rect, symbol, active ? theme.paused() : ControlFace::labelInk(theme));
-    });
-    if (active) {
-        // The bezel washed in the paused colour.
-        QPalette palette = button->palette();
-        QColor wash = environment().theme().paused();
-        wash.setAlphaF(0.35f);
-        palette.setColor(QPalette::Button, wash);
-        button->setPalette(palette);
-    }
+    // Tinted in the paused colour while active.
+    auto* button = new BorderedButton(FaceShape::circle, active ? MenuButtonTint::paused : MenuButtonTint::standard,
+        [symbol = symbol_, active](QPainter& painter, const QRectF& rect, const StridelogTheme& theme) {
+            paintCentredSymbol(painter, rect, symbol, active ? theme.paused() : ControlFace::labelInk(theme));
+        });
     button->setMenu(makeMenu(content_, button));
     button->setFixedSize(int(ControlMetrics::iconButtonSide), int(ControlMetrics::iconButtonSide));
     button->setToolTip(label_);
@@ -268,10 +320,12 @@ QWidget* SystemCapsuleMenu::makeFace(bool live)
 {
     if (!live)
         return new CapsuleMenuReplica(symbol_, title_, isActive_);
-    auto* button = new BezelButton([symbol = symbol_, title = title_, active = isActive_](QPainter& painter,
-                                       const QRectF& rect, const StridelogTheme& theme) {
-        paintLabelRow(painter, rect.adjusted(leading, 0, 0, 0), symbol, title, active, theme);
-    });
+    // The active state shows in the symbol's colour alone.
+    auto* button = new BorderedButton(FaceShape::capsule, MenuButtonTint::standard,
+        [symbol = symbol_, title = title_, active = isActive_](QPainter& painter, const QRectF& rect,
+            const StridelogTheme& theme) {
+            paintLabelRow(painter, rect.adjusted(leading, 0, 0, 0), symbol, title, active, theme);
+        });
     button->setMenu(makeMenu(content_, button));
     button->setFixedSize(int(std::ceil(leading + labelRowWidth(symbol_, title_) + trailing)), int(height));
     button->setToolTip(label_);

@@ -3,8 +3,10 @@
 // such as the popover: a capsule push button with a title, a circle push
 // button with a symbol, a circle menu with a symbol and a capsule menu with
 // a symbol, a title and a down chevron. Live, each is the toolkit's push
-// button (a menu button for the menus) under the module's fixed style; in
-// still images a replica drawn from the module's own controls. Titles and
+// button (a menu button for the menus) with the bordered capsule or circle
+// drawn on it in place of the style's bevel, and the module's focus ring of
+// the same outline; in still images a replica drawn from the module's own
+// controls. Titles and
 // labels are shown as plain text.
 #include "StridelogUI/Controls/MenuButton.h"
 #include "StridelogUI/Controls/TwoFaced.h"

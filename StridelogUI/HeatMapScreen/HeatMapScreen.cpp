@@ -1,4 +1,5 @@
 #include "StridelogUI/HeatMapScreen/HeatMapScreen.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 
 #include "StridelogUI/Controls/StageTabBar.h"
 #include "StridelogUI/DataStage/DataStageParts.h"
@@ -87,7 +88,7 @@ protected:
             gradient.setColorAt(stop.location, stop.color);
         painter.setPen(Qt::NoPen);
         painter.setBrush(gradient);
-        painter.drawRoundedRect(QRectF(rect()), legendHeight / 2, legendHeight / 2);
+        painter.drawPath(orv::ORVDrawing::capsule(QRectF(rect())));
     }
 
 private:
@@ -166,8 +167,7 @@ void HeatFrame::paint(QPainter& painter, QSizeF size, const std::optional<HeatGr
 {
     const bool dark = theme.isDark();
     const QRectF bounds(QPointF(0, 0), size);
-    QPainterPath clip;
-    clip.addRoundedRect(bounds, cornerRadius, cornerRadius);
+    const QPainterPath clip = orv::ORVDrawing::continuousRoundedRect(bounds, cornerRadius);
     painter.save();
     painter.setClipPath(clip);
     painter.fillRect(bounds, background(dark));
@@ -190,7 +190,7 @@ void HeatFrame::paint(QPainter& painter, QSizeF size, const std::optional<HeatGr
     QPen border(theme.palette().cardLine, borderWidth, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     painter.setPen(border);
     const double inset = borderWidth / 2;
-    painter.drawRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), cornerRadius - inset, cornerRadius - inset);
+    painter.drawPath(orv::ORVDrawing::continuousRoundedRect(bounds.adjusted(inset, inset, -inset, -inset), cornerRadius - inset));
 }
 
 void HeatFrame::paintEvent(QPaintEvent*)

@@ -357,7 +357,7 @@ protected:
             const QRectF capsule(right - w, (bounds.height() - 16) / 2, w, 16);
             painter.setPen(Qt::NoPen);
             painter.setBrush(env.tint());
-            painter.drawRoundedRect(capsule, 8, 8);
+            painter.drawPath(orv::ORVDrawing::continuousRoundedRect(capsule, 8));
             painter.setPen(Qt::white);
             StridelogTypography::drawFigure(painter,
                 QPointF(capsule.center().x() - textWidth / 2,

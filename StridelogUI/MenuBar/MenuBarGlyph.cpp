@@ -1,5 +1,7 @@
 #include "StridelogUI/MenuBar/MenuBarGlyph.h"
 
+#include "ORVCoreKitUI/ORVDrawing.h"
+
 #include <QPainter>
 #include <QPainterPathStroker>
 #include <QPen>
@@ -124,8 +126,7 @@ Geometry::Geometry(Grid grid)
 
 QPainterPath outlinePath(const Geometry& geometry)
 {
-    QPainterPath path;
-    path.addRoundedRect(geometry.window, geometry.cornerRadius, geometry.cornerRadius);
+    QPainterPath path = orv::ORVDrawing::continuousRoundedRect(geometry.window, geometry.cornerRadius);
     for (double x : geometry.dividers) {
         path.moveTo(x, geometry.dividerTop);
         path.lineTo(x, geometry.dividerBottom);

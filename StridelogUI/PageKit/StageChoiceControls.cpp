@@ -6,12 +6,14 @@
 #include "StridelogUI/Render/RenderMode.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 
+#include <QActionGroup>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -30,9 +32,12 @@ int rowOf(const QComboBox& box, std::optional<int> index)
     return index ? box.findData(*index) : -1;
 }
 
-// The live pop-up: the toolkit's list and keys, with the face the offscreen
+// The live pop-up: the toolkit's keys and value, with the face the offscreen
 // picture has (the capsule, its title and chevron in the page's inks and
-// type), not the style's grey button in the desktop's font.
+// type), not the style's grey button in the desktop's font. Its list is a
+// menu of the entries with the chosen one checked: the style draws no check
+// mark in a combo box's own list, so once the pointer moves nothing there
+// would tell which entry is chosen.
 class PopupFaceBox final : public QComboBox {
 public:
     PopupFaceBox()
@@ -42,6 +47,44 @@ public:
             updateGeometry();
             update();
         });
+    }
+
+    void showPopup() override
+    {
+        if (list_ || !isEnabled())
+            return;
+        const int current = currentIndex();
+        list_ = MenuPopup::openBelow(this, [this, current](QMenu& menu) {
+        MenuPopup::listChoices(&menu);
+            auto* group = new QActionGroup(&menu);
+            group->setExclusive(true);
+            for (int row = 0; row < count(); ++row) {
+                if (!itemData(row).isValid()) {
+                    menu.addSeparator();
+                    continue;
+                }
+                // Titles are plain text: "&" is a character, not a mnemonic.
+                QAction* action = menu.addAction(itemIcon(row),
+                    QString(itemText(row)).replace(QLatin1Char('&'), QStringLiteral("&&")));
+                action->setCheckable(true);
+                action->setChecked(row == current);
+                group->addAction(action);
+                connect(action, &QAction::triggered, this, [this, row] {
+                    setCurrentIndex(row);
+                    Q_EMIT activated(row);
+                });
+            }
+            // One action per row, separators included: the chosen entry
+            // starts highlighted, as the keyboard left it.
+            if (QAction* chosen = menu.actions().value(current))
+                menu.setActiveAction(chosen);
+        });
+    }
+
+    void hidePopup() override
+    {
+        if (list_)
+            list_->close();
     }
 
     QSize sizeHint() const override
@@ -58,6 +101,9 @@ protected:
         MenuButtonFace::paint(painter, QRectF(rect()), MenuButtonLook::popup(currentText()), MenuButtonTint::standard,
             ViewEnvironment::of(this).theme(), isEnabled());
     }
+
+private:
+    QPointer<QMenu> list_;
 };
 
 } // namespace

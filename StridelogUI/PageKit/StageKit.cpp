@@ -128,6 +128,46 @@ void StageSurface::markAsSurface(QWidget* widget)
     widget->setProperty(kSurfaceProperty, true);
 }
 
+void StageSurface::casterMoved(const QWidget* caster)
+{
+    if (QWidget* surface = nearestSurface(caster))
+        surface->update();
+}
+
+namespace {
+
+class CasterWatch final : public QObject {
+public:
+    explicit CasterWatch(QWidget* caster)
+        : QObject(caster)
+    {
+        caster->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            StageSurface::casterMoved(static_cast<QWidget*>(watched));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void StageSurface::followCaster(QWidget* caster)
+{
+    new CasterWatch(caster);
+}
+
 bool StageSurface::isSurface(const QWidget* widget)
 {
     return widget->property(kSurfaceProperty).toBool();
@@ -137,11 +177,11 @@ void StageSurface::paintCardShadows(QWidget* host, QPainter& painter)
 {
     const QList<QWidget*> descendants = host->findChildren<QWidget*>();
     for (QWidget* widget : descendants) {
-        const auto* card = dynamic_cast<const StageCard*>(widget);
-        if (!card || !card->isVisibleTo(host) || nearestSurface(card) != host)
+        const auto* caster = dynamic_cast<const StageShadowCaster*>(widget);
+        if (!caster || !widget->isVisibleTo(host) || nearestSurface(widget) != host)
             continue;
-        const QRectF rect(card->mapTo(host, QPoint(0, 0)), QSizeF(card->size()));
-        card->paintShadows(painter, rect);
+        const QRectF rect(widget->mapTo(host, QPoint(0, 0)), QSizeF(widget->size()));
+        caster->paintShadows(painter, rect);
     }
 }
 

@@ -42,11 +42,22 @@ inline constexpr double inset = 12;
 orv::ORVTheme stageKitTheme(const orv::ORVTheme& kit, const StridelogTheme& theme);
 orv::ORVTheme stageKitTheme(const ViewEnvironment& environment);
 
+// A view that stands on the stage as a card does and casts a card's
+// shadows, which fall outside it: the surface behind it paints them (a
+// StageCard, or a tile drawn at a scale of its own). One that moves or
+// changes size calls StageSurface::casterMoved.
+class StageShadowCaster {
+public:
+    virtual ~StageShadowCaster() = default;
+    // The shadows of the view at `rect` (in the painter's coordinates).
+    virtual void paintShadows(QPainter& painter, const QRectF& rect) const = 0;
+};
+
 // A card behind its content: the content fills the card exactly (the card
 // adds no padding). With opacity 1 or more, the kit's stage card in stage
 // colours; below 1, a translucent card of the stage palette's card colour at
 // that opacity with the palette's card line. Corner radius 12 by default.
-class StageCard : public EnvironmentWidget {
+class StageCard : public EnvironmentWidget, public StageShadowCaster {
 public:
     explicit StageCard(QWidget* content = nullptr, double cornerRadius = 12, double opacity = 1,
         QWidget* parent = nullptr);
@@ -60,7 +71,7 @@ public:
     QBoxLayout* contentLayout() const;
 
     // The shadows of one card at `rect` (in the painter's coordinates).
-    void paintShadows(QPainter& painter, const QRectF& rect) const;
+    void paintShadows(QPainter& painter, const QRectF& rect) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -82,6 +93,11 @@ public:
     static void paintCardShadows(QWidget* host, QPainter& painter);
     static void markAsSurface(QWidget* widget);
     static bool isSurface(const QWidget* widget);
+    // Repaints the surface behind `caster` (its shadows moved with it).
+    static void casterMoved(const QWidget* caster);
+    // Calls casterMoved whenever `caster` moves, changes size, shows or
+    // hides (for casters that watch none of these themselves).
+    static void followCaster(QWidget* caster);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

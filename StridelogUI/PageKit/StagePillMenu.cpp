@@ -92,6 +92,9 @@ StagePillMenuBase::StagePillMenuBase(const QString& label, std::vector<StageOpti
     setAccessibleName(label);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
+    // Hover follows the capsule, not the rectangle: the pointer is watched
+    // as it moves inside.
+    setMouseTracking(true);
     // Held at its natural size: a wide row neither stretches nor squeezes it.
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     DrawnFocusContainer::attach(this, FocusShape::capsule, false);
@@ -139,6 +142,7 @@ void StagePillMenuBase::showMenu()
     const std::optional<int> selected = selectedIndex();
     const QColor ink = environment().theme().ink(InkLevel::label);
     menu_ = MenuPopup::openBelow(this, [&](QMenu& menu) {
+        MenuPopup::listChoices(&menu);
         // The options as one exclusive choice, the chosen one checked.
         auto* group = new QActionGroup(&menu);
         group->setExclusive(true);
@@ -161,11 +165,27 @@ void StagePillMenuBase::showMenu()
     });
 }
 
+bool StagePillMenuBase::hits(const QPointF& point) const
+{
+    return orv::ORVDrawing::capsule(QRectF(rect())).contains(point);
+}
+
 void StagePillMenuBase::mousePressEvent(QMouseEvent* event)
 {
+    // A press on a corner outside the capsule is the row's behind it.
+    if (!hits(event->position())) {
+        event->ignore();
+        return;
+    }
     if (event->button() == Qt::LeftButton)
         showMenu();
     event->accept();
+}
+
+void StagePillMenuBase::mouseMoveEvent(QMouseEvent* event)
+{
+    setHovered(hits(event->position()));
+    EnvironmentWidget::mouseMoveEvent(event);
 }
 
 void StagePillMenuBase::keyPressEvent(QKeyEvent* event)
@@ -188,7 +208,7 @@ void StagePillMenuBase::setHovered(bool hovered)
 
 void StagePillMenuBase::enterEvent(QEnterEvent* event)
 {
-    setHovered(true);
+    setHovered(hits(event->position()));
     EnvironmentWidget::enterEvent(event);
 }
 

@@ -50,6 +50,9 @@ public:
     std::optional<QString> shownSymbol() const;
     QString shownTitle() const;
     bool isHovered() const { return hovered_; }
+    // Whether `point` (in the pill's coordinates) is on the pill: the capsule
+    // over the whole of it, tray included. Its corners take no press or hover.
+    bool hits(const QPointF& point) const;
 
     // Opens the menu below the pill; nothing offscreen or when disabled.
     void showMenu();
@@ -69,6 +72,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void environmentChanged() override;

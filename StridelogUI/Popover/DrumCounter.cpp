@@ -1,4 +1,5 @@
 #include "StridelogUI/Popover/DrumCounter.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Popover/PopoverMetrics.h"
@@ -109,8 +110,7 @@ void paintWheel(QPainter& painter, const DrumCounterLayout::Cell& cell, double p
 
     painter.save();
     painter.translate(cell.x, 0);
-    QPainterPath clip;
-    clip.addRoundedRect(face, wheelRadius, wheelRadius);
+    const QPainterPath clip = orv::ORVDrawing::continuousRoundedRect(face, wheelRadius);
     painter.setClipPath(clip, Qt::IntersectClip);
     painter.fillPath(clip, fill);
     paintStrip(painter, position, ink);
@@ -126,7 +126,7 @@ void paintWheel(QPainter& painter, const DrumCounterLayout::Cell& cell, double p
 
     painter.setPen(QPen(stroke, 0.5, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(face.adjusted(0.25, 0.25, -0.25, -0.25), wheelRadius - 0.25, wheelRadius - 0.25);
+    painter.drawPath(orv::ORVDrawing::continuousRoundedRect(face.adjusted(0.25, 0.25, -0.25, -0.25), wheelRadius - 0.25));
     painter.restore();
 }
 

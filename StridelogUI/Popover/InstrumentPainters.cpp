@@ -1,4 +1,5 @@
 #include "StridelogUI/Popover/InstrumentPainters.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Popover/PopoverMetrics.h"
@@ -22,9 +23,7 @@ QColor alphaScaled(QColor color, double alpha)
 
 QPainterPath rounded(const QRectF& rect, double radius)
 {
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
+    return orv::ORVDrawing::continuousRoundedRect(rect, radius);
 }
 
 } // namespace
@@ -144,7 +143,7 @@ void LandmarkTapePainter::paint(QPainter& painter, const Input& input, const Str
 
     painter.setPen(QPen(PopoverMetrics::separator(theme), 0.5));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(band.adjusted(0.25, 0.25, -0.25, -0.25), 6, 6);
+    painter.drawPath(rounded(band.adjusted(0.25, 0.25, -0.25, -0.25), 6));
 
     const QFont nextFont = StridelogTypography::system(11, QFont::DemiBold);
     const QFont nameFont = StridelogTypography::system(11);

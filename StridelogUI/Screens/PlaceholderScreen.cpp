@@ -1,4 +1,5 @@
 #include "StridelogUI/Screens/PlaceholderScreen.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
@@ -124,7 +125,7 @@ void PlaceholderScreen::paint(QPainter& painter, const Layout& layout, const Str
         painter.drawEllipse(layout.swatches[i]);
     }
     painter.setBrush(theme.subtleStyle());
-    painter.drawRoundedRect(layout.slab, slabRadius, slabRadius);
+    painter.drawPath(orv::ORVDrawing::continuousRoundedRect(layout.slab, slabRadius));
     painter.restore();
 }
 

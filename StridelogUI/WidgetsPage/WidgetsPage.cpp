@@ -1,10 +1,13 @@
 #include "StridelogUI/WidgetsPage/WidgetsPage.h"
 
+#include "ORVCoreKitUI/ORVDrawing.h"
+#include "ORVCoreKitUI/ORVStage.h"
 #include "Platform/NumberFormat.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/Destination.h"
+#include "StridelogUI/PageKit/StageKit.h"
 #include "StridelogUI/PageKit/StageScroll.h"
 #include "StridelogUI/Providers/InterfaceProviders.h"
 #include "StridelogUI/Render/RenderCatalog.h"
@@ -36,16 +39,14 @@ namespace {
 
 QPainterPath rounded(const QRectF& rect, double radius)
 {
-    QPainterPath path;
-    path.addRoundedRect(rect, radius, radius);
-    return path;
+    return orv::ORVDrawing::continuousRoundedRect(rect, radius);
 }
 
 // The skeleton of a widget: a short capsule over a bar.
 void paintStandIn(QPainter& painter, WidgetPreviewSize size, const StridelogTheme& theme)
 {
     const QColor track = theme.palette().track;
-    painter.fillPath(rounded(QRectF(16, 16, 36, 9), 4.5), track);
+    painter.fillPath(orv::ORVDrawing::capsule(QRectF(16, 16, 36, 9)), track);
     const QSizeF bar = size == WidgetPreviewSize::large ? QSizeF(170, 40) : QSizeF(110, 30);
     painter.fillPath(rounded(QRectF(QPointF(16, 16 + 9 + 8), bar), 6), track);
 }
@@ -105,7 +106,8 @@ void WidgetPreviewTile::refreshPreview()
             const QSizeF point = WidgetPreviewSizes::pointSize(size_);
             preview_->setGeometry(0, 0, int(point.width()), int(point.height()));
             // A live widget clipped to the tile's rounded shape.
-            preview_->setMask(QRegion(rounded(QRectF(QPointF(0, 0), point), 22).toFillPolygon().toPolygon()));
+            preview_->setMask(
+                QRegion(rounded(QRectF(QPointF(0, 0), point), WidgetsPageMetrics::tileRadius).toFillPolygon().toPolygon()));
             preview_->setVisible(scale_ >= 1);
         }
     }
@@ -114,6 +116,7 @@ void WidgetPreviewTile::refreshPreview()
 
 void WidgetPreviewTile::resizeEvent(QResizeEvent* event)
 {
+    StageSurface::casterMoved(this);
     EnvironmentWidget::resizeEvent(event);
 }
 
@@ -133,18 +136,38 @@ void WidgetPreviewTile::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(scale_, scale_);
-    const StridelogTheme theme = environment().theme();
+    const ViewEnvironment& env = environment();
+    const StridelogTheme theme = env.theme();
     const QRectF tile(QPointF(0, 0), WidgetPreviewSizes::pointSize(size_));
-    painter.fillPath(rounded(tile, 22), theme.palette().stageCard);
-    painter.setClipPath(rounded(tile, 22));
+    // On the stage card: its fill here, its shadows from the surface behind.
+    orv::ORVStageCard::paintFill(painter, tile, WidgetsPageMetrics::tileRadius,
+        stageKitTheme(env).colors.stageCard.resolve(env.kitScheme()));
+    painter.save();
+    painter.setClipPath(rounded(tile, WidgetsPageMetrics::tileRadius));
     if (preview_) {
         if (scale_ < 1) {
             // The gallery is scaled: the live widget is drawn at that scale.
             preview_->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
         }
-        return;
+    } else {
+        paintStandIn(painter, size_, theme);
     }
-    paintStandIn(painter, size_, theme);
+    painter.restore();
+    orv::ORVStageCard::paintEdge(painter, tile, WidgetsPageMetrics::tileRadius, env.kitScheme());
+}
+
+void WidgetPreviewTile::paintShadows(QPainter& painter, const QRectF& rect) const
+{
+    const ViewEnvironment& env = environment();
+    const orv::ORVColors colors = stageKitTheme(env).colors;
+    orv::ORVStageCard::paintShadows(painter, rect, WidgetsPageMetrics::tileRadius * scale_,
+        colors.stageCard.resolve(env.kitScheme()), colors, env.kitScheme());
+}
+
+void WidgetPreviewTile::moveEvent(QMoveEvent* event)
+{
+    StageSurface::casterMoved(this);
+    EnvironmentWidget::moveEvent(event);
 }
 
 // --- WidgetSizeList
@@ -181,7 +204,28 @@ WidgetSizeList::WidgetSizeList(QWidget* parent)
 void WidgetSizeList::setScale(double scale)
 {
     scale_ = scale;
+    StageSurface::casterMoved(this);
     update();
+}
+
+void WidgetSizeList::paintShadows(QPainter& painter, const QRectF& rect) const
+{
+    const ViewEnvironment& env = environment();
+    const orv::ORVColors colors = stageKitTheme(env).colors;
+    orv::ORVStageCard::paintShadows(painter, rect, WidgetsPageMetrics::listRadius * scale_,
+        colors.stageCard.resolve(env.kitScheme()), colors, env.kitScheme());
+}
+
+void WidgetSizeList::moveEvent(QMoveEvent* event)
+{
+    StageSurface::casterMoved(this);
+    EnvironmentWidget::moveEvent(event);
+}
+
+void WidgetSizeList::resizeEvent(QResizeEvent* event)
+{
+    StageSurface::casterMoved(this);
+    EnvironmentWidget::resizeEvent(event);
 }
 
 void WidgetSizeList::paintEvent(QPaintEvent*)
@@ -192,7 +236,11 @@ void WidgetSizeList::paintEvent(QPaintEvent*)
     const ViewEnvironment& env = environment();
     const StridelogTheme theme = env.theme();
     const QRectF card(0, 0, WidgetsPageMetrics::listWidth, WidgetsPageMetrics::listHeight);
-    painter.fillPath(rounded(card, 12), stageKitTheme(env).colors.stageCard.resolve(env.kitScheme()));
+    // On the stage card: its fill and edge here, its shadows from the
+    // surface behind.
+    orv::ORVStageCard::paintFill(painter, card, WidgetsPageMetrics::listRadius,
+        stageKitTheme(env).colors.stageCard.resolve(env.kitScheme()));
+    orv::ORVStageCard::paintEdge(painter, card, WidgetsPageMetrics::listRadius, env.kitScheme());
     const double rowHeight = (card.height() - 4) / 3;
     const QFont titleFont = StridelogTypography::system(13, QFont::DemiBold);
     const QFont detailFont = StridelogTypography::system(11.5);

@@ -28,14 +28,18 @@ inline constexpr double galleryHeight = 344;
 inline constexpr double listWidth = 528;
 inline constexpr double listHeight = 160;
 inline constexpr double minimumScale = 0.8;
+// The stage cards under the tiles and under the size list.
+inline constexpr double tileRadius = 22;
+inline constexpr double listRadius = 12;
 // 1 for a width not above 0; else the width ÷ 892 capped at 1 while that is
 // 0.8 or more; none below (the gallery stacks).
 std::optional<double> scale(double width);
 } // namespace WidgetsPageMetrics
 
 // One size's preview: the live widget when the environment has previews,
-// else a skeleton; clipped to a rounded tile, ignoring clicks.
-class WidgetPreviewTile final : public EnvironmentWidget {
+// else a skeleton; clipped to a rounded tile on a stage card, ignoring
+// clicks.
+class WidgetPreviewTile final : public EnvironmentWidget, public StageShadowCaster {
 public:
     explicit WidgetPreviewTile(WidgetPreviewSize size, QWidget* parent = nullptr);
 
@@ -45,9 +49,11 @@ public:
     // The live widget shown, null while it shows a skeleton.
     QWidget* preview() const { return preview_; }
     QString a11yLabel() const;
+    void paintShadows(QPainter& painter, const QRectF& rect) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void environmentChanged() override;
@@ -61,8 +67,9 @@ private:
     const WidgetPreviews* previewsFrom_ = nullptr;
 };
 
-// The three sizes, each with its pictogram, title and detail.
-class WidgetSizeList final : public EnvironmentWidget {
+// The three sizes, each with its pictogram, title and detail, on a stage
+// card.
+class WidgetSizeList final : public EnvironmentWidget, public StageShadowCaster {
 public:
     explicit WidgetSizeList(QWidget* parent = nullptr);
     void setScale(double scale);
@@ -71,9 +78,12 @@ public:
         const StridelogTheme& theme);
     // The fill of an unselected shape: white at 10 % (dark) or black at 8 %.
     static QColor otherSizeFill(const StridelogTheme& theme);
+    void paintShadows(QPainter& painter, const QRectF& rect) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     double scale_ = 1;

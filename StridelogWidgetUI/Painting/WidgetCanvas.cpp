@@ -1,4 +1,5 @@
 #include "StridelogWidgetUI/Painting/WidgetCanvas.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 
 #include "ActivityModel/Catalogs/Landmarks.h"
 #include "ORVCoreKitUI/ORVFonts.h"
@@ -213,7 +214,7 @@ void roundedRect(QPainter& p, const QRectF& rect, double radius, const QColor& c
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
     const double r = std::min({ radius, rect.width() / 2, rect.height() / 2 });
-    p.drawRoundedRect(rect, r, r);
+    p.drawPath(orv::ORVDrawing::continuousRoundedRect(rect, r));
     p.restore();
 }
 
@@ -235,7 +236,7 @@ void keysGlyph(QPainter& p, const QRectF& box, const QColor& colour)
     const double u = side / 16;
     const QPointF o = box.topLeft();
     QPainterPath path;
-    path.addRoundedRect(QRectF(o.x() + 1.2 * u, o.y() + 3.6 * u, 13.6 * u, 8.8 * u), 2 * u, 2 * u);
+    path.addPath(orv::ORVDrawing::continuousRoundedRect(QRectF(o.x() + 1.2 * u, o.y() + 3.6 * u, 13.6 * u, 8.8 * u), 2 * u));
     for (const double y : { 6.4, 8.4 })
         for (const auto& [a, b] : { std::pair { 3.8, 4.0 }, { 6.2, 6.4 }, { 8.6, 8.8 }, { 11.0, 11.6 } }) {
             path.moveTo(o.x() + a * u, o.y() + y * u);
@@ -463,7 +464,7 @@ QRectF display(QPainter& p, QPointF topLeft, const std::optional<HeatPreview>& p
                                 : WidgetLayout::displaySize(1.6, WidgetMetrics::displaySlot);
     const QRectF screen(topLeft, size);
     QPainterPath outline;
-    outline.addRoundedRect(screen, WidgetMetrics::displayRadius, WidgetMetrics::displayRadius);
+    outline.addPath(orv::ORVDrawing::continuousRoundedRect(screen, WidgetMetrics::displayRadius));
     p.save();
     p.setClipPath(outline);
     p.fillRect(screen, colourOf(WidgetTheme::heatBackground(env.scheme, style), env));
@@ -502,8 +503,7 @@ QRectF display(QPainter& p, QPointF topLeft, const std::optional<HeatPreview>& p
     p.save();
     p.setBrush(Qt::NoBrush);
     p.setPen(QPen(colourOf(WidgetTheme::frameStroke(env.scheme), env), 0.5));
-    p.drawRoundedRect(screen.adjusted(0.25, 0.25, -0.25, -0.25), WidgetMetrics::displayRadius - 0.25,
-        WidgetMetrics::displayRadius - 0.25);
+    p.drawPath(orv::ORVDrawing::continuousRoundedRect(screen.adjusted(0.25, 0.25, -0.25, -0.25), WidgetMetrics::displayRadius - 0.25));
     p.restore();
     return screen;
 }
@@ -605,7 +605,7 @@ void road(QPainter& p, const QRectF& box, const std::vector<double>& days, doubl
         return;
     }
     QPainterPath clip;
-    clip.addRoundedRect(bar, ChallengeWidgetMetrics::roadRadius, ChallengeWidgetMetrics::roadRadius);
+    clip.addPath(orv::ORVDrawing::continuousRoundedRect(bar, ChallengeWidgetMetrics::roadRadius));
     p.save();
     p.setClipPath(clip);
     const std::vector<ChallengeWidgetLayout::Segment> segments
@@ -646,7 +646,7 @@ void yearCell(QPainter& p, const QRectF& box, const ChallengeWidgetLayout::Cell&
         p.setPen(pen);
         p.setBrush(Qt::NoBrush);
         const double h = width / 2;
-        p.drawRoundedRect(box.adjusted(h, h, -h, -h), r - h, r - h);
+        p.drawPath(orv::ORVDrawing::continuousRoundedRect(box.adjusted(h, h, -h, -h), r - h));
         p.restore();
     };
     auto well = [&]() {
@@ -661,7 +661,7 @@ void yearCell(QPainter& p, const QRectF& box, const ChallengeWidgetLayout::Cell&
         p.save();
         p.setPen(Qt::NoPen);
         p.setBrush(g);
-        p.drawRoundedRect(box, r, r);
+        p.drawPath(orv::ORVDrawing::continuousRoundedRect(box, r));
         p.restore();
         border(colourOf(WidgetTheme::ink(env.scheme, 0.08), env), 0.5);
     };
@@ -691,7 +691,7 @@ void yearCell(QPainter& p, const QRectF& box, const ChallengeWidgetLayout::Cell&
         well();
         const double f = std::isfinite(cell.fraction) ? std::clamp(cell.fraction, 0.0, 1.0) : 0.0;
         QPainterPath clip;
-        clip.addRoundedRect(box, r, r);
+        clip.addPath(orv::ORVDrawing::continuousRoundedRect(box, r));
         p.save();
         p.setClipPath(clip);
         if (f > 0) {

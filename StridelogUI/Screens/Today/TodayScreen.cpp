@@ -1,4 +1,5 @@
 #include "StridelogUI/Screens/Today/TodayScreen.h"
+#include "ORVCoreKitUI/ORVDrawing.h"
 
 #include "ActivityModel/Formatting/DistanceFormat.h"
 #include "Platform/NumberFormat.h"
@@ -61,7 +62,7 @@ protected:
         QColor fill = primary;
         fill.setAlphaF(theme.isDark() ? 0.06f : 0.05f);
         QPainterPath path;
-        path.addRoundedRect(badge, 7, 7);
+        path.addPath(orv::ORVDrawing::continuousRoundedRect(badge, 7));
         painter.fillPath(path, fill);
         Symbols::paint(painter, badge.adjusted(6.5, 6.5, -6.5, -6.5), TodayScreen::displaySymbol(share_),
             theme.ink(InkLevel::label2));
@@ -81,13 +82,13 @@ protected:
         const QRectF bar(left, baseline + metrics.descent() + 6, textWidth, 3);
         painter.fillPath([&] {
             QPainterPath p;
-            p.addRoundedRect(bar, 1.5, 1.5);
+            p.addPath(orv::ORVDrawing::continuousRoundedRect(bar, 1.5));
             return p;
         }(), theme.palette().track);
         const double fraction = std::isfinite(share_.fraction) ? std::clamp(share_.fraction, 0.0, 1.0) : 0.0;
         if (fraction > 0) {
             QPainterPath p;
-            p.addRoundedRect(QRectF(bar.left(), bar.top(), bar.width() * fraction, 3), 1.5, 1.5);
+            p.addPath(orv::ORVDrawing::continuousRoundedRect(QRectF(bar.left(), bar.top(), bar.width() * fraction, 3), 1.5));
             painter.fillPath(p, theme.pointer());
         }
     }

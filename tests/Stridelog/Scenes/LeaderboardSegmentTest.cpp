@@ -13,10 +13,13 @@
 #include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/PageKit/StageKit.h"
+#include "StridelogUI/Render/RenderScene.h"
 #include "StridelogUI/Render/UIFixtures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QHash>
 #include <QTest>
 
@@ -423,6 +426,39 @@ TEST(LeaderboardSegmentLayout, AnotherBoardLoadingShowsTheLoadingLineNotTheWaitC
             EXPECT_EQ(Accessibility::role(title), QAccessible::Heading);
         }
     }
+}
+
+// The wait card is the kit's stage card: its fill and hairline inside, and
+// two shadows that the surface behind it paints below it (its corners are
+// the kit's continuous ones, its edge no half-point outline of its own).
+TEST(LeaderboardWaitCard, StandsOnTheStageCardWithItsShadows)
+{
+    QObject owner;
+    LeaderboardScreenState* state
+        = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::under100, UIFixtures::standard(), &owner);
+    ASSERT_TRUE(state->page());
+    StageSurface surface;
+    auto* layout = new QVBoxLayout(&surface);
+    layout->setContentsMargins(20, 20, 20, 40);
+    LeaderboardFormat format;
+    format.locale = Locale(QStringLiteral("en_US"));
+    format.calendar = Calendar(TimeZone::utc());
+    auto* card = new WaitCard(*state->page(), format);
+    layout->addWidget(card);
+    surface.resize(640, 460);
+    surface.layout()->activate();
+    const QImage image = rasterize(surface, 2);
+    const QRect at = card->geometry();
+    const auto alphaAt = [&](double x, double y) { return image.pixelColor(QPoint(int(x * 2), int(y * 2))).alpha(); };
+    EXPECT_GT(alphaAt(at.center().x(), at.bottom() + 5), 8) << "the shadow below";
+    EXPECT_GT(alphaAt(at.left() - 2, at.center().y()), 0) << "and at its side";
+    EXPECT_EQ(alphaAt(at.center().x(), at.bottom() + 34), 0) << "fading out";
+    // Inside the card's edge the stage card's own hairline, not the
+    // palette's card line.
+    const ViewEnvironment& env = ViewEnvironment::of(card);
+    const QColor fill = stageKitTheme(env).colors.stageCard.resolve(env.kitScheme());
+    const QColor middle = image.pixelColor(QPoint(at.center().x() * 2, (at.top() + 12) * 2));
+    EXPECT_EQ(middle.rgb(), fill.rgb());
 }
 
 } // namespace

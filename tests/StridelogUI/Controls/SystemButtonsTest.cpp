@@ -1,15 +1,19 @@
 // The bordered system buttons and menus: which face each shows live and in
 // still images, their sizes, tooltips and what assistive technologies read,
-// the capsule menu's replica dimmed when disabled, titles with "&".
+// the capsule menu's replica dimmed when disabled, titles with "&", and the
+// live faces' own capsule and circle in every state, with the module's ring.
 #include "StridelogUI/Controls/SystemButtons.h"
 
 #include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Render/RenderMode.h"
 
 #include "ControlTestSupport.h"
 
 #include <QBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +161,143 @@ TEST(PushButton, AnAmpersandInTheTitleIsTextNotAShortcut)
     EXPECT_EQ(button.title(), QStringLiteral("Fish & Chips"));
     EXPECT_TRUE(button.shortcut().isEmpty());
     EXPECT_EQ(accessible(&button)->text(QAccessible::Name), QStringLiteral("Fish & Chips"));
+}
+
+enum class Kind { capsuleButton, circleButton, circleMenu, capsuleMenu };
+
+TwoFaced* make(Kind kind)
+{
+    switch (kind) {
+    case Kind::capsuleButton:
+        return new SystemCapsuleButton(QStringLiteral("Open Stridelog"), false, false, {});
+    case Kind::circleButton:
+        return new SystemCircleButton(QStringLiteral("ellipsis"), QStringLiteral("More"), {});
+    case Kind::circleMenu:
+        return new SystemCircleMenu(QStringLiteral("ellipsis"), QStringLiteral("More"), false, oneItem);
+    case Kind::capsuleMenu:
+        break;
+    }
+    return new SystemCapsuleMenu(QStringLiteral("pause"), QStringLiteral("Pause"), QStringLiteral("Pause counting"), false,
+        oneItem);
+}
+
+enum class State { plain, hovered, pressed, disabled };
+
+struct LiveFaceRow {
+    const char* name;
+    Kind kind;
+    ColorScheme scheme;
+    ContrastLevel contrast;
+};
+
+class SystemLiveFace : public testing::TestWithParam<LiveFaceRow> { };
+
+// Live, each control is the toolkit's button with the desktop's bordered
+// capsule or circle drawn on it: the style's bevel, a rectangle with small
+// corners, would fill the corners of the rectangle and lose the hairline.
+TEST_P(SystemLiveFace, IsItsOutlineInEveryState)
+{
+    const LiveFaceRow& row = GetParam();
+    const StridelogTheme theme(row.scheme, row.contrast);
+    std::map<State, QImage> shown;
+    QSize size;
+    for (const State state : { State::plain, State::hovered, State::pressed, State::disabled }) {
+        TwoFaced* control = make(row.kind);
+        control->setEnabled(state != State::disabled);
+        auto hosted = host(control, 300, std::nullopt, row.scheme, row.contrast);
+        ViewEnvironment::modify(hosted.get(), [](ViewEnvironment& environment) { environment.renderMode = RenderMode::live; });
+        auto* button = qobject_cast<QPushButton*>(control->face());
+        ASSERT_NE(button, nullptr);
+        if (state == State::hovered) {
+            button->setAttribute(Qt::WA_UnderMouse);
+            QEnterEvent enter(QPointF(14, 14), QPointF(14, 14), QPointF(14, 14));
+            QApplication::sendEvent(button, &enter);
+        }
+        if (state == State::pressed)
+            button->setDown(true);
+        shown[state] = draw(*button);
+        size = button->size();
+    }
+    ASSERT_EQ(size.height(), 28);
+    const bool circle = row.kind == Kind::circleButton || row.kind == Kind::circleMenu;
+    if (circle) {
+        EXPECT_EQ(size.width(), 28);
+    }
+    // Off the face: the corners of the rectangle (outside both outlines).
+    const QPointF corners[] = { { 1.5, 1.5 }, { size.width() - 1.5, 1.5 }, { 1.5, 26.5 },
+        { size.width() - 1.5, 26.5 } };
+    // On it, clear of the content: below the top edge, in the middle.
+    const QPointF face(size.width() / 2.0, 3);
+    // The hairline inside the edge, at the middle of the leading end.
+    const QPointF edge(0.25, 14);
+    const QColor fill = theme.control(ControlToken::control);
+    for (const auto& [state, image] : shown) {
+        SCOPED_TRACE(int(state));
+        for (const QPointF& corner : corners)
+            EXPECT_LT(pixelAt(image, corner).alpha(), 8) << corner.x() << "," << corner.y();
+        const QColor inside = pixelAt(image, face);
+        const double opacity = state == State::disabled ? 0.45 : 1.0;
+        EXPECT_NEAR(inside.alphaF(), fill.alphaF() * opacity, 0.05);
+        // (A faint dark fill loses its colour's precision in the image.)
+        if (state == State::plain && fill.alphaF() > 0.5) {
+            EXPECT_NEAR(inside.lightness(), fill.lightness(), 6) << "the control colour";
+        }
+        EXPECT_GT(pixelAt(image, edge).alpha(), 0) << "the outline reaches the leading end";
+    }
+    EXPECT_EQ(pixelAt(shown[State::hovered], face), pixelAt(shown[State::plain], face))
+        << "the bordered face is the same under the pointer";
+    EXPECT_LT(pixelAt(shown[State::pressed], face).lightness(), pixelAt(shown[State::plain], face).lightness())
+        << "darker while pressed: " << pixelAt(shown[State::pressed], face).name(QColor::HexArgb).toStdString() << " "
+        << pixelAt(shown[State::plain], face).name(QColor::HexArgb).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, SystemLiveFace,
+    testing::Values(LiveFaceRow { "capsuleButton", Kind::capsuleButton, ColorScheme::light, ContrastLevel::normal },
+        LiveFaceRow { "capsuleButtonDark", Kind::capsuleButton, ColorScheme::dark, ContrastLevel::normal },
+        LiveFaceRow { "circleButton", Kind::circleButton, ColorScheme::light, ContrastLevel::normal },
+        LiveFaceRow { "circleButtonDarkHighContrast", Kind::circleButton, ColorScheme::dark, ContrastLevel::increased },
+        LiveFaceRow { "circleMenu", Kind::circleMenu, ColorScheme::light, ContrastLevel::increased },
+        LiveFaceRow { "circleMenuDark", Kind::circleMenu, ColorScheme::dark, ContrastLevel::normal },
+        LiveFaceRow { "capsuleMenu", Kind::capsuleMenu, ColorScheme::light, ContrastLevel::normal },
+        LiveFaceRow { "capsuleMenuDarkHighContrast", Kind::capsuleMenu, ColorScheme::dark, ContrastLevel::increased }),
+    [](const testing::TestParamInfo<LiveFaceRow>& info) { return info.param.name; });
+
+TEST(SystemLiveFace, KeyboardFocusRingsTheOutline)
+{
+    for (const Kind kind : { Kind::capsuleButton, Kind::circleButton, Kind::circleMenu, Kind::capsuleMenu }) {
+        auto* row = new QWidget;
+        auto* layout = new QHBoxLayout(row);
+        TwoFaced* control = make(kind);
+        layout->addWidget(control);
+        auto window = hostLive(row, 300);
+        ASSERT_TRUE(activate(window.get()));
+        QWidget* face = control->face();
+        ASSERT_NE(face, nullptr);
+        const DrawnFocusContainer* ring = DrawnFocusContainer::of(face);
+        ASSERT_NE(ring, nullptr) << int(kind);
+        const bool circle = kind == Kind::circleButton || kind == Kind::circleMenu;
+        EXPECT_EQ(ring->shape(), circle ? FocusShape::circle : FocusShape::capsule);
+        EXPECT_NE(face->focusPolicy() & Qt::TabFocus, 0) << "takes focus as the desktop's buttons do";
+        // The window's first focus may have landed on it: Tab onto it afresh.
+        face->clearFocus();
+        face->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(face->hasFocus());
+        EXPECT_TRUE(ring->showsRing()) << int(kind);
+        ASSERT_TRUE(ring->overlay());
+        EXPECT_TRUE(ring->overlay()->isVisible());
+    }
+}
+
+TEST(SystemCircleMenu, ActiveLiveFaceIsWashedInThePausedColour)
+{
+    const StridelogTheme theme(ColorScheme::light, ContrastLevel::normal);
+    auto* live = new SystemCircleMenu(QStringLiteral("pause"), QStringLiteral("Pause counting"), true, oneItem);
+    auto hosted = hostLive(live, 100);
+    const QColor inside = pixelAt(draw(*live->face()), QPointF(14, 3));
+    QColor wash = theme.paused();
+    wash.setAlphaF(0.22f);
+    EXPECT_NEAR(inside.alphaF(), wash.alphaF(), 0.05);
+    EXPECT_NEAR(inside.hueF(), wash.hueF(), 0.05);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // chosen, walls on whole pixels and the transparent cut around the arrow.
 #include "StridelogUI/MenuBar/MenuBarGlyph.h"
 
+#include "ORVCoreKitUI/ORVDrawing.h"
+
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgRenderer>
@@ -59,12 +61,18 @@ TEST_P(MenuBarGlyphPixels, DrawsWallsAndCutsAroundTheArrow)
 {
     const PixelRow& row = GetParam();
     const int alpha = alphaAt(MenuBarGlyph::image(row.scale), row.pixel.x(), row.pixel.y());
-    EXPECT_EQ(alpha, row.opaque ? 255 : 0);
+    // The continuous corners ease in over the whole of the 1× window's
+    // 8-point sides, so the middle of the left wall is 253 and the pixel
+    // inside it 9; a wall off its pixels by half a point would be about 128.
+    if (row.opaque)
+        EXPECT_GE(alpha, 250);
+    else
+        EXPECT_LE(alpha, 12);
 }
 
-// At 1× the left wall covers x 1 to 3 exactly; the right divider (x 9 to 11)
-// and the bottom wall (y 11 to 13) are cut within one point of the arrow's
-// left edge (x 11).
+// At 1× the left wall covers x 1 to 3; the right divider (x 9 to 11) and the
+// bottom wall (y 11 to 13) are cut within one point of the arrow's left edge
+// (x 11).
 INSTANTIATE_TEST_SUITE_P(Table, MenuBarGlyphPixels,
     testing::Values(PixelRow { "leftWallFirstPixel", 1, { 1, 8 }, true },
         PixelRow { "leftWallSecondPixel", 1, { 2, 8 }, true },
@@ -79,6 +87,21 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuBarGlyphPixels,
         PixelRow { "cutBesideTheArrowAtTwo", 2, { 20, 16 }, false },
         PixelRow { "leftWallAtTwo", 2, { 2, 14 }, true }),
     [](const auto& info) { return info.param.name; });
+
+// On both grids the window's outline has continuous corners, the kit's
+// shape, with the dividers after it.
+TEST(MenuBarGlyph, TheOutlineHasContinuousCorners)
+{
+    for (const MenuBarGlyph::Grid grid : { MenuBarGlyph::Grid::oneX, MenuBarGlyph::Grid::twoX }) {
+        const MenuBarGlyph::Geometry geometry(grid);
+        QPainterPath expected = orv::ORVDrawing::continuousRoundedRect(geometry.window, geometry.cornerRadius);
+        for (const double x : geometry.dividers) {
+            expected.moveTo(x, geometry.dividerTop);
+            expected.lineTo(x, geometry.dividerBottom);
+        }
+        EXPECT_EQ(MenuBarGlyph::outlinePath(geometry), expected) << int(grid);
+    }
+}
 
 TEST(MenuBarGlyph, DrawingIntoAPainterKeepsWhatLiesBeneathTheCut)
 {
@@ -98,7 +121,9 @@ TEST(MenuBarGlyph, DrawingIntoAPainterKeepsWhatLiesBeneathTheCut)
 TEST(MenuBarGlyph, TintsWithTheInkGiven)
 {
     const QImage white = MenuBarGlyph::image(1, Qt::white);
-    EXPECT_EQ(white.pixelColor(1, 8), QColor(Qt::white));
+    // The arrow's body, opaque (the walls' continuous corners ease in over
+    // the whole side at 1×).
+    EXPECT_EQ(white.pixelColor(12, 10), QColor(Qt::white));
 }
 
 // Hosts recolour a symbolic icon by refilling its paths: a stroke, a mask or

@@ -118,6 +118,59 @@ TEST(StagePopup, LiveEntriesCarrySymbolsSeparatorsAndWriteTheirValue)
     EXPECT_EQ(box->currentIndex(), 3);
 }
 
+// The open list marks the chosen entry with a check mark, whichever entry
+// the pointer is on, and a click on another entry writes its value.
+TEST(StagePopup, TheOpenListChecksTheChosenEntry)
+{
+    auto selection = Binding<Figure>::stored(Figure::scroll);
+    auto* popup = new StagePopup<Figure>(QStringLiteral("Figure"), selection, figures());
+    auto window = hostLive(popup, 300);
+    ASSERT_TRUE(activate(window.get()));
+    auto* box = qobject_cast<QComboBox*>(popup->face());
+    ASSERT_NE(box, nullptr);
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    QMenu* list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        list = box->findChild<QMenu*>();
+        return list && list->isVisible();
+    }, 5000));
+    const QList<QAction*> actions = list->actions();
+    // Distance, Clicks, a separator, Scroll.
+    ASSERT_EQ(actions.size(), 4);
+    EXPECT_TRUE(actions[2]->isSeparator());
+    for (const int row : { 0, 1, 3 })
+        EXPECT_EQ(actions[row]->isChecked(), row == 3) << row;
+    EXPECT_FALSE(actions[0]->icon().isNull()) << "the entry's symbol";
+    EXPECT_EQ(list->activeAction(), actions[3]) << "the chosen entry starts highlighted";
+
+    // What the list shows: a mark in the leading column of the chosen row
+    // alone, with the pointer on another row; an entry's symbol comes after
+    // that column.
+    list->setActiveAction(actions[1]);
+    const QImage shown = list->grab().toImage();
+    const auto marked = [&](QAction* action) {
+        const QRect row = list->actionGeometry(action);
+        const QRect column(row.left() + 4, row.top() + 2, 18, row.height() - 4);
+        const QColor back = shown.pixelColor(list->actionGeometry(actions[0]).center().x(), row.bottom() - 1);
+        int ink = 0;
+        for (int y = column.top(); y <= column.bottom(); ++y)
+            for (int x = column.left(); x <= column.right(); ++x) {
+                const QColor c = shown.pixelColor(x * shown.width() / list->width(), y * shown.height() / list->height());
+                ink += std::abs(c.lightness() - back.lightness()) > 60;
+            }
+        return ink > 4;
+    };
+    EXPECT_TRUE(marked(actions[3])) << "the chosen entry's check mark";
+    EXPECT_FALSE(marked(actions[1])) << "no mark on the entry under the pointer";
+    EXPECT_FALSE(marked(actions[0])) << "nor on an entry with a symbol";
+
+    actions[1]->trigger();
+    EXPECT_EQ(selection.get(), Figure::clicks);
+    EXPECT_EQ(box->currentText(), QStringLiteral("Clicks"));
+    list->close();
+}
+
 TEST(StagePopup, AnOwnerThatRefusesAPickKeepsItsValueShown)
 {
     // The owner stores only distance and scroll.

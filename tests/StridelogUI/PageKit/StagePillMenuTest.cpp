@@ -1,6 +1,6 @@
 // The pill menu: what the pill shows for a selection, its size on the tray,
 // the live menu with the chosen entry checked and a pick written back, and
-// the hover fill (live only).
+// the hover fill (live only), and the capsule that takes presses and hover.
 #include "StridelogUI/Toolbar/ToolbarParts.h"
 #include "StridelogUI/PageKit/StageKit.h"
 #include "StridelogUI/PageKit/StagePillMenu.h"
@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMouseEvent>
 
 #include <gtest/gtest.h>
 
@@ -130,5 +131,54 @@ TEST(StagePillMenu, HoverFillShowsLiveOnly)
         EXPECT_EQ(pixelAt(draw(*pill), inside), plain);
     }
 }
+
+struct PillHitRow {
+    const char* name;
+    QPointF point;
+    bool hits;
+};
+
+class PillHitShape : public testing::TestWithParam<PillHitRow> { };
+
+// The pill is a capsule: a pointer over one of its rectangle's corners is
+// over the row behind it, neither pressing nor hovering the pill.
+TEST_P(PillHitShape, OnlyTheCapsuleTakesPressesAndHover)
+{
+    const PillHitRow& row = GetParam();
+    auto* pill = new StagePillMenu<Metric>(QStringLiteral("Metric"), Binding<Metric>::constant(Metric::clicks),
+        metrics());
+    auto window = hostLive(pill, 300);
+    ASSERT_EQ(pill->height(), 34);
+    const QPointF point(row.point.x() < 0 ? pill->width() + row.point.x() : row.point.x(), row.point.y());
+    EXPECT_EQ(pill->hits(point), row.hits);
+
+    QEnterEvent enter(point, pill->mapToGlobal(point), pill->mapToGlobal(point));
+    QApplication::sendEvent(pill, &enter);
+    EXPECT_EQ(pill->isHovered(), row.hits) << "entering";
+    // Moving from the middle to the point.
+    const QPointF middle(pill->width() / 2.0, 17);
+    QMouseEvent toMiddle(QEvent::MouseMove, middle, pill->mapToGlobal(middle), Qt::NoButton, {}, {});
+    QApplication::sendEvent(pill, &toMiddle);
+    EXPECT_TRUE(pill->isHovered());
+    QMouseEvent toPoint(QEvent::MouseMove, point, pill->mapToGlobal(point), Qt::NoButton, {}, {});
+    QApplication::sendEvent(pill, &toPoint);
+    EXPECT_EQ(pill->isHovered(), row.hits) << "moving there";
+
+    QMouseEvent press(QEvent::MouseButtonPress, point, pill->mapToGlobal(point), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(pill, &press);
+    EXPECT_EQ(pill->openMenu() != nullptr, row.hits) << "pressing";
+    EXPECT_EQ(press.isAccepted(), row.hits) << "a press outside goes on to the row";
+    if (QMenu* menu = pill->openMenu())
+        menu->close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, PillHitShape,
+    testing::Values(PillHitRow { "topLeadingCorner", { 1, 1 }, false },
+        PillHitRow { "bottomLeadingCorner", { 2, 32 }, false },
+        PillHitRow { "topTrailingCorner", { -2, 1 }, false },
+        PillHitRow { "leadingEndMiddle", { 1, 17 }, true },
+        PillHitRow { "topEdgeInTheStraight", { 30, 0.5 }, true },
+        PillHitRow { "insideTheTray", { GlassTray::padding + 4, 17 }, true }),
+    [](const testing::TestParamInfo<PillHitRow>& info) { return info.param.name; });
 
 } // namespace

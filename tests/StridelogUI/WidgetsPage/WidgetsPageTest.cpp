@@ -1,14 +1,18 @@
 // The Widgets page: the gallery's scale rule and layouts, the tiles with and
-// without live previews, the step markup, and texts that name this desktop.
+// without live previews, the stage cards under the tiles and the size list,
+// the step markup, and texts that name this desktop.
 #include "Platform/Locale.h"
 #include "StridelogUI/Foundation/Localizer.h"
 #include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/PageKit/StageKit.h"
 #include "StridelogUI/Render/UIFixtures.h"
 #include "StridelogUI/Render/RenderScene.h"
 #include "StridelogUI/WidgetsPage/WidgetsPage.h"
 
 #include "MainWindow/FakeWindowProviders.h"
 #include "UITestSupport.h"
+
+#include <QBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +65,34 @@ TEST(WidgetsGallery, ScalesTheRowAndStacksWhenNarrow)
     EXPECT_EQ(large->y(), 344 + 20);
     EXPECT_EQ(stacked->height(), 708);
     EXPECT_EQ(stacked->sizeList()->width(), 528);
+}
+
+// The tiles and the size list stand on stage cards: the surface behind them
+// paints the cards' shadows below each, at the gallery's scale too.
+TEST(WidgetsGallery, TilesAndListCastTheStageCardsShadows)
+{
+    for (const double width : { 892.0, 760.0 }) {
+        SCOPED_TRACE(width);
+        auto* surface = new StageSurface;
+        auto* layout = new QVBoxLayout(surface);
+        layout->setContentsMargins(0, 0, 0, 40);
+        auto* gallery = new WidgetsGallery;
+        layout->addWidget(gallery);
+        const auto hosted = uitest::host(surface, width, 344 + 40);
+        const QImage image = rasterize(*surface, 2);
+        for (QWidget* card : std::initializer_list<QWidget*> { gallery->tile(WidgetPreviewSize::small),
+                 gallery->tile(WidgetPreviewSize::large), gallery->sizeList() }) {
+            const QRect at(card->mapTo(surface, QPoint(0, 0)), card->size());
+            // Just below the bottom edge, in the middle; well clear of it
+            // (under the small tile, the size list).
+            const QColor below = uitest::pixelAt(image, QPointF(at.center().x(), at.bottom() + 4));
+            EXPECT_GT(below.alpha(), 8) << card->objectName().toStdString();
+            if (card != gallery->tile(WidgetPreviewSize::small)) {
+                const QColor clear = uitest::pixelAt(image, QPointF(at.center().x(), at.bottom() + 36));
+                EXPECT_EQ(clear.alpha(), 0) << card->objectName().toStdString();
+            }
+        }
+    }
 }
 
 TEST(WidgetPreviewTile, ShowsTheLiveWidgetWhenGivenElseASkeleton)
