@@ -333,6 +333,15 @@ void StageTabBarBase::selectionShown()
 void StageTabBarBase::focusInEvent(QFocusEvent* event)
 {
     EnvironmentWidget::focusInEvent(event);
+    // Tab, Backtab or a shortcut that brought the keys is the keyboard in
+    // use: the cue shows at once, not only from the next key (a click
+    // still gives the focus without it).
+    const Qt::FocusReason reason = event->reason();
+    if (!keyboardInUse_
+        && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason)) {
+        keyboardInUse_ = true;
+        updateCue();
+    }
     // The keyboard is on the selected tab.
     announced_ = selectedIndex();
     if (announced_)

@@ -12,6 +12,7 @@
 #include <QDBusPendingCall>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -545,6 +546,220 @@ TEST_P(ProgramScreenReaderOrderTest, TabFollowsReadingOrder)
 INSTANTIATE_TEST_SUITE_P(Pages, ProgramScreenReaderOrderTest,
     testing::Values("today", "history", "heatmap", "keyboard", "scroll", "lifetime", "challenges"),
     [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// --- Rings that show
+
+// How many pixels of `control`'s place on screen, grown by the ring's
+// reach, are of the ring's colour (the accent, a teal, over the ground).
+int ringPixels(ScreenWindows& screen, const QRect& control)
+{
+    const ScreenImage image = screen.grab(control.adjusted(-kRingMargin, -kRingMargin, kRingMargin, kRingMargin));
+    int count = 0;
+    for (int y = 0; !image.isEmpty() && y < image.area.height(); ++y)
+        for (int x = 0; x < image.area.width(); ++x) {
+            const uint32_t pixel = image.at(x, y);
+            const int r = int((pixel >> 16) & 0xff), g = int((pixel >> 8) & 0xff), b = int(pixel & 0xff);
+            count += g > r + 24 && b > r + 24;
+        }
+    return count;
+}
+
+// The place of `control` grown by the ring's reach, saved for a look when
+// STRIDELOG_TEST_SHOTS names a folder.
+void ringShot(ScreenWindows& screen, const QRect& control, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("STRIDELOG_TEST_SHOTS");
+    if (folder.isEmpty())
+        return;
+    const ScreenImage image = screen.grab(control.adjusted(-3 * kRingMargin, -3 * kRingMargin, 3 * kRingMargin, 3 * kRingMargin));
+    QImage picture(image.area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < image.area.height(); ++y)
+        for (int x = 0; x < image.area.width(); ++x)
+            picture.setPixel(x, y, image.at(x, y));
+    QString file = name;
+    file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+    picture.save(QDir(folder).filePath(file + QStringLiteral(".png")));
+}
+
+struct RingCase {
+    const char* label;
+    const char* tab;
+    // The sidebar entry or settings pane pressed first, or empty.
+    const char* open;
+    // An element whose name starts with this shows the page is built.
+    const char* ready;
+};
+
+class ProgramScreenReaderRingTest : public ProgramScreenReaderStopsTest, public testing::WithParamInterface<RingCase> { };
+
+// Each stop Tab reaches on the page shows the ring while it has the keys:
+// ring-coloured pixels around it that go when Tab moves on.
+TEST_P(ProgramScreenReaderRingTest, EachStopShowsItsRing)
+{
+    const RingCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=") + QString::fromLatin1(c.tab) }));
+    const QString label = QString::fromLatin1(c.label);
+    const bool settings = label.startsWith(QStringLiteral("settings"));
+    if (settings)
+        ASSERT_NO_FATAL_FAILURE(openSettingsPane(QString::fromUtf8(c.open)));
+    else if (*c.open) {
+        const auto entry = roleNamed(QStringLiteral("push button"), QString::fromUtf8(c.open));
+        const std::vector<ReadElement> tree = waitFor(entry);
+        const std::optional<ReadElement> found = first(tree, entry);
+        ASSERT_TRUE(found) << ScreenReaderView::describe(tree).toStdString();
+        ASSERT_TRUE(press(*reader, *found));
+    }
+    const QString ready = QString::fromUtf8(c.ready);
+    std::vector<ReadElement> tree = waitFor([&](const ReadElement& e) { return e.name().startsWith(ready); });
+    ASSERT_TRUE(first(tree, [&](const ReadElement& e) { return e.name().startsWith(ready); })) << ScreenReaderView::describe(tree).toStdString();
+    // The window the stops are in: Settings, or the main window.
+    std::optional<ReadElement> window;
+    for (const ReadElement& e : tree)
+        if (e.depth() == 0 && e.name().startsWith(settings ? QStringLiteral("Settings") : QString()) && (!window || box(e).width() * box(e).height() > box(*window).width() * box(*window).height()))
+            window = e;
+    ASSERT_TRUE(window) << ScreenReaderView::describe(tree).toStdString();
+    giveKeyboard(window);
+    // The sidebar's list: the main window's page is right of it.
+    const std::optional<ReadElement> list = first(tree, [](const ReadElement& e) {
+        return e.role() == QStringLiteral("list") && e.has(QStringLiteral("focusable")) && e.name() == QStringLiteral("Sections");
+    });
+    const int pageLeft = list ? box(*list).right() : box(*window).left();
+
+    std::vector<std::pair<ReadElement, int>> stops;
+    std::optional<ReadElement> previous;
+    int previousRing = 0;
+    for (int i = 0; i < kMostTabs; ++i) {
+        std::optional<ReadElement> focus = tab();
+        // Where it is once the view has scrolled to it (the announcement
+        // may come before): as the tree reads it.
+        std::optional<ReadElement> there;
+        if (focus && run->waitUntil([&] { return (there = reader->focused()) && key(there) == key(focus); }, 300))
+            focus = there;
+        else if (focus) {
+            run->waitUntil([&] {
+                there = first(reader->tree(), [&](const ReadElement& e) {
+                    return e.role() == focus->role() && e.name() == focus->name() && e.has(QStringLiteral("focused"));
+                });
+                return there.has_value();
+            }, 1500);
+            if (there)
+                focus = there;
+        }
+        // A choice control's chosen child announced after the control: the
+        // same stop.
+        if (focus && previous && box(*previous).contains(box(*focus)))
+            continue;
+        if (previous) {
+            // Tab moved on: the ring around the stop before goes.
+            int after = previousRing;
+            run->waitUntil([&] { return (after = ringPixels(user.screen, box(*previous))) < previousRing; }, 1500);
+            stops.emplace_back(*previous, previousRing - after);
+            previous.reset();
+        }
+        if (!focus || std::any_of(stops.begin(), stops.end(), [&](const auto& s) { return key(s.first) == key(focus); }))
+            break;
+        if (box(*focus).left() < pageLeft || !box(*window).contains(box(*focus).center()))
+            continue;
+        // The ring comes with the repaint after the focus moved.
+        const int threshold = (box(*focus).width() + box(*focus).height()) / 3;
+        int ring = 0;
+        run->waitUntil([&] { return (ring = ringPixels(user.screen, box(*focus))) >= threshold; }, 1500);
+        ringShot(user.screen, box(*focus), label + QLatin1Char('-') + QString::number(stops.size()) + QLatin1Char('-') + focus->name().left(24));
+        previous = focus;
+        previousRing = ring;
+    }
+    ASSERT_FALSE(stops.empty()) << label.toStdString() << ": no stop";
+    for (const auto& [stop, ring] : stops) {
+        const int threshold = (box(stop).width() + box(stop).height()) / 3;
+        std::printf("[ ring     ] %5d of %4d  %s\n", ring, threshold, where(stop).toStdString().c_str());
+        EXPECT_GE(ring, threshold) << label.toStdString() << ": no ring around " << where(stop).toStdString();
+    }
+}
+
+// Space on a settings switch builds the pane again: the switch built anew
+// keeps the keys and the ring the old one showed.
+TEST_F(ProgramScreenReaderStopsTest, ASwitchKeepsItsRingWhenUsed)
+{
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
+    ASSERT_NO_FATAL_FAILURE(openSettingsPane(QStringLiteral("General")));
+    const auto shortNumbers = roleNamed(QStringLiteral("check box"), QStringLiteral("Short numbers"));
+    std::vector<ReadElement> tree = waitFor(shortNumbers);
+    const std::optional<ReadElement> window = first(tree, [](const ReadElement& e) {
+        return e.depth() == 0 && e.name().startsWith(QStringLiteral("Settings"));
+    });
+    ASSERT_TRUE(window) << ScreenReaderView::describe(tree).toStdString();
+    giveKeyboard(window);
+    // By Tab, as the tree reads the focus (announcements may lag a key).
+    std::optional<ReadElement> focus;
+    for (int i = 0; i < kMostTabs && !(focus && shortNumbers(*focus)); ++i) {
+        const QString before = key(focus = reader->focused());
+        user.keyboard.press("Tab");
+        run->waitUntil([&] { return key(focus = reader->focused()) != before; }, kFocusMoveMs);
+    }
+    ASSERT_TRUE(focus && shortNumbers(*focus)) << "could not put the focus on Short numbers";
+    const std::optional<ReadElement> was = first(reader->tree(), shortNumbers);
+    ASSERT_TRUE(was);
+    const bool wasChecked = was->has(QStringLiteral("checked"));
+    const int threshold = (box(*focus).width() + box(*focus).height()) / 3;
+    ASSERT_TRUE(run->waitUntil([&] { return ringPixels(user.screen, box(*focus)) >= threshold; }, kFocusMoveMs))
+        << "no ring after Tab: " << ringPixels(user.screen, box(*focus));
+    ASSERT_TRUE(run->waitUntil([&] { return (focus = reader->focused()) && shortNumbers(*focus); }, kFocusMoveMs))
+        << "the keys are not on the switch: " << (focus ? focus->line() : QString()).toStdString();
+    user.keyboard.press("space");
+    std::optional<ReadElement> now;
+    ASSERT_TRUE(run->waitUntil([&] {
+        now = first(reader->tree(), shortNumbers);
+        return now && now->has(QStringLiteral("checked")) != wasChecked;
+    }, kFocusMoveMs)) << "Space did not flip the switch: " << (now ? now->line() : QString()).toStdString();
+    ASSERT_TRUE(run->waitUntil([&] { return (now = reader->focused()) && shortNumbers(*now); }, kFocusMoveMs))
+        << "the switch lost the keys: " << (now ? now->line() : QString()).toStdString();
+    int ring = 0;
+    run->waitUntil([&] { return (ring = ringPixels(user.screen, box(*now))) >= threshold; }, 3000);
+    ringShot(user.screen, box(*now), QStringLiteral("settings-short-numbers-after-space"));
+    EXPECT_GE(ring, threshold) << "the ring went with the rebuild: " << where(*now).toStdString();
+}
+
+// The Widgets page holds no control: its step cards are stops of Tab, and
+// the keys bring the last of them into the window.
+TEST_F(ProgramScreenReaderStopsTest, TheWidgetsStepsTakeTheKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
+    const auto entry = roleNamed(QStringLiteral("push button"), QStringLiteral("Widgets"));
+    std::vector<ReadElement> tree = waitFor(entry);
+    ASSERT_TRUE(press(*reader, *first(tree, entry)));
+    tree = waitFor([](const ReadElement& e) { return e.name().startsWith(QStringLiteral("Widgets refresh")); });
+    giveKeyboard(largestWindow(tree));
+    const std::optional<ReadElement> window = largestWindow(reader->tree());
+    ASSERT_TRUE(window);
+    const std::vector<ReadElement> round = tabRound();
+    const auto card = std::find_if(round.begin(), round.end(), [](const ReadElement& e) { return e.name() == QStringLiteral("In your panel"); });
+    ASSERT_NE(card, round.end()) << "no stop on the steps";
+    EXPECT_TRUE(std::any_of(round.begin(), round.end(), [](const ReadElement& e) { return e.name() == QStringLiteral("On the desktop"); }));
+    // Focused again: in the window, whole.
+    std::optional<ReadElement> focus;
+    for (int i = 0; i < kMostTabs && !(focus && focus->name() == card->name()); ++i)
+        focus = tab();
+    ASSERT_TRUE(focus);
+    std::optional<ReadElement> now;
+    EXPECT_TRUE(run->waitUntil([&] {
+        now = first(reader->tree(), [&](const ReadElement& e) { return e.name() == card->name() && e.has(QStringLiteral("focused")); });
+        return now && box(*window).contains(box(*now));
+    }, kFocusMoveMs)) << (now ? where(*now) : QStringLiteral("not showing")).toStdString() << " is not in the window " << where(*window).toStdString();
+    if (now) {
+        const int threshold = (box(*now).width() + box(*now).height()) / 3;
+        int ring = 0;
+        run->waitUntil([&] { return (ring = ringPixels(user.screen, box(*now))) >= threshold; }, 3000);
+        ringShot(user.screen, box(*now), QStringLiteral("widgets-steps-card"));
+        EXPECT_GE(ring, threshold) << "no ring around " << where(*now).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ProgramScreenReaderRingTest,
+    testing::Values(RingCase { "today", "today", "", "Counting started" },
+        RingCase { "history", "history", "", "Previous" },
+        RingCase { "settings", "today", "General", "Short numbers" }),
+    [](const testing::TestParamInfo<RingCase>& info) { return std::string(info.param.label); });
 
 // --- Texts read as texts
 
