@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -213,6 +214,19 @@ protected:
             std::fflush(stdout);
         }
         return round;
+    }
+
+    // Tab until the element `is` picks has the keys, as the tree reads the
+    // focus (announcements may lag a key); false when Tab never gets there.
+    bool tabTo(const Match& is)
+    {
+        std::optional<ReadElement> focus = reader->focused();
+        for (int i = 0; i < kMostTabs && !(focus && is(*focus)); ++i) {
+            const QString before = key(focus);
+            user.keyboard.press("Tab");
+            run->waitUntil([&] { return key(focus = reader->focused()) != before; }, kFocusMoveMs);
+        }
+        return focus && is(*focus);
     }
 
     // Settings opened from the sidebar, on pane `tab`.
@@ -690,14 +704,9 @@ TEST_F(ProgramScreenReaderStopsTest, ASwitchKeepsItsRingWhenUsed)
     });
     ASSERT_TRUE(window) << ScreenReaderView::describe(tree).toStdString();
     giveKeyboard(window);
-    // By Tab, as the tree reads the focus (announcements may lag a key).
-    std::optional<ReadElement> focus;
-    for (int i = 0; i < kMostTabs && !(focus && shortNumbers(*focus)); ++i) {
-        const QString before = key(focus = reader->focused());
-        user.keyboard.press("Tab");
-        run->waitUntil([&] { return key(focus = reader->focused()) != before; }, kFocusMoveMs);
-    }
-    ASSERT_TRUE(focus && shortNumbers(*focus)) << "could not put the focus on Short numbers";
+    ASSERT_TRUE(tabTo(shortNumbers)) << "could not put the focus on Short numbers";
+    std::optional<ReadElement> focus = reader->focused();
+    ASSERT_TRUE(focus);
     const std::optional<ReadElement> was = first(reader->tree(), shortNumbers);
     ASSERT_TRUE(was);
     const bool wasChecked = was->has(QStringLiteral("checked"));
@@ -760,6 +769,87 @@ INSTANTIATE_TEST_SUITE_P(Pages, ProgramScreenReaderRingTest,
         RingCase { "history", "history", "", "Previous" },
         RingCase { "settings", "today", "General", "Short numbers" }),
     [](const testing::TestParamInfo<RingCase>& info) { return std::string(info.param.label); });
+
+// --- What the bridge complains of
+
+class ProgramScreenReaderWalkTest : public ProgramScreenReaderStopsTest, public testing::WithParamInterface<const char*> { };
+
+// A reader walking every page's tree makes the program warn of nothing:
+// each element a list or table holds is one its parent can place.
+TEST_P(ProgramScreenReaderWalkTest, AWalkOfThePageWarnsOfNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    const QString tab = QString::fromLatin1(GetParam());
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=") + tab }));
+    const std::vector<ReadElement> tree = waitFor([](const ReadElement& e) { return e.role() == QStringLiteral("heading"); });
+    ASSERT_FALSE(tree.empty());
+    for (int i = 0; i < 2; ++i)
+        reader->tree();
+    const QStringList lines = run->log().split(QLatin1Char('\n'));
+    int warnings = 0;
+    for (const QString& line : lines)
+        if (line.contains(QStringLiteral("QAccessibleTable")) && ++warnings <= 5)
+            ADD_FAILURE() << tab.toStdString() << ": " << line.toStdString();
+    EXPECT_EQ(warnings, 0) << tab.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ProgramScreenReaderWalkTest,
+    testing::Values("today", "history", "heatmap", "keyboard", "scroll", "lifetime", "challenges"),
+    [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// --- Windows and what they are named
+
+// Choose Day… on the heat map's period menu, as a keyboard user opens it:
+// the keys on the pill, Down opens its menu, Down to the second entry
+// (Today, Choose Day…, Last 7 Days, Last 30 Days), Return; the tree once
+// the dialog is up.
+std::vector<ReadElement> openChooseDay(UserDesktop& user, const std::function<std::vector<ReadElement>(const Match&)>& waitFor)
+{
+    const auto table = [](const ReadElement& e) { return e.role() == QStringLiteral("table"); };
+    user.keyboard.press("Down");
+    for (const char* key : { "Down", "Down", "Return" }) {
+        QThread::msleep(300);
+        user.keyboard.press(key);
+    }
+    return waitFor(table);
+}
+
+// The Choose Day… dialog is a window named by what it is for, and its days
+// read as dates (not bare numbers); walking it warns of nothing.
+TEST_F(ProgramScreenReaderStopsTest, ChooseDayIsANamedWindowOfDates)
+{
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=heatmap") }));
+    const auto period = [](const ReadElement& e) { return e.name() == QStringLiteral("Period") && e.has(QStringLiteral("focusable")); };
+    giveKeyboard(largestWindow(waitFor(period)));
+    ASSERT_TRUE(tabTo(period)) << "Tab does not reach the Period picker";
+    const std::vector<ReadElement> tree = openChooseDay(user, [&](const Match& m) { return waitFor(m); });
+    std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+    const std::optional<ReadElement> table = first(tree, [](const ReadElement& e) { return e.role() == QStringLiteral("table"); });
+    ASSERT_TRUE(table) << ScreenReaderView::describe(tree).toStdString();
+    // The dialog: the window holding the table.
+    std::optional<ReadElement> window;
+    for (const ReadElement& e : tree)
+        if (e.depth() == 0 && isInside(*table, e))
+            window = e;
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->name().trimmed().isEmpty()) << "a nameless window: " << window->line().toStdString();
+    int cells = 0;
+    static const QRegularExpression bare(QStringLiteral("^\\d+$"));
+    for (const ReadElement& e : tree) {
+        if (e.role() != QStringLiteral("table cell") || !isInside(e, *table) || e.name().isEmpty())
+            continue;
+        ++cells;
+        EXPECT_FALSE(bare.match(e.name()).hasMatch()) << "a day read as a bare number: " << e.line().toStdString();
+    }
+    EXPECT_GT(cells, 27);
+    const QStringList lines = run->log().split(QLatin1Char('\n'));
+    int warnings = 0;
+    for (const QString& line : lines)
+        if (line.contains(QStringLiteral("QAccessibleTable")) && ++warnings <= 5)
+            ADD_FAILURE() << line.toStdString();
+    EXPECT_EQ(warnings, 0);
+}
 
 // --- Texts read as texts
 
