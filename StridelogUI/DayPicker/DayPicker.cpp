@@ -7,6 +7,7 @@
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/PageKit/StageRows.h"
 
 #include <QBoxLayout>
@@ -326,7 +327,17 @@ QDialog* DayPickerSheet::present(QWidget* parent, UIString title, DayRange range
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(new DayPickerSheet(title, std::move(range), std::move(calendar), std::move(choose)));
+    auto* sheet = new DayPickerSheet(title, std::move(range), std::move(calendar), std::move(choose));
+    layout->addWidget(sheet);
+    // The window is named by its heading, as a reader announces it when it
+    // opens (without the heading's trailing ellipsis, which belongs to the
+    // menu entry that opens it).
+    const QString heading = ViewEnvironment::of(parent).localizer(title);
+    QString name = heading;
+    for (const QString& ellipsis : { QStringLiteral("…"), QStringLiteral("...") })
+        if (name.endsWith(ellipsis))
+            name.chop(ellipsis.size());
+    dialog->setWindowTitle(name.trimmed().isEmpty() ? heading : name.trimmed());
     dialog->show();
     return dialog;
 }

@@ -350,7 +350,9 @@ TEST_P(ProgramScreenReaderSheetTest, GivesTheFocusBackToTheControlThatOpenedIt)
     };
     std::vector<ReadElement> tree;
     if (*c.pane) {
-        const Match entry = roleNamed(QStringLiteral("push button"), QString::fromUtf8(c.pane));
+        const Match entry = [&](const ReadElement& e) {
+            return (e.role() == QStringLiteral("push button") || e.role() == QStringLiteral("page tab")) && e.name() == QString::fromUtf8(c.pane);
+        };
         tree = waitForTree(*run, *reader, entry);
         ASSERT_TRUE(first(tree, entry)) << ScreenReaderView::describe(tree).toStdString();
         ASSERT_TRUE(press(*reader, *first(tree, entry)));
@@ -376,6 +378,11 @@ TEST_P(ProgramScreenReaderSheetTest, GivesTheFocusBackToTheControlThatOpenedIt)
         const std::optional<ReadElement> sheet = first(windows, sheetWindow);
         return sheet && sheet->has(QStringLiteral("active"));
     }, kPatienceMs)) << c.label << ": no sheet took the keyboard\n" << ScreenReaderView::describe(windows).toStdString();
+    // A window named by what it is for, which a reader says as it opens.
+    const std::optional<ReadElement> sheet = first(windows, sheetWindow);
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->name().trimmed().isEmpty()) << c.label << ": a nameless window: " << sheet->line().toStdString();
+    std::printf("[ sheet    ] %s: %s\n", c.label, sheet->line().toStdString().c_str());
     // The sheet holds the focus before it is closed.
     std::optional<ReadElement> focus;
     run->waitUntil([&] { return (focus = reader->focused()).has_value(); }, kFocusMoveMs);
