@@ -851,6 +851,43 @@ TEST_F(ProgramScreenReaderStopsTest, ChooseDayIsANamedWindowOfDates)
     EXPECT_EQ(warnings, 0);
 }
 
+// --- Buttons named by what they act on
+
+struct NamedCase {
+    const char* label;
+    // The settings pane opened first, or empty for Today.
+    const char* pane;
+    // The buttons as a reader names them.
+    std::vector<const char*> names;
+};
+
+class ProgramScreenReaderNamedTest : public ProgramScreenReaderStopsTest, public testing::WithParamInterface<NamedCase> { };
+
+// A button whose title is a bare verb ("Open", "Show…") is read with what
+// it acts on; none is read by the verb alone.
+TEST_P(ProgramScreenReaderNamedTest, ButtonsSayWhatTheyActOn)
+{
+    const NamedCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
+    if (*c.pane) {
+        ASSERT_NO_FATAL_FAILURE(openSettingsPane(QString::fromLatin1(c.pane)));
+    }
+    const QString wanted = QString::fromUtf8(c.names.front());
+    const std::vector<ReadElement> tree = waitFor(roleNamed(QStringLiteral("push button"), wanted));
+    std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+    for (const char* name : c.names)
+        EXPECT_TRUE(first(tree, roleNamed(QStringLiteral("push button"), QString::fromUtf8(name)))) << c.label << ": no button " << name;
+    for (const ReadElement& e : tree)
+        for (const char* bare : { "Open", "Show Again", "Show…", "Turn On…" })
+            EXPECT_NE(e.name(), QString::fromUtf8(bare)) << c.label << ": " << e.line().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, ProgramScreenReaderNamedTest,
+    testing::Values(NamedCase { "today", "", { "Turn On Keyboard Counting…" } },
+        NamedCase { "about", "About", { "Acknowledgments, Open", "Welcome screens, Show Again" } },
+        NamedCase { "updates", "Updates", { "What’s New, Show…" } }),
+    [](const testing::TestParamInfo<NamedCase>& info) { return std::string(info.param.label); });
+
 // --- Texts read as texts
 
 struct TextCase {

@@ -331,7 +331,7 @@ TEST_F(ProgramScreenReaderWindowsTest, TheTourShownAgainGivesTheKeyboardBackToTh
     tree = waitForTree(*run, *reader, about);
     ASSERT_TRUE(first(tree, about)) << ScreenReaderView::describe(tree).toStdString();
     ASSERT_TRUE(press(*reader, *first(tree, about)) || reader->act(*first(tree, about), QStringLiteral("Toggle")));
-    const Match again = roleNamed(QStringLiteral("push button"), QStringLiteral("Show Again"));
+    const Match again = roleNamed(QStringLiteral("push button"), QStringLiteral("Welcome screens, Show Again"));
     tree = waitForTree(*run, *reader, again);
     ASSERT_TRUE(first(tree, again)) << ScreenReaderView::describe(tree).toStdString();
     const std::optional<ReadElement> main = first(tree, isWindow(QStringLiteral("frame")));
