@@ -843,6 +843,18 @@ TEST_F(ProgramScreenReaderStopsTest, ChooseDayIsANamedWindowOfDates)
         EXPECT_FALSE(bare.match(e.name()).hasMatch()) << "a day read as a bare number: " << e.line().toStdString();
     }
     EXPECT_GT(cells, 27);
+    // An arrow key moves to another day: the one a reader hears is a date.
+    FocusWatch watch(run->processId());
+    ASSERT_TRUE(watch.isReady());
+    std::vector<ReadElement> heard;
+    for (int tries = 0; tries < 5 && heard.empty(); ++tries) {
+        user.keyboard.press(tries % 2 ? "Right" : "Left");
+        run->waitUntil([&] { return !(heard = watch.taken()).empty(); }, 2000);
+    }
+    ASSERT_FALSE(heard.empty()) << "an arrow key moved no day a reader hears";
+    std::printf("[ heard    ] %s\n", heard.back().line().toStdString().c_str());
+    EXPECT_EQ(heard.back().role(), QStringLiteral("table cell")) << heard.back().line().toStdString();
+    EXPECT_FALSE(bare.match(heard.back().name()).hasMatch()) << heard.back().line().toStdString();
     const QStringList lines = run->log().split(QLatin1Char('\n'));
     int warnings = 0;
     for (const QString& line : lines)
