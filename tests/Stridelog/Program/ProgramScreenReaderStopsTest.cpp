@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <tuple>
 #include <cstdio>
 
 namespace stridelog::test::screenreaderstops {
@@ -861,6 +862,64 @@ TEST_F(ProgramScreenReaderStopsTest, ChooseDayIsANamedWindowOfDates)
         if (line.contains(QStringLiteral("QAccessibleTable")) && ++warnings <= 5)
             ADD_FAILURE() << line.toStdString();
     EXPECT_EQ(warnings, 0);
+}
+
+// --- The sidebar as a reader hears it
+
+// With the keys on the sidebar's list, Ctrl+2 and Down each tell the page
+// they open, once, as the list's row: not the list again ("Sections. List
+// with 7 items.") nor the row twice.
+TEST_F(ProgramScreenReaderStopsTest, TheSidebarTellsThePageItOpensOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
+    const auto list = [](const ReadElement& e) { return e.role() == QStringLiteral("list") && e.name() == QStringLiteral("Sections"); };
+    const auto row = [](const QString& page) {
+        return [page](const ReadElement& e) { return e.role() == QStringLiteral("list item") && e.name().startsWith(page); };
+    };
+    std::vector<ReadElement> tree = waitFor(row(QStringLiteral("Today")));
+    giveKeyboard(largestWindow(tree));
+    ASSERT_TRUE(tabTo([&](const ReadElement& e) { return list(e) || row(QStringLiteral("Today"))(e); })) << "Tab does not reach the sidebar";
+    FocusWatch watch(run->processId());
+    ASSERT_TRUE(watch.isReady());
+    const auto hear = [&](const char* key, const QStringList& modifiers, const QString& page) {
+        std::vector<ReadElement> heard;
+        user.keyboard.press(key, modifiers);
+        run->waitUntil([&] {
+            for (const ReadElement& e : watch.taken())
+                heard.push_back(e);
+            return std::any_of(heard.begin(), heard.end(), row(page));
+        }, kFocusMoveMs);
+        // What else comes with it, once the page is built.
+        run->waitUntil([&] { return first(reader->tree(), [](const ReadElement& e) { return e.role() == QStringLiteral("heading"); }).has_value(); }, kPatienceMs);
+        run->waitUntil([&] {
+            const std::vector<ReadElement> more = watch.taken();
+            heard.insert(heard.end(), more.begin(), more.end());
+            return false;
+        }, 1500);
+        return heard;
+    };
+    // The program learns of the new listener a moment after it asks: a
+    // first move may go unheard; Down and Up until one is.
+    bool ready = false;
+    for (int tries = 0; tries < 5 && !ready; ++tries) {
+        user.keyboard.press("Down");
+        ready = run->waitUntil([&] { return !watch.taken().empty(); }, 2000);
+        user.keyboard.press("Up");
+        run->waitUntil([&] { return false; }, 500);
+        watch.taken();
+    }
+    ASSERT_TRUE(ready) << "no move of the list is heard";
+    for (const auto& [key, modifiers, page] : { std::tuple { "2", QStringList { QStringLiteral("Control_L") }, QStringLiteral("History") },
+             std::tuple { "Down", QStringList {}, QStringLiteral("Heat Map") }, std::tuple { "Up", QStringList {}, QStringLiteral("History") } }) {
+        const std::vector<ReadElement> heard = hear(key, modifiers, page);
+        QString said;
+        for (const ReadElement& e : heard)
+            said += QStringLiteral("\n  ") + e.line();
+        std::printf("[ heard    ] %s:%s\n", key, said.toStdString().c_str());
+        EXPECT_EQ(std::count_if(heard.begin(), heard.end(), row(page)), 1) << key << ": the page is not told once:" << said.toStdString();
+        EXPECT_FALSE(std::any_of(heard.begin(), heard.end(), list)) << key << ": the list is told again:" << said.toStdString();
+    }
 }
 
 // --- Buttons named by what they act on
