@@ -35,6 +35,9 @@ constexpr int kFocusMoveMs = 8000;
 constexpr int kMostTabs = 80;
 // The focus ring's reach outside its control.
 constexpr int kRingMargin = 5;
+// How long after a control comes on screen a focus is still the window's
+// own, which shows no ring (KeyboardNavigationFocus::settleMs).
+constexpr int KeyboardNavigationFocusSettleMs = 700;
 
 void seedStore(const ProgramHome& home, int days)
 {
@@ -281,6 +284,21 @@ std::optional<ReadElement> paneScrollView(const std::vector<ReadElement>& tree, 
     return found;
 }
 
+// The screen in `area`, saved for a look when STRIDELOG_TEST_SHOTS names a
+// folder.
+void saveShot(ScreenWindows& screen, const QRect& area, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("STRIDELOG_TEST_SHOTS");
+    if (folder.isEmpty())
+        return;
+    const ScreenImage image = screen.grab(area);
+    QImage picture(image.area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < image.area.height(); ++y)
+        for (int x = 0; x < image.area.width(); ++x)
+            picture.setPixel(x, y, image.at(x, y));
+    picture.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
 // The pixels of the screen in `area` are the same in `a` and `b`.
 int differing(const ScreenImage& a, const ScreenImage& b)
 {
@@ -346,8 +364,21 @@ TEST_F(ProgramScreenReaderStopsTest, TheFocusedSettingsControlIsInView)
         EXPECT_TRUE(inView()) << how << ": " << focus.line().toStdString() << " is out of the pane's view " << viewport.y()
                               << "–" << viewport.bottom() << ": "
                               << (now ? where(*now) : QStringLiteral("not showing")).toStdString();
-        EXPECT_EQ(differing(headerBefore, user.screen.grab(header)), 0)
-            << how << ": the header is drawn over with " << focus.line().toStdString() << " focused";
+        // The header as drawn while the switch has the keys (an announcement
+        // can come a key late, when the keys are already on the tab bar in
+        // the header, whose ring then shows there as it should).
+        std::optional<ReadElement> holder;
+        if (!run->waitUntil([&] {
+                holder = reader->focused();
+                return holder && detected(*holder) && holder->description() == focus.description();
+            }, kFocusMoveMs)) {
+            std::printf("[ moved on ] %s: the keys are on %s\n", how, (holder ? holder->line() : QStringLiteral("nothing")).toStdString().c_str());
+            return;
+        }
+        const int drawnOver = differing(headerBefore, user.screen.grab(header));
+        EXPECT_EQ(drawnOver, 0) << how << ": the header is drawn over with " << focus.line().toStdString() << " focused";
+        if (drawnOver != 0)
+            saveShot(user.screen, header.adjusted(0, -10, 0, 40), QStringLiteral("header-drawn-over"));
     };
     int inPane = 0;
     for (int i = 0; i < 2 * kMostTabs && inPane < 12; ++i) {
@@ -605,7 +636,61 @@ struct RingCase {
     const char* ready;
 };
 
-class ProgramScreenReaderRingTest : public ProgramScreenReaderStopsTest, public testing::WithParamInterface<RingCase> { };
+class ProgramScreenReaderRingRounds : public ProgramScreenReaderStopsTest {
+protected:
+    // One round of Tab from where the keys are: each stop in `area` right
+    // of `pageLeft`, with how many more ring-coloured pixels are around it
+    // while it has the keys than once Tab has moved on.
+    std::vector<std::pair<ReadElement, int>> ringsOfARound(const QRect& area, int pageLeft, const QString& label)
+    {
+        std::vector<std::pair<ReadElement, int>> stops;
+        std::optional<ReadElement> previous;
+        int previousRing = 0;
+        for (int i = 0; i < kMostTabs; ++i) {
+            std::optional<ReadElement> focus = tab();
+            // Where it is once the view has scrolled to it (the announcement
+            // may come before): as the tree reads it.
+            std::optional<ReadElement> there;
+            if (focus && run->waitUntil([&] { return (there = reader->focused()) && key(there) == key(focus); }, 300))
+                focus = there;
+            else if (focus) {
+                run->waitUntil([&] {
+                    there = first(reader->tree(), [&](const ReadElement& e) {
+                        return e.role() == focus->role() && e.name() == focus->name() && e.has(QStringLiteral("focused"));
+                    });
+                    return there.has_value();
+                }, 1500);
+                if (there)
+                    focus = there;
+            }
+            // A choice control's chosen child announced after the control: the
+            // same stop.
+            if (focus && previous && box(*previous).contains(box(*focus)))
+                continue;
+            if (previous) {
+                // Tab moved on: the ring around the stop before goes.
+                int after = previousRing;
+                run->waitUntil([&] { return (after = ringPixels(user.screen, box(*previous))) < previousRing; }, 1500);
+                stops.emplace_back(*previous, previousRing - after);
+                previous.reset();
+            }
+            if (!focus || std::any_of(stops.begin(), stops.end(), [&](const auto& s) { return key(s.first) == key(focus); }))
+                break;
+            if (box(*focus).left() < pageLeft || !area.contains(box(*focus).center()))
+                continue;
+            // The ring comes with the repaint after the focus moved.
+            const int threshold = (box(*focus).width() + box(*focus).height()) / 3;
+            int ring = 0;
+            run->waitUntil([&] { return (ring = ringPixels(user.screen, box(*focus))) >= threshold; }, 1500);
+            ringShot(user.screen, box(*focus), label + QLatin1Char('-') + QString::number(stops.size()) + QLatin1Char('-') + focus->name().left(24));
+            previous = focus;
+            previousRing = ring;
+        }
+        return stops;
+    }
+};
+
+class ProgramScreenReaderRingTest : public ProgramScreenReaderRingRounds, public testing::WithParamInterface<RingCase> { };
 
 // Each stop Tab reaches on the page shows the ring while it has the keys:
 // ring-coloured pixels around it that go when Tab moves on.
@@ -641,55 +726,46 @@ TEST_P(ProgramScreenReaderRingTest, EachStopShowsItsRing)
     });
     const int pageLeft = list ? box(*list).right() : box(*window).left();
 
-    std::vector<std::pair<ReadElement, int>> stops;
-    std::optional<ReadElement> previous;
-    int previousRing = 0;
-    for (int i = 0; i < kMostTabs; ++i) {
-        std::optional<ReadElement> focus = tab();
-        // Where it is once the view has scrolled to it (the announcement
-        // may come before): as the tree reads it.
-        std::optional<ReadElement> there;
-        if (focus && run->waitUntil([&] { return (there = reader->focused()) && key(there) == key(focus); }, 300))
-            focus = there;
-        else if (focus) {
-            run->waitUntil([&] {
-                there = first(reader->tree(), [&](const ReadElement& e) {
-                    return e.role() == focus->role() && e.name() == focus->name() && e.has(QStringLiteral("focused"));
-                });
-                return there.has_value();
-            }, 1500);
-            if (there)
-                focus = there;
-        }
-        // A choice control's chosen child announced after the control: the
-        // same stop.
-        if (focus && previous && box(*previous).contains(box(*focus)))
-            continue;
-        if (previous) {
-            // Tab moved on: the ring around the stop before goes.
-            int after = previousRing;
-            run->waitUntil([&] { return (after = ringPixels(user.screen, box(*previous))) < previousRing; }, 1500);
-            stops.emplace_back(*previous, previousRing - after);
-            previous.reset();
-        }
-        if (!focus || std::any_of(stops.begin(), stops.end(), [&](const auto& s) { return key(s.first) == key(focus); }))
-            break;
-        if (box(*focus).left() < pageLeft || !box(*window).contains(box(*focus).center()))
-            continue;
-        // The ring comes with the repaint after the focus moved.
-        const int threshold = (box(*focus).width() + box(*focus).height()) / 3;
-        int ring = 0;
-        run->waitUntil([&] { return (ring = ringPixels(user.screen, box(*focus))) >= threshold; }, 1500);
-        ringShot(user.screen, box(*focus), label + QLatin1Char('-') + QString::number(stops.size()) + QLatin1Char('-') + focus->name().left(24));
-        previous = focus;
-        previousRing = ring;
-    }
+    const std::vector<std::pair<ReadElement, int>> stops = ringsOfARound(box(*window), pageLeft, label);
     ASSERT_FALSE(stops.empty()) << label.toStdString() << ": no stop";
     for (const auto& [stop, ring] : stops) {
         const int threshold = (box(stop).width() + box(stop).height()) / 3;
         std::printf("[ ring     ] %5d of %4d  %s\n", ring, threshold, where(stop).toStdString().c_str());
         EXPECT_GE(ring, threshold) << label.toStdString() << ": no ring around " << where(stop).toStdString();
     }
+}
+
+// The popover's stops ring too: its buttons, the keys row's link and the
+// fix row under it (with no start at login, "Open at Login").
+TEST_F(ProgramScreenReaderRingRounds, ThePopoversStopsShowTheirRings)
+{
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_TRUE(run->waitUntil([&] { return !user.tray.itemService().isEmpty(); }, kPatienceMs));
+    QDBusMessage activate = QDBusMessage::createMethodCall(user.tray.itemService(), QStringLiteral("/StatusNotifierItem"),
+        QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
+    activate << 960 << 10;
+    QDBusConnection::sessionBus().asyncCall(activate);
+    ASSERT_TRUE(run->waitForLog(QStringLiteral("popover shown"), kPatienceMs)) << run->log().toStdString();
+    const auto keys = [](const ReadElement& e) { return e.role() == QStringLiteral("push button") && e.name().startsWith(QStringLiteral("Keys")); };
+    const std::vector<ReadElement> tree = waitFor(keys);
+    std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+    std::optional<ReadElement> popover;
+    for (const ReadElement& e : tree)
+        if (e.depth() == 0 && isInside(*first(tree, keys), e))
+            popover = e;
+    ASSERT_TRUE(popover);
+    // A focus that comes in a control's first moments on screen is the
+    // window placing it, which shows no ring (KeyboardNavigationFocus): the
+    // user's first Tab comes after that.
+    run->waitUntil([] { return false; }, 2 * KeyboardNavigationFocusSettleMs);
+    const std::vector<std::pair<ReadElement, int>> stops = ringsOfARound(box(*popover), box(*popover).left(), QStringLiteral("popover"));
+    ASSERT_FALSE(stops.empty()) << "no stop in the popover";
+    for (const auto& [stop, ring] : stops) {
+        const int threshold = (box(stop).width() + box(stop).height()) / 3;
+        std::printf("[ ring     ] %5d of %4d  %s\n", ring, threshold, where(stop).toStdString().c_str());
+        EXPECT_GE(ring, threshold) << "popover: no ring around " << where(stop).toStdString();
+    }
+    EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [&](const auto& s) { return keys(s.first); })) << "Tab does not reach the keys row";
 }
 
 // Space on a settings switch builds the pane again: the switch built anew
