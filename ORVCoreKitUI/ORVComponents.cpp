@@ -4,6 +4,7 @@
 #include "ORVCoreKitUI/ORVFonts.h"
 #include "ORVCoreKitUI/ORVSymbolSet.h"
 
+#include <QAbstractButton>
 #include <QPushButton>
 
 #include <QAccessible>
@@ -12,6 +13,7 @@
 #include <QEasingCurve>
 #include <QEnterEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -440,9 +442,79 @@ ORVCardRow::ORVCardRow(QString symbol, ORVColor tint, QString title, QString det
                 QAccessibleStateChangeEvent event(this, changed);
                 QAccessible::updateAccessibility(&event);
             });
+            if (button->focusPolicy() & Qt::TabFocus) {
+                trailingPolicy_ = button->focusPolicy();
+                button->setFocusProxy(this);
+                button->installEventFilter(this);
+                followTrailingFocus();
+            }
         }
     }
     nameTrailingControl();
+}
+
+namespace {
+QAbstractButton* pressedByRow(QWidget* trailing, const QKeyEvent* event)
+{
+    auto* button = qobject_cast<QAbstractButton*>(trailing);
+    const bool space = event->key() == Qt::Key_Space && !(event->modifiers() & ~Qt::KeypadModifier);
+    return button && button->focusProxy() && space && button->isEnabled() && !button->isHidden() ? button : nullptr;
+}
+} // namespace
+
+void ORVCardRow::followTrailingFocus()
+{
+    setFocusPolicy(trailing_ && trailing_->isEnabled() && !trailing_->isHidden() ? trailingPolicy_ : Qt::NoFocus);
+}
+
+bool ORVCardRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == trailing_ && trailingPolicy_ != Qt::NoFocus) {
+        switch (event->type()) {
+        case QEvent::EnabledChange:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            followTrailingFocus();
+            break;
+        default:
+            break;
+        }
+    }
+    return ORVKitView::eventFilter(watched, event);
+}
+
+void ORVCardRow::keyPressEvent(QKeyEvent* event)
+{
+    if (pressedByRow(trailing_, event)) {
+        event->accept();
+        return;
+    }
+    ORVKitView::keyPressEvent(event);
+}
+
+void ORVCardRow::keyReleaseEvent(QKeyEvent* event)
+{
+    if (QAbstractButton* button = pressedByRow(trailing_, event)) {
+        if (!event->isAutoRepeat())
+            button->click();
+        event->accept();
+        return;
+    }
+    ORVKitView::keyReleaseEvent(event);
+}
+
+void ORVCardRow::focusInEvent(QFocusEvent* event)
+{
+    ORVKitView::focusInEvent(event);
+    if (trailing_)
+        trailing_->update();
+}
+
+void ORVCardRow::focusOutEvent(QFocusEvent* event)
+{
+    ORVKitView::focusOutEvent(event);
+    if (trailing_)
+        trailing_->update();
 }
 
 QString ORVCardRow::accessibleSummary() const

@@ -71,7 +71,10 @@ private:
 // Assistive technologies meet the row as one element named by its title,
 // detail and what the trailing widget says; a trailing control (a switch)
 // lends the row its role, state and actions, and keeps the title as its own
-// name for when the keyboard focus lands on it.
+// name. The keyboard focus of a trailing button is the row's (the button's
+// focus proxy), so that a reader hears the element it knows, not a child
+// the row does not list; Space on the row presses the button, which still
+// draws itself focused.
 class ORVCardRow : public ORVKitView {
 public:
     ORVCardRow(QString symbol, ORVColor tint, QString title, QString detail, QWidget* trailing = nullptr,
@@ -87,8 +90,16 @@ public:
 
 protected:
     void environmentChanged() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Takes the keys for the trailing button while that can take them.
+    void followTrailingFocus();
+    Qt::FocusPolicy trailingPolicy_ = Qt::NoFocus;
     QString title_;
     QString detail_;
     ORVIconTile* tile_;

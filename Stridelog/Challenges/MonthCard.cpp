@@ -824,6 +824,8 @@ void MonthCard::editGoal()
         dialog);
     dialog->layout()->addWidget(sheet);
     ViewEnvironment::tell(sheet);
+    // Named by its heading: what a reader says as the window opens.
+    dialog->setWindowTitle(ViewEnvironment::of(this).localizer(S::goalTitle));
     goalSheet_ = dialog;
     dialog->show();
 }

@@ -274,6 +274,9 @@ void MonthDoneSheetPresenter::follow()
         dialog);
     dialog->layout()->addWidget(sheet);
     ViewEnvironment::tell(sheet);
+    // Named by its heading: what a reader says as the window opens.
+    if (const auto* heading = sheet->findChild<BlockText*>(QStringLiteral("monthDoneTitle")))
+        dialog->setWindowTitle(heading->text());
     // Its Return and Escape belong to the sheet: the keyboard goes to it when
     // the dialog comes up or is clicked, wherever the focus was before.
     sheet->setFocusPolicy(Qt::StrongFocus);

@@ -1,6 +1,7 @@
 #include "Stridelog/Keyboard/KeysTileView.h"
 
 #include "StridelogFeatures/Texts/NumberText.h"
+#include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/Router.h"
@@ -9,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace stridelog {
@@ -24,6 +26,15 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
+        // Reached by Tab, it shows where the keys are. The tile around it is
+        // no wider than the row, so the ring runs just inside the row's edge,
+        // where nothing cuts it off.
+        KeyboardNavigationFocus::attach(this, [](const QRectF& grown) {
+            const double in = KeyboardNavigationFocus::ringOutset + KeyboardNavigationFocus::ringWidth;
+            QPainterPath path;
+            path.addRoundedRect(grown.adjusted(in, in, -in, -in), 6, 6);
+            return path;
+        });
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);

@@ -106,6 +106,8 @@ void TodayKeysBox::build(QVBoxLayout* layout)
             if (router)
                 router->route(Route::openSettings(SettingsPane::keyboard));
         });
+        // Read as what it turns on: "Turn On…" alone says nothing of it.
+        button->setSpokenLabel(t(K::offButton));
         // At its own size, not the tile's width.
         footer = new QWidget;
         auto* row = new QHBoxLayout(footer);

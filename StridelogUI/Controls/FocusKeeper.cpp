@@ -1,6 +1,7 @@
 #include "StridelogUI/Controls/FocusKeeper.h"
 
 #include "StridelogUI/Controls/KeyboardFocus.h"
+#include "StridelogUI/Render/RenderMode.h"
 
 #include <QAccessible>
 #include <QWidget>
@@ -70,7 +71,11 @@ QWidget* windowFocus(const QWidget* root)
 void give(QWidget* widget, bool ringed)
 {
     widget->setFocus(Qt::OtherFocusReason);
-    if (KeyboardNavigationFocus* ring = KeyboardNavigationFocus::of(widget); ring && ringed)
+    if (!ringed)
+        return;
+    if (KeyboardNavigationFocus* ring = KeyboardNavigationFocus::of(widget))
+        ring->carryRing();
+    if (DrawnFocusContainer* ring = DrawnFocusContainer::of(widget))
         ring->carryRing();
 }
 
@@ -83,7 +88,8 @@ FocusKeeper::FocusKeeper(const QWidget* root)
     if (!root || !focus)
         return;
     const KeyboardNavigationFocus* ring = KeyboardNavigationFocus::of(focus);
-    ringed_ = ring && ring->showsRing();
+    const DrawnFocusContainer* drawn = DrawnFocusContainer::of(focus);
+    ringed_ = (ring && ring->showsRing()) || (drawn && drawn->isFocused() && drawn->isKeyboardNavigated());
     if (focus == root) {
         onRoot_ = true;
         focused_ = focus;

@@ -439,14 +439,21 @@ void StageTabBarBase::placeCueLayer()
             cueLayer_->hide();
         return;
     }
+    // The ring lies outside the bar: drawn from the nearest ancestor with
+    // room for all of it (a parent as tall as the bar would cut off its top
+    // and bottom), the window at the latest.
+    const QRect grown = rect().adjusted(-cueMargin, -cueMargin, cueMargin, cueMargin);
+    QWidget* host = parent;
+    while (!host->isWindow() && !host->rect().contains(grown.translated(mapTo(host, QPoint(0, 0)))))
+        host = host->parentWidget();
     // Moved, never deleted, here: this runs inside the toolkit's walks over
     // the parent's children (showing them, for one).
     if (!cueLayer_)
-        cueLayer_ = new CueLayer(this, parent);
-    else if (cueLayer_->parentWidget() != parent)
-        cueLayer_->setParent(parent);
-    cueLayer_->setGeometry(geometry().adjusted(-cueMargin, -cueMargin, cueMargin, cueMargin));
-    cueLayer_->setVisible(!isHidden());
+        cueLayer_ = new CueLayer(this, host);
+    else if (cueLayer_->parentWidget() != host)
+        cueLayer_->setParent(host);
+    cueLayer_->setGeometry(grown.translated(mapTo(host, QPoint(0, 0))));
+    cueLayer_->setVisible(isVisibleTo(host));
     cueLayer_->raise();
     cueLayer_->update();
 }
@@ -543,6 +550,18 @@ void StageTabBarBase::keyPressEvent(QKeyEvent* event)
     if (outcome.target)
         report(*outcome.target);
     event->accept();
+}
+
+void StageTabBarBase::keyReleaseEvent(QKeyEvent* event)
+{
+    // The key that brought the focus here (Tab, Backtab) is let go here:
+    // the keyboard is in use, so the cue shows now, not only from the next
+    // key. A click gives the focus with no key and no cue.
+    if (!keyboardInUse_ && hasFocus() && !event->isAutoRepeat()) {
+        keyboardInUse_ = true;
+        updateCue();
+    }
+    EnvironmentWidget::keyReleaseEvent(event);
 }
 
 void StageTabBarBase::focusOutEvent(QFocusEvent* event)

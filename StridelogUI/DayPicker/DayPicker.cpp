@@ -7,15 +7,22 @@
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/PageKit/StageRows.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QCalendarWidget>
 #include <QDate>
 #include <QDialog>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QItemSelectionModel>
+#include <QLocale>
 #include <QPainter>
 #include <QShortcut>
+#include <QTableView>
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +54,292 @@ std::optional<Instant> instantOf(QDate date, const Calendar& calendar)
     return key ? startOf(*key, calendar) : std::nullopt;
 }
 
+// --- The calendar as a reader reads it
+//
+// The toolkit's calendar reads its days as the bare numbers it shows, row
+// by row ("28", "29", "1"), which say neither month nor year: its grid is
+// read here as a table of dates instead. Each day cell is named by its
+// whole date in the calendar's language ("Wednesday, December 30, 2026"),
+// the header cells by their whole weekday names, and the table by the month
+// it shows. The cells are numbered as the toolkit's own table reports its
+// focus and selection by (a row and a column for its hidden header views
+// first, then the grid's header row of weekdays and its weeks), so its
+// events land on them; the places of the hidden header views hold nothing
+// a reader shows.
+
+class CalendarDaysAccessible;
+
+class CalendarDayCell final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+public:
+    CalendarDayCell(CalendarDaysAccessible* table, int row, int column)
+        : table_(table)
+        , row_(row)
+        , column_(column)
+    {
+    }
+
+    bool isValid() const override;
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override;
+    void setText(QAccessible::Text, const QString&) override { }
+    QRect rect() const override;
+    QAccessible::Role role() const override { return row_ == 0 ? QAccessible::ColumnHeader : QAccessible::Cell; }
+    // The place of one of the hidden header views.
+    bool isFiller() const { return row_ < 0 || column_ < 0; }
+    QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
+    }
+
+    bool isSelected() const override;
+    QList<QAccessibleInterface*> columnHeaderCells() const override;
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return column_; }
+    int rowIndex() const override { return row_; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override;
+
+private:
+    CalendarDaysAccessible* table_;
+    int row_;
+    int column_;
+};
+
+class CalendarDaysAccessible final : public QAccessibleWidget, public QAccessibleTableInterface {
+public:
+    explicit CalendarDaysAccessible(QTableView* view)
+        : QAccessibleWidget(view, QAccessible::Table)
+    {
+    }
+    ~CalendarDaysAccessible() override
+    {
+        for (const QAccessible::Id id : cells_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QTableView* view() const { return static_cast<QTableView*>(widget()); }
+    QCalendarWidget* calendar() const { return qobject_cast<QCalendarWidget*>(view()->parentWidget()); }
+    int rows() const { return view()->model() ? view()->model()->rowCount() : 0; }
+    int columns() const { return view()->model() ? view()->model()->columnCount() : 0; }
+
+    // The date of a day cell: the number it shows, in the month shown or,
+    // in the first and the last rows, the month before or after it.
+    QDate dateAt(int row, int column) const
+    {
+        QCalendarWidget* shown = calendar();
+        if (!shown || row <= 0 || !view()->model())
+            return {};
+        const int day = view()->model()->index(row, column).data(Qt::DisplayRole).toInt();
+        if (day <= 0)
+            return {};
+        QDate month(shown->yearShown(), shown->monthShown(), 1);
+        if (row <= 2 && day > 20)
+            month = month.addMonths(-1);
+        else if (row >= 4 && day < 15)
+            month = month.addMonths(1);
+        return QDate(month.year(), month.month(), day);
+    }
+    QLocale locale() const { return calendar() ? calendar()->locale() : QLocale(); }
+
+    QString text(QAccessible::Text t) const override
+    {
+        // Named by the month it shows.
+        if (t == QAccessible::Name && calendar())
+            return locale().standaloneMonthName(calendar()->monthShown()) + QLatin1Char(' ')
+                + QString::number(calendar()->yearShown());
+        return QAccessibleWidget::text(t);
+    }
+    // One more row and column than the grid: the header views' places.
+    int childCount() const override { return rows() > 0 ? (rows() + 1) * (columns() + 1) : 0; }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        return cell(index / (columns() + 1) - 1, index % (columns() + 1) - 1);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (const auto* c = dynamic_cast<const CalendarDayCell*>(child); c && c->table() == this)
+            return (c->rowIndex() + 1) * (columns() + 1) + c->columnIndex() + 1;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QPoint at = view()->viewport()->mapFromGlobal(QPoint(x, y));
+        const QModelIndex index = view()->indexAt(at);
+        return index.isValid() ? cellAt(index.row(), index.column()) : nullptr;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        const QModelIndex current = view()->currentIndex();
+        return view()->hasFocus() && current.isValid() ? cellAt(current.row(), current.column()) : nullptr;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TableInterface)
+            return static_cast<QAccessibleTableInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QAccessibleInterface* cellAt(int row, int column) const override
+    {
+        if (row < 0 || column < 0)
+            return nullptr;
+        return cell(row, column);
+    }
+    // A cell of the grid, or the place of a header view (-1).
+    QAccessibleInterface* cell(int row, int column) const
+    {
+        if (row < -1 || column < -1 || row >= rows() || column >= columns())
+            return nullptr;
+        const int key = (row + 1) * (columns() + 1) + column + 1;
+        if (const auto found = cells_.constFind(key); found != cells_.constEnd())
+            return QAccessible::accessibleInterface(*found);
+        auto* cell = new CalendarDayCell(const_cast<CalendarDaysAccessible*>(this), row, column);
+        cells_.insert(key, QAccessible::registerAccessibleInterface(cell));
+        return cell;
+    }
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QString columnDescription(int column) const override
+    {
+        const QDate date = dateAt(1, column);
+        return date.isValid() ? locale().dayName(date.dayOfWeek(), QLocale::LongFormat) : QString();
+    }
+    QString rowDescription(int) const override { return {}; }
+    int columnCount() const override { return columns(); }
+    int rowCount() const override { return rows(); }
+    int selectedCellCount() const override { return selectedCells().size(); }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    QList<QAccessibleInterface*> selectedCells() const override
+    {
+        QList<QAccessibleInterface*> found;
+        if (QItemSelectionModel* selection = view()->selectionModel())
+            for (const QModelIndex& index : selection->selectedIndexes())
+                if (QAccessibleInterface* cell = cellAt(index.row(), index.column()))
+                    found.append(cell);
+        return found;
+    }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override { }
+
+private:
+    mutable QHash<int, QAccessible::Id> cells_;
+};
+
+bool CalendarDayCell::isValid() const
+{
+    return table_ && table_->isValid();
+}
+
+QWindow* CalendarDayCell::window() const
+{
+    return table_->window();
+}
+
+QAccessibleInterface* CalendarDayCell::parent() const
+{
+    return table_;
+}
+
+QAccessibleInterface* CalendarDayCell::table() const
+{
+    return table_;
+}
+
+QString CalendarDayCell::text(QAccessible::Text t) const
+{
+    if (t != QAccessible::Name || isFiller())
+        return {};
+    if (row_ == 0)
+        return table_->columnDescription(column_);
+    const QDate date = table_->dateAt(row_, column_);
+    return date.isValid() ? table_->locale().toString(date, QLocale::LongFormat) : QString();
+}
+
+QRect CalendarDayCell::rect() const
+{
+    if (isFiller())
+        return {};
+    QTableView* view = table_->view();
+    const QRect r = view->visualRect(view->model()->index(row_, column_));
+    return QRect(view->viewport()->mapToGlobal(r.topLeft()), r.size());
+}
+
+bool CalendarDayCell::isSelected() const
+{
+    if (isFiller())
+        return false;
+    QItemSelectionModel* selection = table_->view()->selectionModel();
+    return selection && selection->isSelected(table_->view()->model()->index(row_, column_));
+}
+
+QAccessible::State CalendarDayCell::state() const
+{
+    QAccessible::State s;
+    if (isFiller()) {
+        s.invisible = true;
+        return s;
+    }
+    QTableView* view = table_->view();
+    const QModelIndex index = view->model()->index(row_, column_);
+    if (row_ > 0) {
+        const QDate date = table_->dateAt(row_, column_);
+        QCalendarWidget* shown = table_->calendar();
+        const bool inRange = shown && date.isValid() && date >= shown->minimumDate() && date <= shown->maximumDate();
+        s.selectable = inRange;
+        s.focusable = inRange;
+        s.disabled = !inRange;
+        s.selected = isSelected();
+        s.focused = view->hasFocus() && view->currentIndex() == index;
+    }
+    s.invisible = !view->isVisible() || !view->viewport()->rect().intersects(view->visualRect(index));
+    return s;
+}
+
+QList<QAccessibleInterface*> CalendarDayCell::columnHeaderCells() const
+{
+    QAccessibleInterface* header = row_ > 0 ? table_->cellAt(0, column_) : nullptr;
+    return header ? QList<QAccessibleInterface*> { header } : QList<QAccessibleInterface*> {};
+}
+
+QAccessibleInterface* calendarAccessibleFactory(const QString&, QObject* object)
+{
+    if (!object || object->objectName() != QLatin1String("qt_calendar_calendarview"))
+        return nullptr;
+    auto* view = qobject_cast<QTableView*>(object);
+    if (!view || !qobject_cast<QCalendarWidget*>(view->parentWidget()))
+        return nullptr;
+    return new CalendarDaysAccessible(view);
+}
+
+// Calendars made from now on read their days as dates (see above), from
+// the moment they are made. Main thread.
+void readCalendarsAsDates()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(calendarAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 // Weekdays as the calendar numbers them (1 Sunday … 7 Saturday) to the
 // toolkit's (Monday 1 … Sunday 7).
 Qt::DayOfWeek qtWeekday(int weekday)
@@ -73,6 +366,7 @@ protected:
         const Instant shown = sheet_->shownDate();
         if (!live)
             return new MonthStandIn(DayKey(shown, calendar_), calendar_, environment().locale);
+        readCalendarsAsDates();
         auto* calendar = new QCalendarWidget;
         // One fixed look whatever the desktop's style (the calendar is built
         // of several widgets).
@@ -326,7 +620,17 @@ QDialog* DayPickerSheet::present(QWidget* parent, UIString title, DayRange range
     auto* layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(new DayPickerSheet(title, std::move(range), std::move(calendar), std::move(choose)));
+    auto* sheet = new DayPickerSheet(title, std::move(range), std::move(calendar), std::move(choose));
+    layout->addWidget(sheet);
+    // The window is named by its heading, as a reader announces it when it
+    // opens (without the heading's trailing ellipsis, which belongs to the
+    // menu entry that opens it).
+    const QString heading = ViewEnvironment::of(parent).localizer(title);
+    QString name = heading;
+    for (const QString& ellipsis : { QStringLiteral("…"), QStringLiteral("...") })
+        if (name.endsWith(ellipsis))
+            name.chop(ellipsis.size());
+    dialog->setWindowTitle(name.trimmed().isEmpty() ? heading : name.trimmed());
     dialog->show();
     return dialog;
 }

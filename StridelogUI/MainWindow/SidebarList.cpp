@@ -331,6 +331,14 @@ public:
     }
 
     bool isSelected() const { return selected_; }
+    void setSelected(bool selected)
+    {
+        if (selected == selected_)
+            return;
+        selected_ = selected;
+        Accessibility::setSelected(this, selected_);
+        update();
+    }
     QSize sizeHint() const override { return QSize(160, int(height)); }
 
 protected:
@@ -600,8 +608,31 @@ void SidebarList::takeFocus()
 
 void SidebarList::refreshSelection()
 {
-    // The pinned entries show their selection as a fill: built again.
-    rebuild();
+    // In place: a list built anew would take the keys from the old one, and
+    // a reader would hear the list again, and the page the keys chose
+    // twice, or only the list. The list's current row moves to the page
+    // (what a reader hears), the pinned entries take their fill.
+    if (!list_ || pinned_.empty()) {
+        rebuild();
+        return;
+    }
+    const std::optional<Destination::Page> page = state_.page();
+    for (QAbstractButton* button : pinned_) {
+        auto* entry = dynamic_cast<SidebarPinnedButton*>(button);
+        if (!entry)
+            continue;
+        const QString name = entry->objectName();
+        const bool selected = (name == QLatin1String("sidebarWidgets") && page == Destination::Page::widgets)
+            || (name == QLatin1String("sidebarFeedback") && page == Destination::Page::feedback)
+            || (name == QLatin1String("sidebarSettings") && page == Destination::Page::settings);
+        entry->setSelected(selected);
+    }
+    list_->refresh();
+    if (QListWidget* live = list_->listWidget())
+        live->viewport()->update();
+    for (int i = 0; i < list_->rowCount(); ++i)
+        if (QWidget* row = list_->rowView(i))
+            row->update();
 }
 
 } // namespace stridelog

@@ -320,8 +320,16 @@ void StageStepper::stepBy(int direction)
     refresh();
 }
 
+void StageStepper::setValueText(ValueText text)
+{
+    valueText_ = std::move(text);
+    refresh();
+}
+
 QString StageStepper::spokenValue() const
 {
+    if (valueText_)
+        return valueText_(value_.get(), environment().locale);
     // The number as the user's language writes it ("27,5" in German), to
     // the step's places: steps of 0.1 from 19.1 reach 19.200000000000003,
     // which the row shows, and a reader says, as 19.2.

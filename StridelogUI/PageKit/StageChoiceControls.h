@@ -14,6 +14,7 @@
 // the small size in both faces. Controlled: a control shows what its
 // binding holds and writes the user's choice through it; after a write it
 // shows whatever the owner then holds (an owner may refuse a value).
+#include "Platform/Locale.h"
 #include "StridelogUI/Controls/SegmentedControl.h"
 #include "StridelogUI/Controls/TwoFaced.h"
 #include "StridelogUI/Foundation/Binding.h"
@@ -206,6 +207,11 @@ public:
     void refresh();
     // The value assistive technologies read, in the locale's figures.
     QString spokenValue() const;
+    // Writes the value as a reader says it, where a field beside the
+    // stepper shows it in a form of its own ("27.0"); without, the value to
+    // the step's places in its shortest form.
+    using ValueText = std::function<QString(double value, const Locale& locale)>;
+    void setValueText(ValueText text);
 
 protected:
     QWidget* makeFace(bool live) override;
@@ -219,6 +225,7 @@ private:
     Binding<double> value_;
     Range range_;
     double step_;
+    ValueText valueText_;
 };
 
 } // namespace stridelog

@@ -303,10 +303,12 @@ PopoverFixRow::PopoverFixRow(QString text, Glyph glyph, std::optional<QString> l
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         // Reached by Tab, it shows where the focus is, as the footer's
-        // buttons do.
-        KeyboardNavigationFocus::attach(this, [](const QRectF& rect) {
+        // buttons do: just inside the row's edge, since the popover's column
+        // is no wider than the row and would cut off a ring outside it.
+        KeyboardNavigationFocus::attach(this, [](const QRectF& grown) {
+            const double in = KeyboardNavigationFocus::ringOutset + KeyboardNavigationFocus::ringWidth;
             QPainterPath path;
-            path.addRoundedRect(rect, 6, 6);
+            path.addRoundedRect(grown.adjusted(in, in, -in, -in), 6, 6);
             return path;
         });
     } else {

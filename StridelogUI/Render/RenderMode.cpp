@@ -122,6 +122,14 @@ bool DrawnFocusContainer::showsRing() const
     return FocusRing::isVisible(navigated, ViewEnvironment::of(control_).showsFocusRing || ringsForcedAround(control_));
 }
 
+void DrawnFocusContainer::carryRing()
+{
+    if (!isFocused())
+        return;
+    keyboardNavigated_ = true;
+    refresh();
+}
+
 QWidget* DrawnFocusContainer::overlay() const
 {
     return overlay_;

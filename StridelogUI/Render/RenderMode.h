@@ -77,6 +77,9 @@ public:
     bool isFocused() const;
     // The focus came by keyboard navigation (or a key was pressed since).
     bool isKeyboardNavigated() const { return keyboardNavigated_; }
+    // Rings the control now: it took over the focus of a control the user
+    // was on with the keyboard (the same control built anew).
+    void carryRing();
     // Focused or forced by the environment.
     bool showsRing() const;
     // The overlay that draws the ring (a child of the control's window).

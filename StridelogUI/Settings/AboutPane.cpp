@@ -335,10 +335,14 @@ void AboutPane::build(QVBoxLayout* column, const ViewEnvironment& env)
                 self->openAcknowledgements();
         });
         open->setObjectName(QStringLiteral("openAcknowledgements"));
+        // Read with the row's title, which says what it opens ("Open" alone
+        // does not).
+        open->setSpokenLabel(t(S::aboutAcknowledgementsTitle) + QStringLiteral(", ") + t(S::aboutAcknowledgementsButton));
         const std::optional<QUrl> acknowledgements = acknowledgementsURL();
         open->setEnabled(acknowledgements.has_value());
         auto* again = new StageButton(t(S::aboutOnboardingButton), false, settingsRouting(this, Route::welcome()));
         again->setObjectName(QStringLiteral("showWelcomeAgain"));
+        again->setSpokenLabel(t(S::aboutOnboardingTitle) + QStringLiteral(", ") + t(S::aboutOnboardingButton));
         const QString sub = t(S::aboutOnboardingSub);
         std::vector<QWidget*> rows { new StageRow(t(S::aboutAcknowledgementsTitle), std::nullopt, std::nullopt, open) };
         if (acknowledgementsProblem_ && acknowledgements) {

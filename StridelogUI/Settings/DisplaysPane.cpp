@@ -97,6 +97,8 @@ QWidget* displaySection(const DisplaysPaneModel::Row& row, SettingsModel& model,
     auto* stepper = new StageStepper(label, diagonal,
         StageStepper::Range { DisplaysPaneModel::minimumDiagonal, DisplaysPaneModel::maximumDiagonal }, 0.1);
     stepper->setObjectName(QStringLiteral("diagonalStepper"));
+    // Read as the field beside it writes the value ("27.0", not "27").
+    stepper->setValueText(&DiagonalField::format);
     auto* diagonalRow = new StageRow(t(S::displaysDiagonal), t(S::displaysDiagonalSub), std::nullopt,
         trailingRow({ field, stepper }));
     diagonalRow->setObjectName(QStringLiteral("diagonalRow"));

@@ -53,6 +53,8 @@ void UpdatesPane::build(QVBoxLayout* column, const ViewEnvironment& env)
             router->route(Route::whatsNew());
     });
     whatsNew_->setObjectName(QStringLiteral("showWhatsNew"));
+    // Read with the row's title, which says what it shows.
+    whatsNew_->setSpokenLabel(t(S::updatesWhatsNewTitle) + QStringLiteral(", ") + t(S::updatesWhatsNewButton));
     whatsNew_->setEnabled(env.releaseNotes.entry(version).has_value());
     column->addWidget(new StageSection(t(S::updatesWhatsNewTitle), std::nullopt,
         { new StageRow(t(S::updatesWhatsNewTitle), updatesUnlessEmpty(t(S::updatesWhatsNewSub)), std::nullopt, whatsNew_) }));

@@ -4,6 +4,7 @@
 #include "StridelogUI/Controls/BorderedFill.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/Render/RenderMode.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>
@@ -57,6 +58,9 @@ ToolbarButton::ToolbarButton(QString title, std::function<void()> action, QWidge
     setAttribute(Qt::WA_Hover);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Drawn by hand, so it draws its own ring around its capsule when Tab
+    // brings the keys to it (it takes them by Tab only).
+    DrawnFocusContainer::attach(this, FocusShape::capsule, false);
     if (action)
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }

@@ -14,6 +14,7 @@
 #include "StridelogUI/Welcome/WelcomeHeatMap.h"
 #include "StridelogUI/Welcome/WelcomeViewParts.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QFontMetricsF>
@@ -90,6 +91,16 @@ WelcomeView::WelcomeView(WelcomeFlow* flow, SettingsStore& store, SettingsAction
     for (QShortcut* key : { returnKey_, enterKey_ }) {
         key->setContext(Qt::WindowShortcut);
         connect(key, &QShortcut::activated, this, [this] {
+            // On this desktop Return presses the button that has the keys
+            // (Back goes back); with the keys elsewhere it is the primary
+            // button's, as in a dialog.
+            QWidget* focus = window() ? window()->focusWidget() : nullptr;
+            auto* focused = qobject_cast<QAbstractButton*>(focus);
+            if (focused && focused != primary_ && isAncestorOf(focused) && focused->isEnabled() && !focused->isCheckable()
+                && focused->isVisibleTo(this)) {
+                focused->click();
+                return;
+            }
             if (primary_ && primary_->isEnabled())
                 primary_->click();
         });
@@ -211,6 +222,17 @@ void WelcomeView::rebuild(Refocus refocus)
     buildPage();
     buildBars();
     place();
+    // The step's element tells the rest of the step after what it shows:
+    // the headline, the sentence under it and which step of how many, the
+    // texts a reader would otherwise have to go and find.
+    if (QWidget* element = stepElement(); element && flow_) {
+        const WelcomePage page = flow_->currentPage();
+        QStringList rest;
+        for (const QString& part : { title(page), lede(page), dots_ ? dots_->accessibleName() : QString() })
+            if (!part.trimmed().isEmpty() && part != element->accessibleName())
+                rest << part.trimmed();
+        element->setAccessibleDescription(rest.join(QLatin1Char('\n')));
+    }
     if (focusHere) {
         QWidget* target = nullptr;
         if (refocus == Refocus::step)

@@ -3,6 +3,7 @@
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "ORVCoreKitUI/ORVStage.h"
 #include "Platform/NumberFormat.h"
+#include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/UIStrings.h"
@@ -20,6 +21,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 namespace stridelog {
 
@@ -476,15 +478,31 @@ WidgetsAddSteps::WidgetsAddSteps(const Localizer& localizer, QWidget* parent)
 {
     setObjectName(QStringLiteral("widgetsAddSteps"));
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // Room above and below for a card's focus ring (the page's spacing
+    // around the row gives it back).
+    row->setContentsMargins(0, focusRoom, 0, focusRoom);
     row->setSpacing(20);
     // The two cards share the width evenly, whatever the length of their steps.
-    row->addWidget(new WidgetsStepsCard(QStringLiteral("menubar.dock.rectangle"), localizer(widgetsAddDesktopTitle),
+    auto* desktop = new WidgetsStepsCard(QStringLiteral("menubar.dock.rectangle"), localizer(widgetsAddDesktopTitle),
         { localizer(widgetsAddDesktopStep1), localizer(widgetsAddDesktopStep2), localizer(widgetsAddDesktopStep3),
-            localizer(widgetsAddDesktopStep4) }), 1);
-    row->addWidget(new WidgetsStepsCard(QStringLiteral("menubar.rectangle"), localizer(widgetsAddNcTitle),
+            localizer(widgetsAddDesktopStep4) });
+    auto* panel = new WidgetsStepsCard(QStringLiteral("menubar.rectangle"), localizer(widgetsAddNcTitle),
         { localizer(widgetsAddNcStep1), localizer(widgetsAddNcStep2), localizer(widgetsAddNcStep3),
-            localizer(widgetsAddNcStep4) }), 1);
+            localizer(widgetsAddNcStep4) });
+    // The page has no control, so each card is a stop of Tab: the keys
+    // bring the steps below the fold into view (the page's scroll view
+    // follows the focus), and a reader hears the card's title on it.
+    for (auto [card, title] : { std::pair { desktop, localizer(widgetsAddDesktopTitle) },
+             std::pair { panel, localizer(widgetsAddNcTitle) } }) {
+        Accessibility::setRole(card, QAccessible::Grouping);
+        card->setAccessibleName(title);
+        KeyboardNavigationFocus::attach(card, [](const QRectF& r) {
+            QPainterPath path;
+            path.addRoundedRect(r, 12, 12);
+            return path;
+        });
+        row->addWidget(card, 1);
+    }
 }
 
 WidgetsRefreshNote::WidgetsRefreshNote(const Localizer& localizer, QWidget* parent)
@@ -577,9 +595,9 @@ void WidgetsPage::build()
     headerRow->setContentsMargins(2, 0, 0, 0);
     headerRow->addWidget(header);
     columnLayout->addLayout(headerRow);
-    columnLayout->addSpacing(8);
+    columnLayout->addSpacing(8 - WidgetsAddSteps::focusRoom);
     columnLayout->addWidget(new WidgetsAddSteps(localizer));
-    columnLayout->addSpacing(18);
+    columnLayout->addSpacing(18 - WidgetsAddSteps::focusRoom);
     columnLayout->addWidget(new WidgetsRefreshNote(localizer));
 
     auto* centred = new QHBoxLayout;

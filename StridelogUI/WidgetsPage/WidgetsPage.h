@@ -125,6 +125,8 @@ private:
 // The two how-to cards side by side.
 class WidgetsAddSteps final : public QWidget {
 public:
+    // Above and below the cards: room for a card's focus ring.
+    static constexpr int focusRoom = 5;
     explicit WidgetsAddSteps(const Localizer& localizer, QWidget* parent = nullptr);
 };
 

@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -383,6 +385,41 @@ TEST(ORVComponentsAccessibilityTest, ARowIsOneItemAndItsTileIsLeftOut)
         }
     }
     EXPECT_EQ(tiles, 4);
+}
+
+// The keyboard on a row's switch is on the row a reader knows: the element
+// that says it has the focus is one its parent lists (not a child the row
+// hides, which a reader cannot place), and Space there flips the switch.
+TEST(ORVComponentsAccessibilityTest, TheKeysOnARowsSwitchAreOnTheRow)
+{
+    QWidget page;
+    auto* column = new QVBoxLayout(&page);
+    auto* before = new QPushButton(QStringLiteral("Before"));
+    auto* toggle = new ORVStageSwitch;
+    auto* logsRow = new ORVCardRow(QStringLiteral("list.bullet.rectangle"), ORVColors().accent, QStringLiteral("Include logs"),
+        QStringLiteral("The last hour"), toggle);
+    column->addWidget(before);
+    column->addWidget(logsRow);
+    ORVKitEnvironment::setTheme(&page, ORVTheme());
+    page.show();
+    QApplication::setActiveWindow(&page);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, before) << "Tab moved nothing";
+    EXPECT_TRUE(toggle->hasFocus()) << "the switch draws itself focused";
+    QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(focus);
+    ASSERT_NE(focused, nullptr);
+    ASSERT_NE(focused->parent(), nullptr);
+    EXPECT_GE(focused->parent()->indexOfChild(focused), 0) << "the focused element is no child its parent lists";
+    EXPECT_EQ(focused->object(), logsRow);
+    EXPECT_TRUE(focused->state().focused);
+    const bool was = toggle->isChecked();
+    QTest::keyClick(focus, Qt::Key_Space);
+    EXPECT_NE(toggle->isChecked(), was) << "Space flips the switch";
+    toggle->setEnabled(false);
+    EXPECT_EQ(logsRow->focusPolicy(), Qt::NoFocus) << "a row whose switch is off limits takes no keys";
 }
 
 } // namespace

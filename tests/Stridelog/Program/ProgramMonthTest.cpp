@@ -487,6 +487,10 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
         const QString metricKey = QString::fromLatin1(rawText(challenge.metric).data());
         ASSERT_TRUE(openDialogWith(a11y, run, pointer, QStringLiteral("Set Goal…")))
             << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+        // A window named by its heading, as a reader says it when it opens.
+        const std::optional<AccessibleElement> sheet = a11y.find(run.processId(), isDialog);
+        ASSERT_TRUE(sheet);
+        EXPECT_EQ(sheet->name, QStringLiteral("Personal goal")) << "the goal sheet's window";
         std::optional<AccessibleElement> field
             = waitFor(a11y, run, nameStarting(QStringLiteral("text"), QStringLiteral("Personal goal in ")));
         ASSERT_TRUE(field) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
@@ -543,6 +547,7 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
         EXPECT_TRUE(brought) << "no month-done sheet\n" << run.log().toStdString();
         if (done) {
             EXPECT_GT(ink(screen, done->extents), 2000) << "the month-done sheet is not drawn";
+            EXPECT_FALSE(done->name.trimmed().isEmpty()) << "the month-done sheet's window has no name";
             // The sheet came up while the wheel or pointer was elsewhere: the
             // user clicks into it first.
             pointer.moveTo(done->extents.left() + 12, done->extents.top() + 12);

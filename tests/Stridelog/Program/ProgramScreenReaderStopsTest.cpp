@@ -12,16 +12,19 @@
 #include <QDBusPendingCall>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <csignal>
+#include <tuple>
 #include <cstdio>
 
 namespace stridelog::test::screenreaderstops {
@@ -32,6 +35,9 @@ constexpr int kFocusMoveMs = 8000;
 constexpr int kMostTabs = 80;
 // The focus ring's reach outside its control.
 constexpr int kRingMargin = 5;
+// How long after a control comes on screen a focus is still the window's
+// own, which shows no ring (KeyboardNavigationFocus::settleMs).
+constexpr int KeyboardNavigationFocusSettleMs = 700;
 
 void seedStore(const ProgramHome& home, int days)
 {
@@ -214,6 +220,19 @@ protected:
         return round;
     }
 
+    // Tab until the element `is` picks has the keys, as the tree reads the
+    // focus (announcements may lag a key); false when Tab never gets there.
+    bool tabTo(const Match& is)
+    {
+        std::optional<ReadElement> focus = reader->focused();
+        for (int i = 0; i < kMostTabs && !(focus && is(*focus)); ++i) {
+            const QString before = key(focus);
+            user.keyboard.press("Tab");
+            run->waitUntil([&] { return key(focus = reader->focused()) != before; }, kFocusMoveMs);
+        }
+        return focus && is(*focus);
+    }
+
     // Settings opened from the sidebar, on pane `tab`.
     void openSettingsPane(const QString& tab)
     {
@@ -263,6 +282,21 @@ std::optional<ReadElement> paneScrollView(const std::vector<ReadElement>& tree, 
         if (e.name().isEmpty() && e.has(QStringLiteral("focusable")) && isInside(inside, e) && (!found || e.depth() > found->depth()))
             found = e;
     return found;
+}
+
+// The screen in `area`, saved for a look when STRIDELOG_TEST_SHOTS names a
+// folder.
+void saveShot(ScreenWindows& screen, const QRect& area, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("STRIDELOG_TEST_SHOTS");
+    if (folder.isEmpty())
+        return;
+    const ScreenImage image = screen.grab(area);
+    QImage picture(image.area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < image.area.height(); ++y)
+        for (int x = 0; x < image.area.width(); ++x)
+            picture.setPixel(x, y, image.at(x, y));
+    picture.save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 // The pixels of the screen in `area` are the same in `a` and `b`.
@@ -330,8 +364,21 @@ TEST_F(ProgramScreenReaderStopsTest, TheFocusedSettingsControlIsInView)
         EXPECT_TRUE(inView()) << how << ": " << focus.line().toStdString() << " is out of the pane's view " << viewport.y()
                               << "–" << viewport.bottom() << ": "
                               << (now ? where(*now) : QStringLiteral("not showing")).toStdString();
-        EXPECT_EQ(differing(headerBefore, user.screen.grab(header)), 0)
-            << how << ": the header is drawn over with " << focus.line().toStdString() << " focused";
+        // The header as drawn while the switch has the keys (an announcement
+        // can come a key late, when the keys are already on the tab bar in
+        // the header, whose ring then shows there as it should).
+        std::optional<ReadElement> holder;
+        if (!run->waitUntil([&] {
+                holder = reader->focused();
+                return holder && detected(*holder) && holder->description() == focus.description();
+            }, kFocusMoveMs)) {
+            std::printf("[ moved on ] %s: the keys are on %s\n", how, (holder ? holder->line() : QStringLiteral("nothing")).toStdString().c_str());
+            return;
+        }
+        const int drawnOver = differing(headerBefore, user.screen.grab(header));
+        EXPECT_EQ(drawnOver, 0) << how << ": the header is drawn over with " << focus.line().toStdString() << " focused";
+        if (drawnOver != 0)
+            saveShot(user.screen, header.adjusted(0, -10, 0, 40), QStringLiteral("header-drawn-over"));
     };
     int inPane = 0;
     for (int i = 0; i < 2 * kMostTabs && inPane < 12; ++i) {
@@ -545,6 +592,448 @@ TEST_P(ProgramScreenReaderOrderTest, TabFollowsReadingOrder)
 INSTANTIATE_TEST_SUITE_P(Pages, ProgramScreenReaderOrderTest,
     testing::Values("today", "history", "heatmap", "keyboard", "scroll", "lifetime", "challenges"),
     [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// --- Rings that show
+
+// How many pixels of `control`'s place on screen, grown by the ring's
+// reach, are of the ring's colour (the accent, a teal, over the ground).
+int ringPixels(ScreenWindows& screen, const QRect& control)
+{
+    const ScreenImage image = screen.grab(control.adjusted(-kRingMargin, -kRingMargin, kRingMargin, kRingMargin));
+    int count = 0;
+    for (int y = 0; !image.isEmpty() && y < image.area.height(); ++y)
+        for (int x = 0; x < image.area.width(); ++x) {
+            const uint32_t pixel = image.at(x, y);
+            const int r = int((pixel >> 16) & 0xff), g = int((pixel >> 8) & 0xff), b = int(pixel & 0xff);
+            count += g > r + 24 && b > r + 24;
+        }
+    return count;
+}
+
+// The place of `control` grown by the ring's reach, saved for a look when
+// STRIDELOG_TEST_SHOTS names a folder.
+void ringShot(ScreenWindows& screen, const QRect& control, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("STRIDELOG_TEST_SHOTS");
+    if (folder.isEmpty())
+        return;
+    const ScreenImage image = screen.grab(control.adjusted(-3 * kRingMargin, -3 * kRingMargin, 3 * kRingMargin, 3 * kRingMargin));
+    QImage picture(image.area.size(), QImage::Format_RGB32);
+    for (int y = 0; y < image.area.height(); ++y)
+        for (int x = 0; x < image.area.width(); ++x)
+            picture.setPixel(x, y, image.at(x, y));
+    QString file = name;
+    file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+    picture.save(QDir(folder).filePath(file + QStringLiteral(".png")));
+}
+
+struct RingCase {
+    const char* label;
+    const char* tab;
+    // The sidebar entry or settings pane pressed first, or empty.
+    const char* open;
+    // An element whose name starts with this shows the page is built.
+    const char* ready;
+};
+
+class ProgramScreenReaderRingRounds : public ProgramScreenReaderStopsTest {
+protected:
+    // One round of Tab from where the keys are: each stop in `area` right
+    // of `pageLeft`, with how many more ring-coloured pixels are around it
+    // while it has the keys than once Tab has moved on.
+    std::vector<std::pair<ReadElement, int>> ringsOfARound(const QRect& area, int pageLeft, const QString& label)
+    {
+        std::vector<std::pair<ReadElement, int>> stops;
+        std::optional<ReadElement> previous;
+        int previousRing = 0;
+        for (int i = 0; i < kMostTabs; ++i) {
+            std::optional<ReadElement> focus = tab();
+            // Where it is once the view has scrolled to it (the announcement
+            // may come before): as the tree reads it.
+            std::optional<ReadElement> there;
+            if (focus && run->waitUntil([&] { return (there = reader->focused()) && key(there) == key(focus); }, 300))
+                focus = there;
+            else if (focus) {
+                run->waitUntil([&] {
+                    there = first(reader->tree(), [&](const ReadElement& e) {
+                        return e.role() == focus->role() && e.name() == focus->name() && e.has(QStringLiteral("focused"));
+                    });
+                    return there.has_value();
+                }, 1500);
+                if (there)
+                    focus = there;
+            }
+            // A choice control's chosen child announced after the control: the
+            // same stop.
+            if (focus && previous && box(*previous).contains(box(*focus)))
+                continue;
+            if (previous) {
+                // Tab moved on: the ring around the stop before goes.
+                int after = previousRing;
+                run->waitUntil([&] { return (after = ringPixels(user.screen, box(*previous))) < previousRing; }, 1500);
+                stops.emplace_back(*previous, previousRing - after);
+                previous.reset();
+            }
+            if (!focus || std::any_of(stops.begin(), stops.end(), [&](const auto& s) { return key(s.first) == key(focus); }))
+                break;
+            if (box(*focus).left() < pageLeft || !area.contains(box(*focus).center()))
+                continue;
+            // The ring comes with the repaint after the focus moved.
+            const int threshold = (box(*focus).width() + box(*focus).height()) / 3;
+            int ring = 0;
+            run->waitUntil([&] { return (ring = ringPixels(user.screen, box(*focus))) >= threshold; }, 1500);
+            ringShot(user.screen, box(*focus), label + QLatin1Char('-') + QString::number(stops.size()) + QLatin1Char('-') + focus->name().left(24));
+            previous = focus;
+            previousRing = ring;
+        }
+        return stops;
+    }
+};
+
+class ProgramScreenReaderRingTest : public ProgramScreenReaderRingRounds, public testing::WithParamInterface<RingCase> { };
+
+// Each stop Tab reaches on the page shows the ring while it has the keys:
+// ring-coloured pixels around it that go when Tab moves on.
+TEST_P(ProgramScreenReaderRingTest, EachStopShowsItsRing)
+{
+    const RingCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=") + QString::fromLatin1(c.tab) }));
+    const QString label = QString::fromLatin1(c.label);
+    const bool settings = label.startsWith(QStringLiteral("settings"));
+    if (settings)
+        ASSERT_NO_FATAL_FAILURE(openSettingsPane(QString::fromUtf8(c.open)));
+    else if (*c.open) {
+        const auto entry = roleNamed(QStringLiteral("push button"), QString::fromUtf8(c.open));
+        const std::vector<ReadElement> tree = waitFor(entry);
+        const std::optional<ReadElement> found = first(tree, entry);
+        ASSERT_TRUE(found) << ScreenReaderView::describe(tree).toStdString();
+        ASSERT_TRUE(press(*reader, *found));
+    }
+    const QString ready = QString::fromUtf8(c.ready);
+    std::vector<ReadElement> tree = waitFor([&](const ReadElement& e) { return e.name().startsWith(ready); });
+    ASSERT_TRUE(first(tree, [&](const ReadElement& e) { return e.name().startsWith(ready); })) << ScreenReaderView::describe(tree).toStdString();
+    // The window the stops are in: Settings, or the main window.
+    std::optional<ReadElement> window;
+    for (const ReadElement& e : tree)
+        if (e.depth() == 0 && e.name().startsWith(settings ? QStringLiteral("Settings") : QString()) && (!window || box(e).width() * box(e).height() > box(*window).width() * box(*window).height()))
+            window = e;
+    ASSERT_TRUE(window) << ScreenReaderView::describe(tree).toStdString();
+    giveKeyboard(window);
+    // The sidebar's list: the main window's page is right of it.
+    const std::optional<ReadElement> list = first(tree, [](const ReadElement& e) {
+        return e.role() == QStringLiteral("list") && e.has(QStringLiteral("focusable")) && e.name() == QStringLiteral("Sections");
+    });
+    const int pageLeft = list ? box(*list).right() : box(*window).left();
+
+    const std::vector<std::pair<ReadElement, int>> stops = ringsOfARound(box(*window), pageLeft, label);
+    ASSERT_FALSE(stops.empty()) << label.toStdString() << ": no stop";
+    for (const auto& [stop, ring] : stops) {
+        const int threshold = (box(stop).width() + box(stop).height()) / 3;
+        std::printf("[ ring     ] %5d of %4d  %s\n", ring, threshold, where(stop).toStdString().c_str());
+        EXPECT_GE(ring, threshold) << label.toStdString() << ": no ring around " << where(stop).toStdString();
+    }
+}
+
+// The popover's stops ring too: its buttons, the keys row's link and the
+// fix row under it (with no start at login, "Open at Login").
+TEST_F(ProgramScreenReaderRingRounds, ThePopoversStopsShowTheirRings)
+{
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_TRUE(run->waitUntil([&] { return !user.tray.itemService().isEmpty(); }, kPatienceMs));
+    QDBusMessage activate = QDBusMessage::createMethodCall(user.tray.itemService(), QStringLiteral("/StatusNotifierItem"),
+        QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
+    activate << 960 << 10;
+    QDBusConnection::sessionBus().asyncCall(activate);
+    ASSERT_TRUE(run->waitForLog(QStringLiteral("popover shown"), kPatienceMs)) << run->log().toStdString();
+    const auto keys = [](const ReadElement& e) { return e.role() == QStringLiteral("push button") && e.name().startsWith(QStringLiteral("Keys")); };
+    const std::vector<ReadElement> tree = waitFor(keys);
+    std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+    std::optional<ReadElement> popover;
+    for (const ReadElement& e : tree)
+        if (e.depth() == 0 && isInside(*first(tree, keys), e))
+            popover = e;
+    ASSERT_TRUE(popover);
+    // A focus that comes in a control's first moments on screen is the
+    // window placing it, which shows no ring (KeyboardNavigationFocus): the
+    // user's first Tab comes after that.
+    run->waitUntil([] { return false; }, 2 * KeyboardNavigationFocusSettleMs);
+    const std::vector<std::pair<ReadElement, int>> stops = ringsOfARound(box(*popover), box(*popover).left(), QStringLiteral("popover"));
+    ASSERT_FALSE(stops.empty()) << "no stop in the popover";
+    for (const auto& [stop, ring] : stops) {
+        const int threshold = (box(stop).width() + box(stop).height()) / 3;
+        std::printf("[ ring     ] %5d of %4d  %s\n", ring, threshold, where(stop).toStdString().c_str());
+        EXPECT_GE(ring, threshold) << "popover: no ring around " << where(stop).toStdString();
+    }
+    EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [&](const auto& s) { return keys(s.first); })) << "Tab does not reach the keys row";
+}
+
+// Space on a settings switch builds the pane again: the switch built anew
+// keeps the keys and the ring the old one showed.
+TEST_F(ProgramScreenReaderStopsTest, ASwitchKeepsItsRingWhenUsed)
+{
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
+    ASSERT_NO_FATAL_FAILURE(openSettingsPane(QStringLiteral("General")));
+    const auto shortNumbers = roleNamed(QStringLiteral("check box"), QStringLiteral("Short numbers"));
+    std::vector<ReadElement> tree = waitFor(shortNumbers);
+    const std::optional<ReadElement> window = first(tree, [](const ReadElement& e) {
+        return e.depth() == 0 && e.name().startsWith(QStringLiteral("Settings"));
+    });
+    ASSERT_TRUE(window) << ScreenReaderView::describe(tree).toStdString();
+    giveKeyboard(window);
+    ASSERT_TRUE(tabTo(shortNumbers)) << "could not put the focus on Short numbers";
+    std::optional<ReadElement> focus = reader->focused();
+    ASSERT_TRUE(focus);
+    const std::optional<ReadElement> was = first(reader->tree(), shortNumbers);
+    ASSERT_TRUE(was);
+    const bool wasChecked = was->has(QStringLiteral("checked"));
+    const int threshold = (box(*focus).width() + box(*focus).height()) / 3;
+    ASSERT_TRUE(run->waitUntil([&] { return ringPixels(user.screen, box(*focus)) >= threshold; }, kFocusMoveMs))
+        << "no ring after Tab: " << ringPixels(user.screen, box(*focus));
+    ASSERT_TRUE(run->waitUntil([&] { return (focus = reader->focused()) && shortNumbers(*focus); }, kFocusMoveMs))
+        << "the keys are not on the switch: " << (focus ? focus->line() : QString()).toStdString();
+    user.keyboard.press("space");
+    std::optional<ReadElement> now;
+    ASSERT_TRUE(run->waitUntil([&] {
+        now = first(reader->tree(), shortNumbers);
+        return now && now->has(QStringLiteral("checked")) != wasChecked;
+    }, kFocusMoveMs)) << "Space did not flip the switch: " << (now ? now->line() : QString()).toStdString();
+    ASSERT_TRUE(run->waitUntil([&] { return (now = reader->focused()) && shortNumbers(*now); }, kFocusMoveMs))
+        << "the switch lost the keys: " << (now ? now->line() : QString()).toStdString();
+    int ring = 0;
+    run->waitUntil([&] { return (ring = ringPixels(user.screen, box(*now))) >= threshold; }, 3000);
+    ringShot(user.screen, box(*now), QStringLiteral("settings-short-numbers-after-space"));
+    EXPECT_GE(ring, threshold) << "the ring went with the rebuild: " << where(*now).toStdString();
+}
+
+// The Widgets page holds no control: its step cards are stops of Tab, and
+// the keys bring the last of them into the window.
+TEST_F(ProgramScreenReaderStopsTest, TheWidgetsStepsTakeTheKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
+    const auto entry = roleNamed(QStringLiteral("push button"), QStringLiteral("Widgets"));
+    std::vector<ReadElement> tree = waitFor(entry);
+    ASSERT_TRUE(press(*reader, *first(tree, entry)));
+    tree = waitFor([](const ReadElement& e) { return e.name().startsWith(QStringLiteral("Widgets refresh")); });
+    giveKeyboard(largestWindow(tree));
+    const std::optional<ReadElement> window = largestWindow(reader->tree());
+    ASSERT_TRUE(window);
+    const std::vector<ReadElement> round = tabRound();
+    const auto card = std::find_if(round.begin(), round.end(), [](const ReadElement& e) { return e.name() == QStringLiteral("In your panel"); });
+    ASSERT_NE(card, round.end()) << "no stop on the steps";
+    EXPECT_TRUE(std::any_of(round.begin(), round.end(), [](const ReadElement& e) { return e.name() == QStringLiteral("On the desktop"); }));
+    // Focused again: in the window, whole.
+    std::optional<ReadElement> focus;
+    for (int i = 0; i < kMostTabs && !(focus && focus->name() == card->name()); ++i)
+        focus = tab();
+    ASSERT_TRUE(focus);
+    std::optional<ReadElement> now;
+    EXPECT_TRUE(run->waitUntil([&] {
+        now = first(reader->tree(), [&](const ReadElement& e) { return e.name() == card->name() && e.has(QStringLiteral("focused")); });
+        return now && box(*window).contains(box(*now));
+    }, kFocusMoveMs)) << (now ? where(*now) : QStringLiteral("not showing")).toStdString() << " is not in the window " << where(*window).toStdString();
+    if (now) {
+        const int threshold = (box(*now).width() + box(*now).height()) / 3;
+        int ring = 0;
+        run->waitUntil([&] { return (ring = ringPixels(user.screen, box(*now))) >= threshold; }, 3000);
+        ringShot(user.screen, box(*now), QStringLiteral("widgets-steps-card"));
+        EXPECT_GE(ring, threshold) << "no ring around " << where(*now).toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ProgramScreenReaderRingTest,
+    testing::Values(RingCase { "today", "today", "", "Counting started" },
+        RingCase { "history", "history", "", "Previous" },
+        RingCase { "settings", "today", "General", "Short numbers" }),
+    [](const testing::TestParamInfo<RingCase>& info) { return std::string(info.param.label); });
+
+// --- What the bridge complains of
+
+class ProgramScreenReaderWalkTest : public ProgramScreenReaderStopsTest, public testing::WithParamInterface<const char*> { };
+
+// A reader walking every page's tree makes the program warn of nothing:
+// each element a list or table holds is one its parent can place.
+TEST_P(ProgramScreenReaderWalkTest, AWalkOfThePageWarnsOfNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    const QString tab = QString::fromLatin1(GetParam());
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=") + tab }));
+    const std::vector<ReadElement> tree = waitFor([](const ReadElement& e) { return e.role() == QStringLiteral("heading"); });
+    ASSERT_FALSE(tree.empty());
+    for (int i = 0; i < 2; ++i)
+        reader->tree();
+    const QStringList lines = run->log().split(QLatin1Char('\n'));
+    int warnings = 0;
+    for (const QString& line : lines)
+        if (line.contains(QStringLiteral("QAccessibleTable")) && ++warnings <= 5)
+            ADD_FAILURE() << tab.toStdString() << ": " << line.toStdString();
+    EXPECT_EQ(warnings, 0) << tab.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ProgramScreenReaderWalkTest,
+    testing::Values("today", "history", "heatmap", "keyboard", "scroll", "lifetime", "challenges"),
+    [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// --- Windows and what they are named
+
+// Choose Day… on the heat map's period menu, as a keyboard user opens it:
+// the keys on the pill, Down opens its menu, Down to the second entry
+// (Today, Choose Day…, Last 7 Days, Last 30 Days), Return; the tree once
+// the dialog is up.
+std::vector<ReadElement> openChooseDay(UserDesktop& user, const std::function<std::vector<ReadElement>(const Match&)>& waitFor)
+{
+    const auto table = [](const ReadElement& e) { return e.role() == QStringLiteral("table"); };
+    user.keyboard.press("Down");
+    for (const char* key : { "Down", "Down", "Return" }) {
+        QThread::msleep(300);
+        user.keyboard.press(key);
+    }
+    return waitFor(table);
+}
+
+// The Choose Day… dialog is a window named by what it is for, and its days
+// read as dates (not bare numbers); walking it warns of nothing.
+TEST_F(ProgramScreenReaderStopsTest, ChooseDayIsANamedWindowOfDates)
+{
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=heatmap") }));
+    const auto period = [](const ReadElement& e) { return e.name() == QStringLiteral("Period") && e.has(QStringLiteral("focusable")); };
+    giveKeyboard(largestWindow(waitFor(period)));
+    ASSERT_TRUE(tabTo(period)) << "Tab does not reach the Period picker";
+    const std::vector<ReadElement> tree = openChooseDay(user, [&](const Match& m) { return waitFor(m); });
+    std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+    const std::optional<ReadElement> table = first(tree, [](const ReadElement& e) { return e.role() == QStringLiteral("table"); });
+    ASSERT_TRUE(table) << ScreenReaderView::describe(tree).toStdString();
+    // The dialog: the window holding the table.
+    std::optional<ReadElement> window;
+    for (const ReadElement& e : tree)
+        if (e.depth() == 0 && isInside(*table, e))
+            window = e;
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->name().trimmed().isEmpty()) << "a nameless window: " << window->line().toStdString();
+    int cells = 0;
+    static const QRegularExpression bare(QStringLiteral("^\\d+$"));
+    for (const ReadElement& e : tree) {
+        if (e.role() != QStringLiteral("table cell") || !isInside(e, *table) || e.name().isEmpty())
+            continue;
+        ++cells;
+        EXPECT_FALSE(bare.match(e.name()).hasMatch()) << "a day read as a bare number: " << e.line().toStdString();
+    }
+    EXPECT_GT(cells, 27);
+    // An arrow key moves to another day: the one a reader hears is a date.
+    FocusWatch watch(run->processId());
+    ASSERT_TRUE(watch.isReady());
+    std::vector<ReadElement> heard;
+    for (int tries = 0; tries < 5 && heard.empty(); ++tries) {
+        user.keyboard.press(tries % 2 ? "Right" : "Left");
+        run->waitUntil([&] { return !(heard = watch.taken()).empty(); }, 2000);
+    }
+    ASSERT_FALSE(heard.empty()) << "an arrow key moved no day a reader hears";
+    std::printf("[ heard    ] %s\n", heard.back().line().toStdString().c_str());
+    EXPECT_EQ(heard.back().role(), QStringLiteral("table cell")) << heard.back().line().toStdString();
+    EXPECT_FALSE(bare.match(heard.back().name()).hasMatch()) << heard.back().line().toStdString();
+    const QStringList lines = run->log().split(QLatin1Char('\n'));
+    int warnings = 0;
+    for (const QString& line : lines)
+        if (line.contains(QStringLiteral("QAccessibleTable")) && ++warnings <= 5)
+            ADD_FAILURE() << line.toStdString();
+    EXPECT_EQ(warnings, 0);
+}
+
+// --- The sidebar as a reader hears it
+
+// With the keys on the sidebar's list, Ctrl+2 and Down each tell the page
+// they open, once, as the list's row: not the list again ("Sections. List
+// with 7 items.") nor the row twice.
+TEST_F(ProgramScreenReaderStopsTest, TheSidebarTellsThePageItOpensOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
+    const auto list = [](const ReadElement& e) { return e.role() == QStringLiteral("list") && e.name() == QStringLiteral("Sections"); };
+    const auto row = [](const QString& page) {
+        return [page](const ReadElement& e) { return e.role() == QStringLiteral("list item") && e.name().startsWith(page); };
+    };
+    std::vector<ReadElement> tree = waitFor(row(QStringLiteral("Today")));
+    giveKeyboard(largestWindow(tree));
+    ASSERT_TRUE(tabTo([&](const ReadElement& e) { return list(e) || row(QStringLiteral("Today"))(e); })) << "Tab does not reach the sidebar";
+    FocusWatch watch(run->processId());
+    ASSERT_TRUE(watch.isReady());
+    const auto hear = [&](const char* key, const QStringList& modifiers, const QString& page) {
+        std::vector<ReadElement> heard;
+        user.keyboard.press(key, modifiers);
+        run->waitUntil([&] {
+            for (const ReadElement& e : watch.taken())
+                heard.push_back(e);
+            return std::any_of(heard.begin(), heard.end(), row(page));
+        }, kFocusMoveMs);
+        // What else comes with it, once the page is built.
+        run->waitUntil([&] { return first(reader->tree(), [](const ReadElement& e) { return e.role() == QStringLiteral("heading"); }).has_value(); }, kPatienceMs);
+        run->waitUntil([&] {
+            const std::vector<ReadElement> more = watch.taken();
+            heard.insert(heard.end(), more.begin(), more.end());
+            return false;
+        }, 1500);
+        return heard;
+    };
+    // The program learns of the new listener a moment after it asks: a
+    // first move may go unheard; Down and Up until one is.
+    bool ready = false;
+    for (int tries = 0; tries < 5 && !ready; ++tries) {
+        user.keyboard.press("Down");
+        ready = run->waitUntil([&] { return !watch.taken().empty(); }, 2000);
+        user.keyboard.press("Up");
+        run->waitUntil([&] { return false; }, 500);
+        watch.taken();
+    }
+    ASSERT_TRUE(ready) << "no move of the list is heard";
+    for (const auto& [key, modifiers, page] : { std::tuple { "2", QStringList { QStringLiteral("Control_L") }, QStringLiteral("History") },
+             std::tuple { "Down", QStringList {}, QStringLiteral("Heat Map") }, std::tuple { "Up", QStringList {}, QStringLiteral("History") } }) {
+        const std::vector<ReadElement> heard = hear(key, modifiers, page);
+        QString said;
+        for (const ReadElement& e : heard)
+            said += QStringLiteral("\n  ") + e.line();
+        std::printf("[ heard    ] %s:%s\n", key, said.toStdString().c_str());
+        EXPECT_EQ(std::count_if(heard.begin(), heard.end(), row(page)), 1) << key << ": the page is not told once:" << said.toStdString();
+        EXPECT_FALSE(std::any_of(heard.begin(), heard.end(), list)) << key << ": the list is told again:" << said.toStdString();
+    }
+}
+
+// --- Buttons named by what they act on
+
+struct NamedCase {
+    const char* label;
+    // The settings pane opened first, or empty for Today.
+    const char* pane;
+    // The buttons as a reader names them.
+    std::vector<const char*> names;
+};
+
+class ProgramScreenReaderNamedTest : public ProgramScreenReaderStopsTest, public testing::WithParamInterface<NamedCase> { };
+
+// A button whose title is a bare verb ("Open", "Show…") is read with what
+// it acts on; none is read by the verb alone.
+TEST_P(ProgramScreenReaderNamedTest, ButtonsSayWhatTheyActOn)
+{
+    const NamedCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
+    if (*c.pane) {
+        ASSERT_NO_FATAL_FAILURE(openSettingsPane(QString::fromLatin1(c.pane)));
+    }
+    const QString wanted = QString::fromUtf8(c.names.front());
+    const std::vector<ReadElement> tree = waitFor(roleNamed(QStringLiteral("push button"), wanted));
+    std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+    for (const char* name : c.names)
+        EXPECT_TRUE(first(tree, roleNamed(QStringLiteral("push button"), QString::fromUtf8(name)))) << c.label << ": no button " << name;
+    for (const ReadElement& e : tree)
+        for (const char* bare : { "Open", "Show Again", "Show…", "Turn On…" })
+            EXPECT_NE(e.name(), QString::fromUtf8(bare)) << c.label << ": " << e.line().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Panes, ProgramScreenReaderNamedTest,
+    testing::Values(NamedCase { "today", "", { "Turn On Keyboard Counting…" } },
+        NamedCase { "about", "About", { "Acknowledgments, Open", "Welcome screens, Show Again" } },
+        NamedCase { "updates", "Updates", { "What’s New, Show…" } }),
+    [](const testing::TestParamInfo<NamedCase>& info) { return std::string(info.param.label); });
 
 // --- Texts read as texts
 

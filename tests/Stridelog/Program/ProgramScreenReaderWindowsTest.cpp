@@ -242,6 +242,45 @@ TEST_F(ProgramScreenReaderWindowsTest, EachStepOfTheTourTakesTheFocus)
 
 }
 
+// The step a reader hears tells the whole step: after what the picture
+// shows, the headline, its sentence and which step of how many. Return on
+// a focused Back goes back, as Return presses the focused button on this
+// desktop; on Continue it goes on.
+TEST_F(ProgramScreenReaderWindowsTest, ReturnPressesTheFocusedBackAndEachStepTellsItself)
+{
+    ASSERT_NO_FATAL_FAILURE(startTour());
+    const auto step = [](const char* prefix) {
+        return [prefix](const ReadElement& e) { return e.name().startsWith(QString::fromUtf8(prefix)); };
+    };
+    user.keyboard.press("Return");
+    std::vector<ReadElement> heard = announcedUntil(*run, *watch, step("Example: the pointer traveled"));
+    const auto second = std::find_if(heard.begin(), heard.end(), step("Example: the pointer traveled"));
+    ASSERT_NE(second, heard.end()) << describeHeard(heard).toStdString();
+    std::printf("[ heard    ] Return on Continue: %s\n", second->line().toStdString().c_str());
+    const QStringList told = second->description().split(QLatin1Char('\n'));
+    ASSERT_EQ(told.size(), 3) << second->line().toStdString();
+    EXPECT_FALSE(told[0].isEmpty()) << "no headline";
+    EXPECT_FALSE(told[1].isEmpty()) << "no sentence";
+    EXPECT_EQ(told[2], QStringLiteral("Step 2 of 6"));
+    const std::vector<ReadElement> tree = reader->tree();
+    EXPECT_TRUE(first(tree, [&](const ReadElement& e) { return e.role() == QStringLiteral("heading") && e.name() == told[0]; }))
+        << "the headline told is not the one shown: " << told[0].toStdString() << "\n" << ScreenReaderView::describe(tree).toStdString();
+
+    const Match back = roleNamed(QStringLiteral("push button"), QStringLiteral("Back"));
+    const std::optional<ReadElement> backButton = first(tree, back);
+    ASSERT_TRUE(backButton) << ScreenReaderView::describe(tree).toStdString();
+    ASSERT_TRUE(focusOnto(*run, *reader, user, *backButton, back));
+    watch->taken();
+    user.keyboard.press("Return");
+    heard = announcedUntil(*run, *watch, [](const ReadElement& e) {
+        return e.name().startsWith(QStringLiteral("Example odometer: ")) || e.name().startsWith(QStringLiteral("Example: 1284 clicks"));
+    });
+    std::printf("[ heard    ] Return on Back:\n%s", describeHeard(heard).toStdString().c_str());
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), step("Example odometer: "))) << "Return on Back did not go back\n"
+                                                                                     << describeHeard(heard).toStdString();
+    EXPECT_FALSE(std::any_of(heard.begin(), heard.end(), step("Example: 1284 clicks"))) << "Return on Back went forward";
+}
+
 // The last step says it is the last: "Your choices" takes the focus. Then
 // Start Counting ends the tour, and the welcome window leaves the tree: no
 // hidden frame stays listed (at the first launch no other window is open,
@@ -292,7 +331,7 @@ TEST_F(ProgramScreenReaderWindowsTest, TheTourShownAgainGivesTheKeyboardBackToTh
     tree = waitForTree(*run, *reader, about);
     ASSERT_TRUE(first(tree, about)) << ScreenReaderView::describe(tree).toStdString();
     ASSERT_TRUE(press(*reader, *first(tree, about)) || reader->act(*first(tree, about), QStringLiteral("Toggle")));
-    const Match again = roleNamed(QStringLiteral("push button"), QStringLiteral("Show Again"));
+    const Match again = roleNamed(QStringLiteral("push button"), QStringLiteral("Welcome screens, Show Again"));
     tree = waitForTree(*run, *reader, again);
     ASSERT_TRUE(first(tree, again)) << ScreenReaderView::describe(tree).toStdString();
     const std::optional<ReadElement> main = first(tree, isWindow(QStringLiteral("frame")));
@@ -350,7 +389,9 @@ TEST_P(ProgramScreenReaderSheetTest, GivesTheFocusBackToTheControlThatOpenedIt)
     };
     std::vector<ReadElement> tree;
     if (*c.pane) {
-        const Match entry = roleNamed(QStringLiteral("push button"), QString::fromUtf8(c.pane));
+        const Match entry = [&](const ReadElement& e) {
+            return (e.role() == QStringLiteral("push button") || e.role() == QStringLiteral("page tab")) && e.name() == QString::fromUtf8(c.pane);
+        };
         tree = waitForTree(*run, *reader, entry);
         ASSERT_TRUE(first(tree, entry)) << ScreenReaderView::describe(tree).toStdString();
         ASSERT_TRUE(press(*reader, *first(tree, entry)));
@@ -376,6 +417,11 @@ TEST_P(ProgramScreenReaderSheetTest, GivesTheFocusBackToTheControlThatOpenedIt)
         const std::optional<ReadElement> sheet = first(windows, sheetWindow);
         return sheet && sheet->has(QStringLiteral("active"));
     }, kPatienceMs)) << c.label << ": no sheet took the keyboard\n" << ScreenReaderView::describe(windows).toStdString();
+    // A window named by what it is for, which a reader says as it opens.
+    const std::optional<ReadElement> sheet = first(windows, sheetWindow);
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->name().trimmed().isEmpty()) << c.label << ": a nameless window: " << sheet->line().toStdString();
+    std::printf("[ sheet    ] %s: %s\n", c.label, sheet->line().toStdString().c_str());
     // The sheet holds the focus before it is closed.
     std::optional<ReadElement> focus;
     run->waitUntil([&] { return (focus = reader->focused()).has_value(); }, kFocusMoveMs);

@@ -52,7 +52,7 @@ TEST(ProgramWindowPlacementTest, ShowAgainOpensTheTourCentredOnTheScreenWithTheP
     clickAt(pointer, QRect(menu.left() + 8, menu.bottom() - 16, menu.width() - 16, 10));
 
     const std::optional<AccessibleElement> showAgain
-        = waitFor(a11y, run, named(QStringLiteral("push button"), { QStringLiteral("Show Again") }));
+        = waitFor(a11y, run, named(QStringLiteral("push button"), { QStringLiteral("Welcome screens, Show Again") }));
     ASSERT_TRUE(showAgain) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
     // The pointer rests on the button: its screen is the one the tour opens on.
     clickAt(pointer, showAgain->extents);

@@ -94,6 +94,12 @@ def describe(element, path, depth):
             relations[kind] = [relation.getTarget(i).name for i in range(relation.getNTargets())]
     except Exception:
         pass
+    # Where its parent places it, as a reader asks of each element it
+    # speaks: -1 when the parent does not list it.
+    try:
+        index = element.getIndexInParent()
+    except Exception:
+        index = -1
     text = None
     if element.getRole() in (pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC, pyatspi.ROLE_HEADING, pyatspi.ROLE_TEXT):
         try:
@@ -115,6 +121,7 @@ def describe(element, path, depth):
         "attributes": attributes,
         "relations": relations,
         "children": element.childCount,
+        "index": index,
     }
 
 

@@ -3,6 +3,7 @@
 // the titled menu's two faces and the stepper's steps, ends and absence
 // offscreen.
 #include "StridelogUI/Controls/MenuButton.h"
+#include "StridelogUI/Controls/DiagonalField.h"
 #include "StridelogUI/PageKit/StageChoiceControls.h"
 #include "StridelogUI/PageKit/StageRows.h"
 
@@ -333,6 +334,20 @@ TEST(StageStepper, SpeaksASteppedValueToTheStepsPlaces)
             stepper->stepBy(1);
         EXPECT_EQ(accessible(stepper)->text(QAccessible::Value), QString::fromUtf8(c.spoken));
     }
+}
+
+// Beside a field that writes the value its own way, the stepper is read as
+// the field shows it: 27 inches as "27.0", and so after a step.
+TEST(StageStepper, SpeaksItsValueAsTheFieldBesideItShowsIt)
+{
+    auto value = Binding<double>::stored(27);
+    auto* stepper = new StageStepper(QStringLiteral("Diagonal"), value, { 5, 100 }, 0.1);
+    auto window = hostLive(stepper, 100);
+    ViewEnvironment::modify(window.get(), [](ViewEnvironment& environment) { environment.locale = Locale(QStringLiteral("de_DE")); });
+    stepper->setValueText(&DiagonalField::format);
+    EXPECT_EQ(accessible(stepper)->text(QAccessible::Value), QStringLiteral("27,0"));
+    stepper->stepBy(1);
+    EXPECT_EQ(accessible(stepper)->text(QAccessible::Value), DiagonalField::format(27.1, Locale(QStringLiteral("de_DE"))));
 }
 
 TEST(StageStepper, OffscreenLeavesNoGapInItsRow)
