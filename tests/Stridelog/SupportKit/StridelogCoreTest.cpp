@@ -207,7 +207,7 @@ TEST(StridelogCoreCategories, TheFeedbackCategoriesSpeakEveryOfferedLanguage)
         { "fr_FR", "Avis|Problème|Idée", "Que s’est-il passé, et à quoi vous attendiez-vous\u202f?" },
         { "es_ES", "Comentarios|Problema|Idea", "¿Qué ha pasado y qué esperabas que pasara?" },
         { "it_IT", "Feedback|Problema|Idea", "Cosa è successo e cosa ti aspettavi?" },
-        { "ja_JP", "フィードバック|問題|アイデア", "何が起きましたか？ 本来はどうなるはずでしたか？" },
+        { "ja_JP", "フィードバック|問題|アイデア", "何が起きましたか？本来はどうなるはずでしたか？" },
         { "ro_RO", "Feedback|Problemă|Idee", "Ce s\u2011a întâmplat și ce te așteptai să se întâmple?" },
     };
     for (const auto& c : cases) {

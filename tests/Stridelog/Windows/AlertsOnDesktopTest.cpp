@@ -199,7 +199,8 @@ TEST(AlertsOnDesktop, TheTitleBarNamesTheProgramAndTheBoxSaysTheTitle)
     });
     QGuiApplication::setApplicationDisplayName(before);
     EXPECT_EQ(title, QStringLiteral("Stridelog"));
-    EXPECT_EQ(text, QStringLiteral("Title of the alert"));
+    // The title is the box's bold first line, escaped as rich text.
+    EXPECT_EQ(text, QStringLiteral("<b>Title of the alert</b>"));
     EXPECT_EQ(spoken, QStringLiteral("Title of the alert"));
 }
 
