@@ -227,11 +227,16 @@ QString seen(const Loopback& service)
     return lines.join(QLatin1String(", "));
 }
 
+// The leaderboard at `address`; without one, no leaderboard at all: the
+// build's key is not usable (the leaderboard would otherwise live at the
+// support kit's address, the maker's service).
 QProcessEnvironment leaderboardEnvironment(const ProgramHome& home, const std::optional<QUrl>& address)
 {
     QProcessEnvironment environment = home.environment();
-    environment.insert(QStringLiteral("STRIDELOG_INGEST_KEY"), QStringLiteral("orv_pk_") + QString(32, u'a'));
+    environment.insert(QStringLiteral("STRIDELOG_INGEST_KEY"),
+        address ? QStringLiteral("orv_pk_") + QString(32, u'a') : QStringLiteral("orv_pk_KEY_NOT_SET"));
     environment.insert(QStringLiteral("STRIDELOG_ALLOW_LOOPBACK_HTTP"), QStringLiteral("1"));
+    environment.remove(QStringLiteral("STRIDELOG_SUPPORT_URL"));
     if (address)
         environment.insert(QStringLiteral("STRIDELOG_LEADERBOARD_URL"), address->toString());
     else
@@ -857,7 +862,6 @@ private:
 
 struct AbsentCase {
     const char* name;
-    bool address;  // the service's address given
     bool keychain; // a Secret Service in the session
     bool usableKey; // an ingest key the build may use
 };
@@ -875,7 +879,7 @@ TEST_P(NoLeaderboard, ShowsNoLeaderboardAnywhereAndSendsNothing)
     playTheService(service);
     ProgramHome home;
     home.finishOnboarding();
-    QProcessEnvironment environment = leaderboardEnvironment(home, c.address ? std::optional<QUrl>(service.baseURL()) : std::nullopt);
+    QProcessEnvironment environment = leaderboardEnvironment(home, service.baseURL());
     if (!c.usableKey)
         environment.insert(QStringLiteral("STRIDELOG_INGEST_KEY"), QStringLiteral("orv_pk_KEY_NOT_SET"));
     std::unique_ptr<BareBus> bus;
@@ -916,9 +920,45 @@ TEST_P(NoLeaderboard, ShowsNoLeaderboardAnywhereAndSendsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoLeaderboard,
-    ::testing::Values(AbsentCase { "withoutAddress", false, true, true }, AbsentCase { "withoutKeychain", true, false, true },
-        AbsentCase { "withoutUsableIngestKey", true, true, false }),
+    ::testing::Values(AbsentCase { "withoutKeychain", false, true }, AbsentCase { "withoutUsableIngestKey", true, false }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A program given only the support kit's address (and a usable key) has its
+// leaderboard at that address: the Challenges page shows its tab, and the
+// leaderboard's requests reach the kit's service.
+TEST(ProgramLeaderboardTest, LivesAtTheSupportKitsAddress)
+{
+    dayToRunOn();
+    Desktop desktop;
+    ASSERT_TRUE(desktop.up()) << "needs openbox";
+    ScreenWindows& screen = desktop.screen();
+    Loopback service;
+    playTheService(service);
+    ProgramHome home;
+    home.finishOnboarding();
+    QProcessEnvironment environment = leaderboardEnvironment(home, std::nullopt);
+    environment.insert(QStringLiteral("STRIDELOG_INGEST_KEY"), QStringLiteral("orv_pk_") + QString(32, u'a'));
+    environment.insert(QStringLiteral("STRIDELOG_SUPPORT_URL"), service.baseURL().toString());
+    ProgramRun run(environment, { QStringLiteral("stridelog://open?tab=challenges") });
+    run.readCapturedStandardError(home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
+    const QRect frame = mainWindow(screen, run);
+    ASSERT_EQ(frame.size(), kWindowSize) << run.log().toStdString();
+    XTestPointer pointer;
+    ASSERT_TRUE(run.waitUntil([&] { return inkIn(screen, frame, kChallengesTabLabel) > 40; }))
+        << "no Leaderboard tab on the Challenges page";
+    // A player joined before (the keychain outlives a test) posts at once;
+    // otherwise the tab offers to join, with the service's rules read.
+    const QByteArray scores = (QStringLiteral("/v1/leaderboard/scores/") + currentMonth()).toUtf8();
+    const auto prompt = [&] { return tealIn(screen, frame, QRect(kJoinButton - QPoint(50, 8), QSize(100, 16))) > 600; };
+    const auto posted = [&] { return requestsTo(service, "PUT", scores) > 0; };
+    EXPECT_TRUE(clickUntil(run, pointer, [&] { return frame; }, kChallengesLeaderboardTab, [&] { return prompt() || posted(); }))
+        << seen(service).toStdString();
+    EXPECT_TRUE(run.waitUntil([&] { return requestsTo(service, "GET", "/v1/leaderboard") > 0 || posted(); }))
+        << seen(service).toStdString();
+
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 0);
+}
 
 } // namespace
 } // namespace stridelog::test
