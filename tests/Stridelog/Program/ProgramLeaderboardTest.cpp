@@ -18,6 +18,14 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusReply>
 #include <QDate>
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -409,6 +417,41 @@ void shot(ScreenWindows& screen, const QString& name)
     picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+// Forgets a player an earlier case joined: the keychain is the run's own
+// and outlives a case, and a joined player is never offered to join. Every
+// item of the leaderboard's keychain service goes; the rest stay.
+bool forgetJoinedPlayer()
+{
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    const QString secrets = QStringLiteral("org.freedesktop.secrets");
+    QDBusInterface service(secrets, QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QDBusConnection::sessionBus());
+    const QDBusMessage found = service.call(QStringLiteral("SearchItems"), QVariant::fromValue(QMap<QString, QString> {}));
+    if (found.type() != QDBusMessage::ReplyMessage || found.arguments().size() < 2)
+        return false;
+    QList<QDBusObjectPath> items = qdbus_cast<QList<QDBusObjectPath>>(found.arguments().at(0));
+    items += qdbus_cast<QList<QDBusObjectPath>>(found.arguments().at(1));
+    for (const QDBusObjectPath& path : items) {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            secrets, path.path(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QStringLiteral("org.freedesktop.Secret.Item") << QStringLiteral("Attributes");
+        const QDBusMessage got = QDBusConnection::sessionBus().call(get);
+        if (got.type() != QDBusMessage::ReplyMessage || got.arguments().isEmpty())
+            return false;
+        const QVariant attributes = got.arguments().at(0).value<QDBusVariant>().variant();
+        bool ours = false;
+        for (const QString& value : qdbus_cast<QMap<QString, QString>>(attributes.value<QDBusArgument>()).values())
+            ours |= value.endsWith(QLatin1String(".leaderboard"));
+        if (!ours)
+            continue;
+        const QDBusMessage removed = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+            secrets, path.path(), QStringLiteral("org.freedesktop.Secret.Item"), QStringLiteral("Delete")));
+        if (removed.type() != QDBusMessage::ReplyMessage)
+            return false;
+    }
+    return true;
+}
+
 // Joins on the Challenges page of the main window at `frame`, as a person
 // does: the Leaderboard tab, Join, Join on the join sheet, then Done on the
 // recovery key sheet that replaces it; the service has the join and the
@@ -472,6 +515,7 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
     ASSERT_TRUE(a11y.isReady()) << "needs at-spi2-core (bash tools/deps.sh installs it)";
     QProcessEnvironment environment = leaderboardEnvironment(home, service.baseURL());
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    ASSERT_TRUE(forgetJoinedPlayer()) << "the keychain's leaderboard items stay";
     ProgramRun run(environment, { QStringLiteral("stridelog://open?tab=challenges") });
     run.readCapturedStandardError(home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
     const QRect frame = mainWindow(screen, run);
@@ -946,14 +990,15 @@ TEST(ProgramLeaderboardTest, LivesAtTheSupportKitsAddress)
     XTestPointer pointer;
     ASSERT_TRUE(run.waitUntil([&] { return inkIn(screen, frame, kChallengesTabLabel) > 40; }))
         << "no Leaderboard tab on the Challenges page";
-    // A player joined before (the keychain outlives a test) posts at once;
-    // otherwise the tab offers to join, with the service's rules read.
-    const QByteArray scores = (QStringLiteral("/v1/leaderboard/scores/") + currentMonth()).toUtf8();
-    const auto prompt = [&] { return tealIn(screen, frame, QRect(kJoinButton - QPoint(50, 8), QSize(100, 16))) > 600; };
-    const auto posted = [&] { return requestsTo(service, "PUT", scores) > 0; };
-    EXPECT_TRUE(clickUntil(run, pointer, [&] { return frame; }, kChallengesLeaderboardTab, [&] { return prompt() || posted(); }))
-        << seen(service).toStdString();
-    EXPECT_TRUE(run.waitUntil([&] { return requestsTo(service, "GET", "/v1/leaderboard") > 0 || posted(); }))
+    // The tab reads the service there, whether a player joined in an
+    // earlier case (the keychain outlives a case) or none did.
+    const auto asked = [&] {
+        for (const Loopback::Request& request : service.requests())
+            if (request.path == "/v1/leaderboard" || request.path.startsWith("/v1/leaderboard/"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(clickUntil(run, pointer, [&] { return frame; }, kChallengesLeaderboardTab, asked))
         << seen(service).toStdString();
 
     run.signal(SIGTERM);
