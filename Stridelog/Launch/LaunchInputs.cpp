@@ -96,10 +96,10 @@ InputReadability readabilityOf(X11Availability availability)
 LaunchInput LaunchInput::live(std::shared_ptr<const TimeSource> time)
 {
     auto link = std::make_shared<X11Link>(QString(), time);
-    // One raw-input connection serves the clicks, the wheel and the key tap,
-    // read on the engine's tick rather than by a thread of its own: every
-    // press is counted at the next tick anyway, and a thread would wake for
-    // each one.
+    // One raw-input connection serves the clicks and the wheel, read on the
+    // engine's tick rather than by a thread of its own: every press is
+    // counted at the next tick anyway, and a thread would wake for each one.
+    // The key tap has a connection and a thread of its own.
     auto raw = std::make_shared<RawInputListener>(QString(), RawInputListener::Reading::pumped);
     auto monitor = std::make_shared<PointerButtonMonitor>(raw, time);
     // The pointer is asked on the same connection, so that one read per tick
@@ -130,8 +130,7 @@ LaunchInput LaunchInput::live(std::shared_ptr<const TimeSource> time)
         *builtInName = name;
         names->refresh();
     };
-    input.keyboard = Keyboard { std::make_shared<ListenOnlyKeyTap>(time, raw),
-        std::make_shared<X11InputMonitoringPermission>() };
+    input.keyboard = Keyboard { std::make_shared<ListenOnlyKeyTap>(time), std::make_shared<X11InputMonitoringPermission>() };
     input.readability = readabilityOf(probeAvailability());
     // The raw-input connection is pumped on the engine's thread, the
     // thread that asks for its descriptor.

@@ -23,14 +23,18 @@ bool isAcceptable(const QUrl& url, bool allowLoopbackHttp)
     return isAcceptableServiceURL(url, allowLoopbackHttp);
 }
 
-std::optional<QUrl> resolve(const QProcessEnvironment& environment, const std::optional<QString>& hiddenSetting)
+std::optional<QUrl> resolve(const QProcessEnvironment& environment, const std::optional<QString>& hiddenSetting,
+    const std::optional<QUrl>& kitAddress)
 {
     const bool loopback = environment.value(QLatin1String(loopbackSwitch)) == QLatin1String("1");
     QString text = environment.value(QLatin1String(environmentVariable)).trimmed();
     if (text.isEmpty() && hiddenSetting)
         text = hiddenSetting->trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
+    if (text.isEmpty()) {
+        if (!kitAddress || !isAcceptable(*kitAddress, loopback))
+            return std::nullopt;
+        return kitAddress;
+    }
     const QUrl url(text, QUrl::StrictMode);
     if (!isAcceptable(url, loopback))
         return std::nullopt;

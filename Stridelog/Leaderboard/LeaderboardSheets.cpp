@@ -663,7 +663,12 @@ void LeaderboardSheetHost::buildMoveCode(QVBoxLayout* layout)
 
     layout->addWidget(new LeaderboardSheetFrame(width(sheet_), column.widget));
     defaultAction = finish;
-    cancelAction = finish;
+    // Escape and the window's close button dismiss the sheet, as any sheet is
+    // dismissed: only Done puts the code away and reads the account.
+    cancelAction = [state]() {
+        if (state)
+            state->setSheet(std::nullopt);
+    };
     // Ticks each second while the code is valid; a new code builds the
     // sheet again and so starts it afresh.
     if (left > 0)

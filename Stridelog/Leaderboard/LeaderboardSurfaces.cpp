@@ -711,16 +711,16 @@ std::vector<RenderScene> LeaderboardSurfaces::renderScenes(const UIFixtures& fix
         Tweak tweak;
     };
     const WindowScene windows[] = {
-        { "segment-join", 760, true, Sample::notJoined, Tweak::none },
-        { "segment-board-pointer", 760, true, Sample::board, Tweak::none },
+        { "segment-join", 800, true, Sample::notJoined, Tweak::none },
+        { "segment-board-pointer", 800, true, Sample::board, Tweak::none },
         { "segment-board-scroll", 1300, false, Sample::board, Tweak::none },
         { "segment-board-expanded", 2700, false, Sample::expanded, Tweak::none },
-        { "segment-under100", 760, false, Sample::under100, Tweak::none },
+        { "segment-under100", 800, false, Sample::under100, Tweak::none },
         { "segment-hidden-name", 1300, false, Sample::hiddenName, Tweak::none },
         { "segment-migrated", 1300, false, Sample::migrated, Tweak::none },
         { "segment-reported", 1300, false, Sample::reported, Tweak::none },
-        { "segment-under-review", 760, false, Sample::underReview, Tweak::none },
-        { "segment-closed", 760, false, Sample::notJoined, Tweak::closed },
+        { "segment-under-review", 800, false, Sample::underReview, Tweak::none },
+        { "segment-closed", 800, false, Sample::notJoined, Tweak::closed },
     };
     for (const WindowScene& scene : windows) {
         const Sample s = scene.sample;
@@ -784,7 +784,7 @@ std::vector<RenderScene> LeaderboardSurfaces::renderScenes(const UIFixtures& fix
         { "settings-rename", 1300, Sample::board, QString() },
         { "settings-rename-reserved", 1300, Sample::board, QStringLiteral("reserved") },
         { "settings-rename-limit", 1300, Sample::board, QStringLiteral("limit") },
-        { "settings-not-joined", 760, Sample::notJoined, std::nullopt },
+        { "settings-not-joined", 800, Sample::notJoined, std::nullopt },
         { "settings-offline", 1300, Sample::offline, std::nullopt },
         { "settings-stale-key", 1300, Sample::staleKey, std::nullopt },
     };

@@ -2,6 +2,7 @@
 
 #include "ORVCoreKit/Core/ORVBundle.h"
 #include "ORVCoreKit/Core/ORVClientInfo.h"
+#include "ORVCoreKit/Core/ORVConfiguration.h"
 #include "ORVCoreKit/Reports/ORVTransport.h"
 #include "Stridelog/Leaderboard/LeaderboardServices.h"
 #include "Stridelog/SupportKit/DiagnosticsService.h"
@@ -57,6 +58,14 @@ LoginItemOutcome LoginItemService::set(bool on)
 }
 
 
+std::optional<QUrl> Services::leaderboardAddressFor(
+    const QProcessEnvironment& environment, const std::optional<QString>& hiddenLeaderboardSetting)
+{
+    const std::optional<QUrl> kit = StridelogCore::Service::fromEnvironment(environment).address;
+    const QUrl kitAddress = kit ? *kit : orv::ORVEnvironment::automatic().baseURL();
+    return LeaderboardAddress::resolve(environment, hiddenLeaderboardSetting, kitAddress);
+}
+
 Services Services::live(const std::optional<QString>& hiddenLeaderboardSetting,
     const std::shared_ptr<StridelogCore>& supportKit, const std::optional<QString>& storedTestKey)
 {
@@ -65,8 +74,7 @@ Services Services::live(const std::optional<QString>& hiddenLeaderboardSetting,
     if (supportKit)
         services.diagnostics
             = std::make_shared<DiagnosticsService>(supportKit, DiagnosticsService::unconfiguredSurface());
-    services.leaderboardAddress
-        = LeaderboardAddress::resolve(QProcessEnvironment::systemEnvironment(), hiddenLeaderboardSetting);
+    services.leaderboardAddress = leaderboardAddressFor(QProcessEnvironment::systemEnvironment(), hiddenLeaderboardSetting);
     // Plain http got this far only for a loopback host behind the tests'
     // switch; the transport the client sends through asks the same, and
     // would otherwise refuse every request as insecure.

@@ -55,9 +55,16 @@ struct Services {
     std::shared_ptr<EditionServices> channel;
     // The leaderboard address the services are built over.
     std::optional<QUrl> leaderboardAddress;
-    // The leaderboard services: none without an address or a usable ingest
-    // key (and dropped by the launch when the session has no keychain).
+    // The leaderboard services: none without a usable ingest key or an
+    // address (and dropped by the launch when the session has no keychain).
     std::shared_ptr<LeaderboardServices> leaderboard;
+
+    // The leaderboard's address for this process: the support kit's base
+    // address (STRIDELOG_SUPPORT_URL when the kit is pointed there, else the
+    // build's live service address), unless the leaderboard's own override
+    // names another (`LeaderboardAddress::resolve`).
+    static std::optional<QUrl> leaderboardAddressFor(
+        const QProcessEnvironment& environment, const std::optional<QString>& hiddenLeaderboardSetting);
 
     // `storedTestKey`: the tester's key kept in the settings, if any.
     static Services live(const std::optional<QString>& hiddenLeaderboardSetting,

@@ -4,6 +4,7 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QEvent>
 #include <QScrollBar>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
@@ -143,11 +144,23 @@ QString shownTitle(const QWidget* window)
 // panel ("filler") named with the bare title. It is a window, a frame to
 // a reader, named as its title bar shows it and active while it has the
 // keyboard.
+//
+// Qt keeps the interface made at the first query, and a view made without a
+// parent is asked as it is built (its name announced). Placed into another
+// view it is no window any more: the reader of its own class (a painted
+// control's, from a factory of its own) must answer from then on, so this
+// one lets go of the view at once.
 class PlainWindow final : public QAccessibleWidget {
 public:
     explicit PlainWindow(QWidget* widget)
         : QAccessibleWidget(widget, QAccessible::Window)
+        , placement_(new Placement(widget))
     {
+    }
+    ~PlainWindow() override
+    {
+        if (placement_)
+            placement_->deleteLater();
     }
     // Read each time: a view made without a parent (so a window when Qt
     // first asked) is often placed in another afterwards.
@@ -168,6 +181,28 @@ public:
             s.active = widget()->isActiveWindow() || QApplication::activePopupWidget() == widget();
         return s;
     }
+
+private:
+    // Watches the view's parent; a child of the view, so gone with it.
+    class Placement final : public QObject {
+    public:
+        explicit Placement(QWidget* widget)
+            : QObject(widget)
+        {
+            widget->installEventFilter(this);
+        }
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::ParentChange && !static_cast<QWidget*>(watched)->isWindow()) {
+                watched->removeEventFilter(this);
+                QAccessibleInterface* kept = QAccessible::queryAccessibleInterface(watched);
+                if (dynamic_cast<PlainWindow*>(kept))
+                    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(kept));
+            }
+            return false;
+        }
+    };
+    QPointer<Placement> placement_;
 };
 
 // The toolkit class a widget is made of: the first of its classes that is

@@ -8,7 +8,11 @@
 #include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Popover/PopoverMetrics.h"
 
+#include <QCloseEvent>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -144,6 +148,7 @@ void PopoverWindow::announceShown()
 void PopoverWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    activatedSinceShown_ = false;
     announceShown();
 }
 
@@ -161,6 +166,35 @@ bool PopoverWindow::focusNextPrevChild(bool next)
         }
     }
     return QWidget::focusNextPrevChild(next);
+}
+
+void PopoverWindow::mousePressEvent(QMouseEvent* event)
+{
+    // A press outside the popover closes it (the toolkit's popup rule).
+    const QScopedValueRollback<bool> byUser(userClose_, true);
+    QWidget::mousePressEvent(event);
+}
+
+void PopoverWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes it (the toolkit's popup rule).
+    const QScopedValueRollback<bool> byUser(userClose_, true);
+    QWidget::keyPressEvent(event);
+}
+
+void PopoverWindow::closeEvent(QCloseEvent* event)
+{
+    // The toolkit closes every popup when the application loses the keyboard.
+    // Opened from a panel's icon, the popover is shown while the panel's own
+    // click may still take the keyboard from it; on a loaded machine that
+    // arrives after the popover is on screen, before it ever had the
+    // keyboard, and would close it at once. Such a close is no one's: the
+    // popover stays, and the next click outside it or Escape closes it.
+    if (!userClose_ && !activatedSinceShown_) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void PopoverWindow::hideEvent(QHideEvent* event)
@@ -181,6 +215,8 @@ void PopoverWindow::hideEvent(QHideEvent* event)
 
 bool PopoverWindow::event(QEvent* event)
 {
+    if (event->type() == QEvent::WindowActivate)
+        activatedSinceShown_ = true;
     const bool handled = QWidget::event(event);
     // The content grew or shrank (the view's layout asks its parent, which
     // has none, to lay out again): keep the popover at its anchor.

@@ -66,6 +66,9 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -78,6 +81,11 @@ private:
     PopoverView* view_;
     std::optional<QPoint> anchor_;
     bool announced_ = false;
+    // The popover has had the keyboard since it was last shown.
+    bool activatedSinceShown_ = false;
+    // A close asked by the user's click or key, not by the application
+    // losing the keyboard.
+    bool userClose_ = false;
 };
 
 } // namespace stridelog

@@ -145,8 +145,10 @@ QImage rasterize(QWidget& view, int scale);
 
 namespace RenderCatalog::Sizes {
 inline constexpr RenderSize popover = RenderSize::width(340, 120, 900);
-inline constexpr RenderSize window = RenderSize::fixed(1180, 760);
-inline constexpr RenderSize windowMinimum = RenderSize::fixed(900, 600);
+// The window scenes' own sizes: the window itself opens at 1180 × 760 and
+// keeps at least 900 × 600 (`MainWindow`).
+inline constexpr RenderSize window = RenderSize::fixed(1180, 800);
+inline constexpr RenderSize windowMinimum = RenderSize::fixed(900, 620);
 inline constexpr RenderSize settingsPane = RenderSize::width(940, 200, 900);
 inline constexpr RenderSize welcome = RenderSize::fixed(640, 560);
 inline constexpr RenderSize sheet = RenderSize::width(460, 200, 620);

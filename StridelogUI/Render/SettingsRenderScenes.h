@@ -1,6 +1,6 @@
 #pragma once
 // The settings page's render scenes: each pane in a known state in the main
-// window (1180 × 760), and What's New on its own (560 × 640). Their models
+// window (1180 × 800), and What's New on its own (560 × 640). Their models
 // talk to recording settings actions over a fixed, empty settings store, so
 // drawing never touches the user's settings or data. Main thread.
 #include "StridelogUI/Navigation/Destination.h"

@@ -1,5 +1,7 @@
 #include "StridelogUI/Render/TextFit.h"
 
+#include "StridelogUI/MainWindow/MainWindow.h"
+
 #include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -139,9 +141,11 @@ QString nameOf(const QWidget& widget)
 
 std::unique_ptr<QWidget> hostSmallest(const RenderScene& scene, const RenderContext& context)
 {
-    const RenderSize minimum = RenderCatalog::Sizes::windowMinimum;
+    // The window itself goes down to its least content size, below the
+    // window scenes' own 1180 × 800 and 900 × 620.
+    const QSize minimum = MainWindow::minimumWindowSize;
     if (scene.size() == RenderCatalog::Sizes::window)
-        return scene.hostView(context, minimum.widthValue(), minimum.heightRange().first);
+        return scene.hostView(context, minimum.width(), double(minimum.height()));
     const std::optional<double> height
         = scene.size().isFixed() ? std::optional<double>(scene.size().heightRange().first) : std::nullopt;
     return scene.hostView(context, scene.size().widthValue(), height);

@@ -20,7 +20,7 @@ class QWidget;
 namespace stridelog::TextFit {
 
 // The scene hosted at the smallest size it is shown at: a whole-window scene
-// at the window's minimum (RenderCatalog::Sizes::windowMinimum), any other at
+// at the window's least content size (`MainWindow::minimumWindowSize`), any other at
 // its own width and fixed height (or its own height).
 std::unique_ptr<QWidget> hostSmallest(const RenderScene& scene, const RenderContext& context);
 

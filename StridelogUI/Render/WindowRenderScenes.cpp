@@ -152,7 +152,7 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
         { "today-three-displays", Tab::today, State::threeDisplays, std::nullopt, standard, false },
         { "today-imperial", Tab::today, State::typical, Units::imperial, standard, false },
         { "today-huge", Tab::today, State::huge, std::nullopt, standard, false },
-        { "min-size-900x600-today", Tab::today, State::typical, std::nullopt, RenderCatalog::Sizes::windowMinimum,
+        { "min-size-900x620-today", Tab::today, State::typical, std::nullopt, RenderCatalog::Sizes::windowMinimum,
             false },
         { "scroll-typical", Tab::scroll, State::typical, std::nullopt, standard, true },
         { "scroll-empty", Tab::scroll, State::firstRun, std::nullopt, standard, false },

@@ -156,7 +156,7 @@ private:
 };
 
 namespace WidgetsRenderScenes {
-// The whole window on the Widgets page: 1180 × 760, 900 × 600 ("-narrow")
+// The whole window on the Widgets page: 1180 × 800, 900 × 620 ("-narrow")
 // and pseudo-localised ("-pseudo"); every tile a skeleton.
 std::vector<RenderScene> all(const UIFixtures& fixtures);
 } // namespace WidgetsRenderScenes

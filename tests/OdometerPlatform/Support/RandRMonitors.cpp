@@ -124,12 +124,29 @@ bool RandRMonitors::switchMode(QSize pixels)
         XRRFreeModeInfo(made);
     }
     if (ok) {
+        // The screen keeps 96 dots per inch. A crtc never stands outside the
+        // screen: growing, the screen grows first, else the server refuses
+        // the larger mode and the screen given back after a smaller one
+        // keeps that smaller crtc for the next case; shrinking, after. The
+        // screen's size is the root window's as the server has it now (the
+        // connection's own figure is the one it opened with).
+        Window ignoredRoot = 0;
+        int ignoredX = 0, ignoredY = 0;
+        unsigned width = 0, height = 0, ignoredBorder = 0, ignoredDepth = 0;
+        XGetGeometry(m_display, root, &ignoredRoot, &ignoredX, &ignoredY, &width, &height, &ignoredBorder, &ignoredDepth);
+        const QSize current { int(width), int(height) };
+        const QSize room = current.expandedTo(pixels);
+        const auto screenSize = [&](QSize size) {
+            XRRSetScreenSize(m_display, root, size.width(), size.height(), int(size.width() * 25.4 / 96),
+                int(size.height() * 25.4 / 96));
+        };
         ok = taken(m_display, [&] {
             XGrabServer(m_display);
+            if (room != current)
+                screenSize(room);
             XRRSetCrtcConfig(m_display, resources, crtc, CurrentTime, 0, 0, mode, RR_Rotate_0, &output, 1);
-            // The screen keeps 96 dots per inch.
-            XRRSetScreenSize(m_display, root, pixels.width(), pixels.height(), int(pixels.width() * 25.4 / 96),
-                int(pixels.height() * 25.4 / 96));
+            if (room != pixels)
+                screenSize(pixels);
             XUngrabServer(m_display);
         });
     }

@@ -679,7 +679,7 @@ TEST(ChallengeShareOptionsTest, MonthPopUpIncludesAndPercentileFollowTheSheet)
 // scenes end the list. Each new scene draws at its size.
 TEST(ChallengeRenderScenesTest, TheListFollowsItsOrderNamesAndSizes)
 {
-    const RenderSize window = RenderSize::fixed(1180, 760);
+    const RenderSize window = RenderSize::fixed(1180, 800);
     const RenderSize full = RenderSize::fixed(1180, 2520);
     const RenderSize popover = RenderSize::width(340, 120, 900);
     const std::vector<std::pair<const char*, RenderSize>> expected {

@@ -18,6 +18,14 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusReply>
 #include <QDate>
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -227,11 +235,16 @@ QString seen(const Loopback& service)
     return lines.join(QLatin1String(", "));
 }
 
+// The leaderboard at `address`; without one, no leaderboard at all: the
+// build's key is not usable (the leaderboard would otherwise live at the
+// support kit's address, the maker's service).
 QProcessEnvironment leaderboardEnvironment(const ProgramHome& home, const std::optional<QUrl>& address)
 {
     QProcessEnvironment environment = home.environment();
-    environment.insert(QStringLiteral("STRIDELOG_INGEST_KEY"), QStringLiteral("orv_pk_") + QString(32, u'a'));
+    environment.insert(QStringLiteral("STRIDELOG_INGEST_KEY"),
+        address ? QStringLiteral("orv_pk_") + QString(32, u'a') : QStringLiteral("orv_pk_KEY_NOT_SET"));
     environment.insert(QStringLiteral("STRIDELOG_ALLOW_LOOPBACK_HTTP"), QStringLiteral("1"));
+    environment.remove(QStringLiteral("STRIDELOG_SUPPORT_URL"));
     if (address)
         environment.insert(QStringLiteral("STRIDELOG_LEADERBOARD_URL"), address->toString());
     else
@@ -404,6 +417,41 @@ void shot(ScreenWindows& screen, const QString& name)
     picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
+// Forgets a player an earlier case joined: the keychain is the run's own
+// and outlives a case, and a joined player is never offered to join. Every
+// item of the leaderboard's keychain service goes; the rest stay.
+bool forgetJoinedPlayer()
+{
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    const QString secrets = QStringLiteral("org.freedesktop.secrets");
+    QDBusInterface service(secrets, QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QDBusConnection::sessionBus());
+    const QDBusMessage found = service.call(QStringLiteral("SearchItems"), QVariant::fromValue(QMap<QString, QString> {}));
+    if (found.type() != QDBusMessage::ReplyMessage || found.arguments().size() < 2)
+        return false;
+    QList<QDBusObjectPath> items = qdbus_cast<QList<QDBusObjectPath>>(found.arguments().at(0));
+    items += qdbus_cast<QList<QDBusObjectPath>>(found.arguments().at(1));
+    for (const QDBusObjectPath& path : items) {
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            secrets, path.path(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QStringLiteral("org.freedesktop.Secret.Item") << QStringLiteral("Attributes");
+        const QDBusMessage got = QDBusConnection::sessionBus().call(get);
+        if (got.type() != QDBusMessage::ReplyMessage || got.arguments().isEmpty())
+            return false;
+        const QVariant attributes = got.arguments().at(0).value<QDBusVariant>().variant();
+        bool ours = false;
+        for (const QString& value : qdbus_cast<QMap<QString, QString>>(attributes.value<QDBusArgument>()).values())
+            ours |= value.endsWith(QLatin1String(".leaderboard"));
+        if (!ours)
+            continue;
+        const QDBusMessage removed = QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+            secrets, path.path(), QStringLiteral("org.freedesktop.Secret.Item"), QStringLiteral("Delete")));
+        if (removed.type() != QDBusMessage::ReplyMessage)
+            return false;
+    }
+    return true;
+}
+
 // Joins on the Challenges page of the main window at `frame`, as a person
 // does: the Leaderboard tab, Join, Join on the join sheet, then Done on the
 // recovery key sheet that replaces it; the service has the join and the
@@ -467,6 +515,7 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
     ASSERT_TRUE(a11y.isReady()) << "needs at-spi2-core (bash tools/deps.sh installs it)";
     QProcessEnvironment environment = leaderboardEnvironment(home, service.baseURL());
     environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    ASSERT_TRUE(forgetJoinedPlayer()) << "the keychain's leaderboard items stay";
     ProgramRun run(environment, { QStringLiteral("stridelog://open?tab=challenges") });
     run.readCapturedStandardError(home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
     const QRect frame = mainWindow(screen, run);
@@ -857,7 +906,6 @@ private:
 
 struct AbsentCase {
     const char* name;
-    bool address;  // the service's address given
     bool keychain; // a Secret Service in the session
     bool usableKey; // an ingest key the build may use
 };
@@ -875,7 +923,7 @@ TEST_P(NoLeaderboard, ShowsNoLeaderboardAnywhereAndSendsNothing)
     playTheService(service);
     ProgramHome home;
     home.finishOnboarding();
-    QProcessEnvironment environment = leaderboardEnvironment(home, c.address ? std::optional<QUrl>(service.baseURL()) : std::nullopt);
+    QProcessEnvironment environment = leaderboardEnvironment(home, service.baseURL());
     if (!c.usableKey)
         environment.insert(QStringLiteral("STRIDELOG_INGEST_KEY"), QStringLiteral("orv_pk_KEY_NOT_SET"));
     std::unique_ptr<BareBus> bus;
@@ -916,9 +964,46 @@ TEST_P(NoLeaderboard, ShowsNoLeaderboardAnywhereAndSendsNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NoLeaderboard,
-    ::testing::Values(AbsentCase { "withoutAddress", false, true, true }, AbsentCase { "withoutKeychain", true, false, true },
-        AbsentCase { "withoutUsableIngestKey", true, true, false }),
+    ::testing::Values(AbsentCase { "withoutKeychain", false, true }, AbsentCase { "withoutUsableIngestKey", true, false }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A program given only the support kit's address (and a usable key) has its
+// leaderboard at that address: the Challenges page shows its tab, and the
+// leaderboard's requests reach the kit's service.
+TEST(ProgramLeaderboardTest, LivesAtTheSupportKitsAddress)
+{
+    dayToRunOn();
+    Desktop desktop;
+    ASSERT_TRUE(desktop.up()) << "needs openbox";
+    ScreenWindows& screen = desktop.screen();
+    Loopback service;
+    playTheService(service);
+    ProgramHome home;
+    home.finishOnboarding();
+    QProcessEnvironment environment = leaderboardEnvironment(home, std::nullopt);
+    environment.insert(QStringLiteral("STRIDELOG_INGEST_KEY"), QStringLiteral("orv_pk_") + QString(32, u'a'));
+    environment.insert(QStringLiteral("STRIDELOG_SUPPORT_URL"), service.baseURL().toString());
+    ProgramRun run(environment, { QStringLiteral("stridelog://open?tab=challenges") });
+    run.readCapturedStandardError(home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
+    const QRect frame = mainWindow(screen, run);
+    ASSERT_EQ(frame.size(), kWindowSize) << run.log().toStdString();
+    XTestPointer pointer;
+    ASSERT_TRUE(run.waitUntil([&] { return inkIn(screen, frame, kChallengesTabLabel) > 40; }))
+        << "no Leaderboard tab on the Challenges page";
+    // The tab reads the service there, whether a player joined in an
+    // earlier case (the keychain outlives a case) or none did.
+    const auto asked = [&] {
+        for (const Loopback::Request& request : service.requests())
+            if (request.path == "/v1/leaderboard" || request.path.startsWith("/v1/leaderboard/"))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(clickUntil(run, pointer, [&] { return frame; }, kChallengesLeaderboardTab, asked))
+        << seen(service).toStdString();
+
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 0);
+}
 
 } // namespace
 } // namespace stridelog::test

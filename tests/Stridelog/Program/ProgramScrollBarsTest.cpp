@@ -42,16 +42,17 @@ int darkPixels(const ScreenImage& image)
     return count;
 }
 
-// The strip once it has stopped changing: unchanged for longer than a bar
-// that has just shown stays before it fades (under half a second), so
-// that what is read is the page at rest, not a bar about to go.
-ScreenImage settledStrip(ProgramRun& run, ScreenWindows& screen, const QRect& strip)
+// The strip once the whole window has stopped changing: unchanged for
+// longer than a bar that has just shown stays before it fades (under half a
+// second), so that what is read is the page at rest, not a bar about to go
+// nor a page still being drawn.
+ScreenImage settledStrip(ProgramRun& run, ScreenWindows& screen, const QRect& window, const QRect& strip)
 {
     constexpr qint64 kUnchangedMs = 2000;
     ScreenImage last;
     QElapsedTimer unchanged;
     run.waitUntil([&] {
-        ScreenImage now = screen.grab(strip);
+        ScreenImage now = screen.grab(window);
         if (last.isEmpty() || now.pixels != last.pixels) {
             last = std::move(now);
             unchanged.start();
@@ -59,7 +60,14 @@ ScreenImage settledStrip(ProgramRun& run, ScreenWindows& screen, const QRect& st
         }
         return unchanged.elapsed() >= kUnchangedMs;
     }, kPatienceMs);
-    return last;
+    return screen.grab(strip);
+}
+
+// The sidebar's last row, Settings: highlighted once the Settings page is
+// the one drawn, in the same frame as the page.
+QRect settingsRow(const QRect& window)
+{
+    return QRect(window.left() + 20, window.bottom() - 52, 190, 40);
 }
 
 void expectTransientBar(ProgramRun& run, ScreenWindows& screen, XTestPointer& pointer, const QRect& window,
@@ -68,7 +76,7 @@ void expectTransientBar(ProgramRun& run, ScreenWindows& screen, XTestPointer& po
     SCOPED_TRACE(page);
     const QRect strip = barStrip(window);
     // At rest: nothing drawn in the bar's place, no column beside the page.
-    const ScreenImage atRest = settledStrip(run, screen, strip);
+    const ScreenImage atRest = settledStrip(run, screen, window, strip);
     ASSERT_FALSE(atRest.isEmpty());
     EXPECT_EQ(darkPixels(atRest), 0) << "a scroll bar is drawn at rest on " << page;
 
@@ -118,10 +126,14 @@ TEST(ProgramScrollBarsTest, TodayAndSettingsShowTheirScrollBarOnlyWhileScrolling
     // something to scroll.
     expectTransientBar(run, screen, pointer, window, "Today");
 
-    // File › Settings… by its shortcut, in the same window.
+    // File › Settings… by its shortcut, in the same window; its page is
+    // waited for however long a loaded machine takes to draw it.
+    const ScreenImage todaysRow = screen.grab(settingsRow(window));
     ASSERT_TRUE(focusTopLevelAt(window.center()));
     keyboard.press("comma", { QStringLiteral("Control_L") });
     ASSERT_TRUE(run.waitForLog(QStringLiteral("route openSettings"), kPatienceMs)) << run.log().toStdString();
+    ASSERT_TRUE(run.waitUntil([&] { return screen.grab(settingsRow(window)).pixels != todaysRow.pixels; }, kPatienceMs))
+        << "the Settings page is never drawn";
     expectTransientBar(run, screen, pointer, window, "Settings");
 
     run.signal(SIGTERM);

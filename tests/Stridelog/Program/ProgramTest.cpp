@@ -193,7 +193,14 @@ TEST(ProgramTest, QuitWhileTheSupportKitIsSending)
     ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
     double counted = 0;
     ASSERT_NO_FATAL_FAILURE(giveInput(run, counted));
-    ASSERT_TRUE(run.waitUntil([&]() { return !service.requests().empty(); })) << run.log().toStdString();
+    // The report on its way (the leaderboard, at the kit's address too, may
+    // ask first).
+    ASSERT_TRUE(run.waitUntil([&]() {
+        for (const auto& request : service.requests())
+            if (request.path == "/v1/reports")
+                return true;
+        return false;
+    })) << run.log().toStdString();
 
     run.signal(SIGTERM);
     ASSERT_EQ(run.waitForExit(), 0) << run.log().toStdString();

@@ -103,6 +103,26 @@ std::vector<QRect> popoverWindows(ScreenWindows& screen, const ProgramRun& run)
     return found;
 }
 
+// The popover once it is painted where it now is: a loaded machine may map
+// it before its first frame, or at a first size and place its final height
+// then moves, so its frame is read again on every look. Empty when it never
+// comes, or comes as more than one window.
+QRect paintedPopover(ScreenWindows& screen, const ProgramRun& run)
+{
+    QRect painted;
+    until([&] {
+        const std::vector<QRect> shown = popoverWindows(screen, run);
+        if (shown.size() != 1)
+            return false;
+        const PopoverPixels pixels = popoverPixels(screen, shown.front());
+        if (pixels.hero <= 100 || pixels.footer <= 30)
+            return false;
+        painted = shown.front();
+        return true;
+    });
+    return painted;
+}
+
 TEST(ProgramTrayTest, TheItemRegistersShowsItsGlyphAndTitleAndActivateShowsThePopoverAtThePoint)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -203,8 +223,8 @@ TEST(ProgramTrayTest, OnLxqtPanelAClickOnTheIconOpensThePopoverAboveThePanelAndA
     EXPECT_TRUE(run.waitUntil([&] { return !(shown = popoverWindows(screen, run)).empty(); }, kPatienceMs))
         << "no popover on the screen\n" << run.log().toStdString();
     if (!shown.empty()) {
-        ASSERT_EQ(shown.size(), 1u);
-        const QRect frame = shown.front();
+        const QRect frame = paintedPopover(screen, run);
+        ASSERT_FALSE(frame.isEmpty()) << "the popover is never painted as one window\n" << run.log().toStdString();
         // Above the panel, close to it, over the icon (or kept on screen).
         EXPECT_LE(frame.bottom(), bar.top() - 1);
         EXPECT_GE(frame.bottom(), bar.top() - 1 - 8);

@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <qcoro/qcorotimer.h>
 #include <QClipboard>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -472,6 +473,63 @@ TEST(LeaderboardMoveCodeSheet, CountsDownFromTheClockAndStopsAtExpiry)
     state.setLinkCode(LinkCode { QStringLiteral("Q2W-E3R-T4"), *now + 900.0 });
     ASSERT_TRUE(test::eventually([&] { return host.countdownRunning(); }));
     EXPECT_TRUE(test::eventually([&] { return valid() == QStringLiteral("Valid for 15:00"); })) << valid().toStdString();
+}
+
+// Escape and the dialog's close button dismiss the move-code sheet as any
+// sheet is dismissed: the code stays held and nothing is asked; only Done
+// puts the code away and reads the account.
+TEST(LeaderboardMoveCodeSheet, EscapeAndCloseOnlyDismissDoneFinishes)
+{
+    enum class Close { escape, closeButton, done };
+    for (const Close how : { Close::escape, Close::closeButton, Close::done }) {
+        SCOPED_TRACE(int(how));
+        QObject owner;
+        LeaderboardScreenState* fixture
+            = LeaderboardFixtures::joinedScreenState(LeaderboardSheet::moveCode, QString(), UIFixtures::standard(), &owner);
+        auto intents = std::make_shared<AccountIntents>();
+        MeAnswer me;
+        me.player = Player { QStringLiteral("p-1"), QStringLiteral("Teal Otter"), QStringLiteral("4821"), false };
+        me.devices = { device("d-1", true, "Mac") };
+        intents->account = me;
+        LeaderboardScreenState state(fixture->model(), intents, LeaderboardScreenActions {}, Units::metric);
+        state.setMe(me);
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        LeaderboardSheetPresenter presenter(&state, &window);
+        state.setLinkCode(LinkCode { QStringLiteral("K7Q-M2X-TB"), state.now() + 600.0 });
+        state.setSheet(LeaderboardSheet::moveCode);
+        QDialog* dialog = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&]() {
+            dialog = window.findChild<QDialog*>();
+            return dialog && dialog->isVisible();
+        }));
+        const int asked = intents->meCalls;
+        switch (how) {
+        case Close::escape:
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            break;
+        case Close::closeButton:
+            dialog->close();
+            break;
+        case Close::done: {
+            auto* done = dialog->findChild<PushButton*>(QStringLiteral("moveDone"));
+            ASSERT_TRUE(done);
+            QTest::mouseClick(done, Qt::LeftButton);
+            break;
+        }
+        }
+        EXPECT_FALSE(state.sheet());
+        QCoreApplication::processEvents();
+        if (how == Close::done) {
+            EXPECT_FALSE(state.linkCode()) << "Done puts the code away";
+            EXPECT_TRUE(test::eventually([&] { return intents->meCalls == asked + 1; })) << "and reads the account";
+        } else {
+            ASSERT_TRUE(state.linkCode()) << "a dismissal keeps the code";
+            EXPECT_EQ(state.linkCode()->code, QStringLiteral("K7Q-M2X-TB"));
+            EXPECT_EQ(intents->meCalls, asked) << "and asks nothing";
+        }
+    }
 }
 
 // A code with under a second left shows as expired at once and never ticks.

@@ -91,8 +91,14 @@ TEST(KeyboardStateEvents, ClicksAndHeldModifiersReachAnActiveWindowOnly)
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     Display* ownDisplay = x11 ? x11->display() : nullptr;
     ASSERT_NE(ownDisplay, nullptr) << "needs Qt on X11";
+    // "Whatever is under the pointer" below must be none of our windows,
+    // wherever an earlier case left the pointer (a click into a field of a
+    // window where this one opens).
+    XTestFakeMotionEvent(keyboard.display, -1, 1900, 1060, CurrentTime);
+    XSync(keyboard.display, False);
     QWidget window;
     window.resize(200, 100);
+    window.move(0, 0);
     window.show();
     ASSERT_TRUE(test::eventually([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }));
     const auto focus = [&](Window target, bool active) {

@@ -2,6 +2,7 @@
 // wrapping, grids), clicks that report also the selected value, the cue
 // after a key, and no focus offscreen.
 #include "StridelogUI/Controls/StageTabBar.h"
+#include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
 
 #include "ControlTestSupport.h"
@@ -147,6 +148,26 @@ TEST(StridelogStageTabBar, ScreenReadersSeeEveryTabAndTheSelection)
     bar->setSelection(Section::board);
     EXPECT_TRUE(list->child(2)->state().selected);
     EXPECT_FALSE(list->child(1)->state().selected);
+}
+
+// A bar made without a parent is a window while it is built, and the
+// module's reader of plain windows may be asked first; once placed in a
+// page, a screen reader sees the list of tabs, not that window's leftover.
+TEST(StridelogStageTabBar, MadeAloneThenPlacedIsReadAsTabs)
+{
+    delete new StridelogStageTabBar<Section>(QStringLiteral("Sections"), sections(), Section::month, {});
+    Accessibility::installFactories(); // the windows' reader asked before the bar's own
+    auto* bar = new StridelogStageTabBar<Section>(QStringLiteral("Sections"), sections(), Section::month, {});
+    QAccessibleInterface* alone = accessible(bar);
+    ASSERT_TRUE(alone);
+    auto page = std::make_unique<QWidget>();
+    auto* column = new QVBoxLayout(page.get());
+    column->addWidget(bar);
+    QAccessibleInterface* placed = accessible(bar);
+    ASSERT_TRUE(placed);
+    EXPECT_EQ(placed->role(), QAccessible::PageTabList);
+    EXPECT_EQ(placed->childCount(), 3);
+    EXPECT_EQ(placed->parent() ? placed->parent()->object() : nullptr, page.get());
 }
 
 // Offered less than its natural width, the bar keeps every tab on it: the

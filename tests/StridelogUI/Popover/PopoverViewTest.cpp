@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QPointer>
@@ -564,6 +565,31 @@ TEST_F(PopoverViewTest, TheWindowOpensWhenShownAndFreezesWhenHidden)
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isShown());
     EXPECT_FALSE(window.presence().isOpen());
+}
+
+// Opened from a panel's icon, the popover may be on screen before it has the
+// keyboard while the panel's click still takes the keyboard from the
+// application: the toolkit's close of every popup then is no one's, and the
+// popover stays; Escape and a click outside it still close it.
+TEST_F(PopoverViewTest, LosingTheKeyboardBeforeItHadItLeavesItOpen)
+{
+    PopoverWindow window(*live, PopoverView::Actions::none(), heldDelay());
+    window.showAt(QPoint(200, 10));
+    ASSERT_TRUE(window.isShown());
+    QEvent deactivate(QEvent::ApplicationDeactivate);
+    QCoreApplication::sendEvent(qApp, &deactivate);
+    EXPECT_TRUE(window.isShown()) << "closed by the application losing the keyboard it never gave it";
+    EXPECT_TRUE(window.presence().isOpen());
+
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_FALSE(window.isShown()) << "Escape";
+
+    window.showAt(QPoint(200, 10));
+    ASSERT_TRUE(window.isShown());
+    QMouseEvent outside(QEvent::MouseButtonPress, QPointF(-20, -20), window.mapToGlobal(QPointF(-20, -20)),
+        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &outside);
+    EXPECT_FALSE(window.isShown()) << "a click outside";
 }
 
 // What fills in on the news of a showing (the challenge state, refreshed

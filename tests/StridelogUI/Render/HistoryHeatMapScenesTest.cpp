@@ -21,10 +21,10 @@ QStringList idsOf(const std::vector<RenderScene>& scenes, QStringList* shots, QS
         ids.push_back(scene.id());
         if (scene.flags().contains(RenderFlag::screenshot))
             shots->push_back(scene.id());
-        if (scene.size() == RenderCatalog::Sizes::windowMinimum)
+        if (scene.size() == RenderSize::fixed(900, 620))
             small->push_back(scene.id());
         else
-            EXPECT_EQ(scene.size(), RenderCatalog::Sizes::window) << scene.id().toStdString();
+            EXPECT_EQ(scene.size(), RenderSize::fixed(1180, 800)) << scene.id().toStdString();
     }
     return ids;
 }

@@ -34,8 +34,9 @@ TEST(RenderSizes, HeightRangesAndEquality)
     EXPECT_EQ(RenderSize::fixed(640, 600).heightRange(), std::make_pair(600.0, 600.0));
     EXPECT_EQ(RenderSize::width(200, 30, 30).heightRange(), std::make_pair(30.0, 30.0));
     EXPECT_EQ(RenderSize::width(460, 200, 100).heightRange(), std::make_pair(200.0, 200.0));
-    EXPECT_EQ(RenderSize::fixed(900, 600), RenderCatalog::Sizes::windowMinimum);
-    EXPECT_FALSE(RenderSize::fixed(900, 600) == RenderSize::width(900, 600, 600));
+    EXPECT_EQ(RenderSize::fixed(1180, 800), RenderCatalog::Sizes::window);
+    EXPECT_EQ(RenderSize::fixed(900, 620), RenderCatalog::Sizes::windowMinimum);
+    EXPECT_FALSE(RenderSize::fixed(900, 620) == RenderSize::width(900, 620, 620));
 }
 
 TEST(RenderScenes, GroupsVariantsAndFileNames)

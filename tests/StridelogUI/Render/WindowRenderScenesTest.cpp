@@ -25,14 +25,14 @@ TEST(WindowRenderScenes, FifteenScenesInTheCatalogue)
         if (scene.flags().contains(RenderFlag::screenshot))
             screenshots.append(scene.id());
         EXPECT_EQ(scene.group(), QStringLiteral("window"));
-        EXPECT_EQ(scene.size(), scene.id() == QStringLiteral("window/min-size-900x600-today")
-                ? RenderCatalog::Sizes::windowMinimum
-                : RenderCatalog::Sizes::window);
+        EXPECT_EQ(scene.size(), scene.id() == QStringLiteral("window/min-size-900x620-today")
+                ? RenderSize::fixed(900, 620)
+                : RenderSize::fixed(1180, 800));
     }
     EXPECT_EQ(ids,
         QStringList({ "window/today-typical", "window/today-keys-off", "window/today-empty-first-run",
             "window/today-three-displays", "window/today-imperial", "window/today-huge",
-            "window/min-size-900x600-today", "window/scroll-typical", "window/scroll-empty",
+            "window/min-size-900x620-today", "window/scroll-typical", "window/scroll-empty",
             "window/scroll-imperial", "window/lifetime-typical", "window/lifetime-first-day", "window/lifetime-empty",
             "window/lifetime-huge", "window/lifetime-imperial" }));
     EXPECT_EQ(screenshots,
@@ -92,7 +92,7 @@ TEST_P(WindowSceneImage, DrawsTheWindowAroundTheScreen)
 INSTANTIATE_TEST_SUITE_P(Scenes, WindowSceneImage,
     testing::Values(DrawRow { "todayLight", "window/today-typical", ColorScheme::light, "Today", QColor(236, 237, 241) },
         DrawRow { "scrollDark", "window/scroll-typical", ColorScheme::dark, "Scroll", QColor(38, 38, 41) },
-        DrawRow { "lifetimeMinimum", "window/min-size-900x600-today", ColorScheme::light, "Today",
+        DrawRow { "lifetimeMinimum", "window/min-size-900x620-today", ColorScheme::light, "Today",
             QColor(236, 237, 241) },
         DrawRow { "lifetimeDark", "window/lifetime-huge", ColorScheme::dark, "Lifetime", QColor(38, 38, 41) }),
     [](const testing::TestParamInfo<DrawRow>& info) { return info.param.name; });

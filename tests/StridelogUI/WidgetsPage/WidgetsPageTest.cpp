@@ -246,7 +246,7 @@ TEST(WidgetsRenderScenes, DrawTheWindowWideNarrowAndPseudoLocalised)
     EXPECT_EQ(scenes[0].id(), QStringLiteral("window/widgets"));
     EXPECT_EQ(scenes[1].id(), QStringLiteral("window/widgets-narrow"));
     EXPECT_EQ(scenes[2].id(), QStringLiteral("window/widgets-pseudo"));
-    EXPECT_EQ(scenes[1].size(), RenderCatalog::Sizes::windowMinimum);
+    EXPECT_EQ(scenes[1].size(), RenderSize::fixed(900, 620));
     RenderContext context;
     context.localizer = Localizer::defaults();
     const std::unique_ptr<QWidget> pseudo = scenes[2].hostView(context, 1180, 800);
