@@ -20,8 +20,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStyle>
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 #include <qcoro/qcorotask.h>
 
@@ -177,6 +180,14 @@ void ORVPrivacySettingsView::build()
     auto* deleteButton = new QPushButton(text(ORVStringKey::privacyDelete), requestRow_);
     connect(deleteButton, &QPushButton::clicked, this, [this] { requestDeletion(); });
     requests->addWidget(deleteButton);
+    // The platform spacing on both sides of the flexible space: a box layout
+    // puts none next to a spacer item, so a fixed space of one spacing keeps
+    // the progress and the status line two spacings from the buttons however
+    // narrow the pane.
+    int spacing = requests->spacing();
+    if (spacing < 0)
+        spacing = requestRow_->style()->combinedLayoutSpacing(QSizePolicy::PushButton, QSizePolicy::DefaultType, Qt::Horizontal, nullptr, requestRow_);
+    requests->addSpacing(std::max(spacing, 0));
     requests->addStretch(1);
     progress_ = new QProgressBar(requestRow_);
     progress_->setRange(0, 0);

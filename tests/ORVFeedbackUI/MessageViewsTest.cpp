@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QSlider>
@@ -915,6 +916,35 @@ TEST_F(KitFixture, PrivacyControlsWriteThroughAndTheExportIsSavedAsAnyFile)
         EXPECT_TRUE(pane.status().has_value());
     }
     ORVPrivacySettingsView::seams() = saved;
+}
+
+// The request row's progress sits after a flexible space with the
+// platform spacing on both sides: laid out at its narrowest, it stays two
+// spacings from "Delete My Data…", the spacing between the two buttons
+// counted twice.
+TEST(PrivacyPane, TheProgressKeepsBothSpacingsFromTheRequestButtons)
+{
+    ORVPrivacySettingsView pane([]() -> ORVPrivacy* { return nullptr; });
+    pane.show();
+    QCoreApplication::processEvents();
+    QPushButton* exportButton = nullptr;
+    QPushButton* deleteButton = nullptr;
+    for (QPushButton* button : pane.findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("Export My Data…"))
+            exportButton = button;
+        if (button->text() == QStringLiteral("Delete My Data…"))
+            deleteButton = button;
+    }
+    ASSERT_TRUE(exportButton && deleteButton);
+    auto* progress = pane.findChild<QProgressBar*>();
+    ASSERT_TRUE(progress);
+    progress->show(); // as while a request runs
+    QLayout* row = deleteButton->parentWidget()->layout();
+    ASSERT_TRUE(row);
+    row->setGeometry(QRect(QPoint(), row->minimumSize()));
+    const int between = deleteButton->x() - (exportButton->x() + exportButton->width());
+    EXPECT_GT(between, 0);
+    EXPECT_EQ(progress->x() - (deleteButton->x() + deleteButton->width()), 2 * between);
 }
 
 // Without a started kit the controls show their fallbacks and spring back,
