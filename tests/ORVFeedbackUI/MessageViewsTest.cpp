@@ -918,10 +918,10 @@ TEST_F(KitFixture, PrivacyControlsWriteThroughAndTheExportIsSavedAsAnyFile)
     ORVPrivacySettingsView::seams() = saved;
 }
 
-// The request row's progress sits after a flexible space with the
-// platform spacing on both sides: laid out at its narrowest, it stays two
-// spacings from "Delete My Data…", the spacing between the two buttons
-// counted twice.
+// The two rows of buttons keep one platform spacing between their buttons,
+// and the request row's progress sits after a flexible space with that
+// spacing on both sides: laid out at its narrowest, it stays two spacings
+// from "Delete My Data…".
 TEST(PrivacyPane, TheProgressKeepsBothSpacingsFromTheRequestButtons)
 {
     ORVPrivacySettingsView pane([]() -> ORVPrivacy* { return nullptr; });
@@ -929,13 +929,19 @@ TEST(PrivacyPane, TheProgressKeepsBothSpacingsFromTheRequestButtons)
     QCoreApplication::processEvents();
     QPushButton* exportButton = nullptr;
     QPushButton* deleteButton = nullptr;
+    QPushButton* seeButton = nullptr;
+    QPushButton* resetButton = nullptr;
     for (QPushButton* button : pane.findChildren<QPushButton*>()) {
         if (button->text() == QStringLiteral("Export My Data…"))
             exportButton = button;
         if (button->text() == QStringLiteral("Delete My Data…"))
             deleteButton = button;
+        if (button->text() == QStringLiteral("See Usage Data…"))
+            seeButton = button;
+        if (button->text() == QStringLiteral("Reset Identifiers…"))
+            resetButton = button;
     }
-    ASSERT_TRUE(exportButton && deleteButton);
+    ASSERT_TRUE(exportButton && deleteButton && seeButton && resetButton);
     auto* progress = pane.findChild<QProgressBar*>();
     ASSERT_TRUE(progress);
     progress->show(); // as while a request runs
@@ -945,6 +951,7 @@ TEST(PrivacyPane, TheProgressKeepsBothSpacingsFromTheRequestButtons)
     const int between = deleteButton->x() - (exportButton->x() + exportButton->width());
     EXPECT_GT(between, 0);
     EXPECT_EQ(progress->x() - (deleteButton->x() + deleteButton->width()), 2 * between);
+    EXPECT_EQ(resetButton->x() - (seeButton->x() + seeButton->width()), between) << "one spacing in both rows";
 }
 
 // Without a started kit the controls show their fallbacks and spring back,
