@@ -643,6 +643,32 @@ TEST_F(ComposeSend, OpeningAThreadShowsTheLastMessageAtTheBottomEdge)
     EXPECT_LT(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum()) << "the pending rows stay below";
 }
 
+// The window form's diagnostics row is 10 apart with a flexible space before
+// "See exactly what's sent": the texts stop 20 points before the link,
+// however narrow the form.
+TEST_F(ComposeSend, TheDiagnosticsTextsStopTwoSpacingsBeforeTheLink)
+{
+    for (const int width : { 360, 900 }) {
+        SCOPED_TRACE(width);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* compose = new ORVFeedbackComposeView(feedback.get(), std::nullopt, {}, &window);
+        layout->addWidget(compose);
+        window.resize(width, 900);
+        window.show();
+        QCoreApplication::processEvents();
+        const QWidget* texts = compose->findChild<QWidget*>(QStringLiteral("includeDiagnosticsLabel"));
+        ASSERT_TRUE(texts);
+        const QAbstractButton* link = nullptr;
+        for (const QAbstractButton* b : compose->findChildren<QAbstractButton*>())
+            if (b->text() == QStringLiteral("See exactly what's sent") && b->isVisibleTo(&window))
+                link = b;
+        ASSERT_TRUE(link);
+        const int gap = link->mapTo(&window, QPoint()).x() - (texts->mapTo(&window, QPoint()).x() + texts->width());
+        EXPECT_EQ(gap, 20);
+    }
+}
+
 // A thread's rows keep the row's spacing between the flexible space and the
 // column as well as the space's own least width: at its narrowest a row is
 // the column, the space and one spacing wide (the window's 60 and 6, the
