@@ -911,8 +911,11 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
             footer += QStringLiteral(" · ") + text(ORVStringKey::feedbackSeen);
         column->addWidget(label(footer, t.typography.caption, t.colors.textTertiary.resolve(s)), 0, side);
     }
+    // The row's spacing falls between the flexible space and the column as
+    // well; a box layout puts none next to a spacer item, so the fixed space
+    // carries it.
     if (user) {
-        h->addSpacing(stage ? 80 : 60);
+        h->addSpacing((stage ? 80 : 60) + h->spacing());
         h->addStretch(1);
         h->addLayout(column);
     } else {
@@ -925,7 +928,7 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
         }
         h->addLayout(column);
         h->addStretch(1);
-        h->addSpacing(stage ? 80 : 60);
+        h->addSpacing((stage ? 80 : 60) + h->spacing());
     }
     return row;
 }
@@ -935,9 +938,14 @@ QWidget* ORVConversationView::buildPendingRow(const ORVPendingReply& pending, bo
     const ORVTheme t = theme();
     const ORVColorScheme s = scheme();
     auto* row = new QWidget;
+    row->setObjectName(QStringLiteral("pendingRow"));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addSpacing(stage ? 80 : 60);
+    // The default spacing, as a sent message's row has it, also between the
+    // flexible space and the column (a box layout puts none next to a
+    // spacer item).
+    h->setSpacing(6);
+    h->addSpacing((stage ? 80 : 60) + h->spacing());
     h->addStretch(1);
     auto* column = new QVBoxLayout;
     column->setSpacing(stage ? 5 : 3);

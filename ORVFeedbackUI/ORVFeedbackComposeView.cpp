@@ -795,6 +795,10 @@ QWidget* ORVFeedbackComposeView::buildStandard()
         diagnosticsText->addWidget(part);
     }
     diagnostics->addWidget(diagnosticsLabel, 1);
+    // The flexible space before the link keeps the row's 10 on both of its
+    // sides (a box layout puts none next to a spacer item): the texts wrap
+    // 20 points before the link.
+    diagnostics->addSpacing(diagnostics->spacing());
     auto* preview = new ORVLinkButton(text(ORVStringKey::seeWhatsSent), form);
     connect(preview, &QAbstractButton::clicked, this, [this] { previewReport(); });
     diagnostics->addWidget(preview, 0, Qt::AlignTop);

@@ -20,8 +20,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QStyle>
 
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
 
 #include <qcoro/qcorotask.h>
 
@@ -158,7 +161,15 @@ void ORVPrivacySettingsView::build()
     line->setFrameShape(QFrame::HLine);
     v->addWidget(line);
 
+    // Both rows of buttons keep the platform's spacing between controls
+    // (a row nested in the form would take the form's 14 instead).
+    int platformSpacing = content_->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, content_);
+    if (platformSpacing < 0)
+        platformSpacing = content_->style()->combinedLayoutSpacing(
+            QSizePolicy::PushButton, QSizePolicy::PushButton, Qt::Horizontal, nullptr, content_);
+    platformSpacing = std::max(platformSpacing, 0);
     auto* dataRow = new QHBoxLayout;
+    dataRow->setSpacing(platformSpacing);
     auto* see = new QPushButton(text(ORVStringKey::privacySeeUsage), content_);
     connect(see, &QPushButton::clicked, this, [this] { showUsageData(); });
     dataRow->addWidget(see);
@@ -171,12 +182,18 @@ void ORVPrivacySettingsView::build()
     requestRow_ = new QWidget(content_);
     auto* requests = new QHBoxLayout(requestRow_);
     requests->setContentsMargins(0, 0, 0, 0);
+    requests->setSpacing(platformSpacing);
     auto* exportButton = new QPushButton(text(ORVStringKey::privacyExport), requestRow_);
     connect(exportButton, &QPushButton::clicked, this, [this] { requestExport(); });
     requests->addWidget(exportButton);
     auto* deleteButton = new QPushButton(text(ORVStringKey::privacyDelete), requestRow_);
     connect(deleteButton, &QPushButton::clicked, this, [this] { requestDeletion(); });
     requests->addWidget(deleteButton);
+    // The platform spacing on both sides of the flexible space: a box layout
+    // puts none next to a spacer item, so a fixed space of one spacing keeps
+    // the progress and the status line two spacings from the buttons however
+    // narrow the pane.
+    requests->addSpacing(platformSpacing);
     requests->addStretch(1);
     progress_ = new QProgressBar(requestRow_);
     progress_->setRange(0, 0);

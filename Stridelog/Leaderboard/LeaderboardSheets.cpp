@@ -544,6 +544,9 @@ void LeaderboardSheetHost::buildHaveName(QVBoxLayout* layout)
     auto* back = new PushButton(t(UIStrings::Common::buttonBack), std::nullopt, PushButtonKind::standard, true, std::nullopt, close);
     back->setObjectName(QStringLiteral("haveNameBack"));
     row->addWidget(back);
+    // The row's spacing on both sides of the spacer (a box layout puts none
+    // next to a spacer item): 16 points however tight.
+    row->addSpacing(row->spacing());
     row->addStretch(1);
     if (d.inFlight)
         row->addWidget(new StageSpinner(t(T::haveLink)), 0, Qt::AlignVCenter);
@@ -655,6 +658,8 @@ void LeaderboardSheetHost::buildMoveCode(QVBoxLayout* layout)
     });
     renew->setObjectName(QStringLiteral("moveNew"));
     row->addWidget(renew);
+    // The flexible space keeps the row's spacing on both sides.
+    row->addSpacing(row->spacing());
     row->addStretch(1);
     auto* done = new PushButton(t(T::done), std::nullopt, PushButtonKind::primary, true, std::nullopt, finish);
     done->setObjectName(QStringLiteral("moveDone"));

@@ -643,6 +643,93 @@ TEST_F(ComposeSend, OpeningAThreadShowsTheLastMessageAtTheBottomEdge)
     EXPECT_LT(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum()) << "the pending rows stay below";
 }
 
+// The window form's diagnostics row is 10 apart with a flexible space before
+// "See exactly what's sent": the texts stop 20 points before the link,
+// however narrow the form.
+TEST_F(ComposeSend, TheDiagnosticsTextsStopTwoSpacingsBeforeTheLink)
+{
+    for (const int width : { 360, 900 }) {
+        SCOPED_TRACE(width);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* compose = new ORVFeedbackComposeView(feedback.get(), std::nullopt, {}, &window);
+        layout->addWidget(compose);
+        window.resize(width, 900);
+        window.show();
+        QCoreApplication::processEvents();
+        const QWidget* texts = compose->findChild<QWidget*>(QStringLiteral("includeDiagnosticsLabel"));
+        ASSERT_TRUE(texts);
+        const QAbstractButton* link = nullptr;
+        for (const QAbstractButton* b : compose->findChildren<QAbstractButton*>())
+            if (b->text() == QStringLiteral("See exactly what's sent") && b->isVisibleTo(&window))
+                link = b;
+        ASSERT_TRUE(link);
+        const int gap = link->mapTo(&window, QPoint()).x() - (texts->mapTo(&window, QPoint()).x() + texts->width());
+        EXPECT_EQ(gap, 20);
+    }
+}
+
+// A thread's rows keep the row's spacing between the flexible space and the
+// column as well as the space's own least width: at its narrowest a row is
+// the column, the space and one spacing wide (the window's 60 and 6, the
+// stage's 80 and 10 for messages, 80 and 6 for pending replies).
+TEST_F(ComposeSend, ThreadRowsKeepTheSpacingBesideTheirFlexibleSpace)
+{
+    ORVConversation c;
+    c.id = QStringLiteral("conv-s");
+    c.category = QStringLiteral("problem");
+    c.createdAt = *Instant::fromIso8601(u"2026-12-20T10:00:00Z");
+    for (qint64 seq = 1; seq <= 2; ++seq) {
+        ORVConversationMessage m;
+        m.seq = seq;
+        m.author = seq == 1 ? ORVConversationMessage::Author::user : ORVConversationMessage::Author::team;
+        m.body = QStringLiteral("Message %1").arg(seq);
+        m.createdAt = c.createdAt + 60.0 * double(seq);
+        c.messages.append(m);
+    }
+    c.pending.append(ORVPendingReply { QUuid::createUuid(), QStringLiteral("Pending"), c.createdAt + 3600.0 });
+    c.latestSeq = c.latestTeamSeq = 2;
+    c.lastActivityAt = c.messages.last().createdAt;
+    feedback->showFixtures({ c });
+    for (const bool stage : { false, true }) {
+        SCOPED_TRACE(stage ? "stage" : "window");
+        QWidget window;
+        if (stage)
+            ORVKitEnvironment::setFeedbackStagePlacement(&window, ORVFeedbackStagePlacement::page);
+        auto* layout = new QVBoxLayout(&window);
+        auto* thread = new ORVConversationView(feedback.get(), QStringLiteral("conv-s"), &window);
+        layout->addWidget(thread);
+        window.resize(700, 600);
+        window.show();
+        QList<QWidget*> rows;
+        ASSERT_TRUE(eventually([&] {
+            rows = thread->findChildren<QWidget*>(QStringLiteral("messageRow"));
+            rows += thread->findChildren<QWidget*>(QStringLiteral("pendingRow"));
+            return rows.size() == 3;
+        }));
+        for (QWidget* row : rows) {
+            const bool pending = row->objectName() == QStringLiteral("pendingRow");
+            const bool team = !pending && row->property("seq").toLongLong() == 2;
+            SCOPED_TRACE(pending ? "pending" : team ? "team" : "user");
+            auto* h = qobject_cast<QHBoxLayout*>(row->layout());
+            ASSERT_TRUE(h);
+            int widgets = 0;
+            QLayout* column = nullptr;
+            for (int i = 0; i < h->count(); ++i) {
+                if (h->itemAt(i)->layout())
+                    column = h->itemAt(i)->layout();
+                else if (h->itemAt(i)->widget())
+                    widgets += h->itemAt(i)->widget()->minimumSizeHint().width() + h->spacing();
+            }
+            ASSERT_TRUE(column);
+            const int space = stage ? 80 : 60;
+            const int spacing = stage && !pending ? 10 : 6;
+            EXPECT_EQ(h->spacing(), spacing);
+            EXPECT_EQ(h->minimumSize().width(), widgets + column->minimumSize().width() + space + spacing);
+        }
+    }
+}
+
 // How many bubbles a thread draws in each arrangement for a message with a
 // body, one with nothing at all and one with only an attachment: the window
 // keeps a (padded, empty) bubble for every message; the stage draws one for

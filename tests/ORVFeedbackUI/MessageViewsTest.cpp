@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QSlider>
@@ -915,6 +916,42 @@ TEST_F(KitFixture, PrivacyControlsWriteThroughAndTheExportIsSavedAsAnyFile)
         EXPECT_TRUE(pane.status().has_value());
     }
     ORVPrivacySettingsView::seams() = saved;
+}
+
+// The two rows of buttons keep one platform spacing between their buttons,
+// and the request row's progress sits after a flexible space with that
+// spacing on both sides: laid out at its narrowest, it stays two spacings
+// from "Delete My Data…".
+TEST(PrivacyPane, TheProgressKeepsBothSpacingsFromTheRequestButtons)
+{
+    ORVPrivacySettingsView pane([]() -> ORVPrivacy* { return nullptr; });
+    pane.show();
+    QCoreApplication::processEvents();
+    QPushButton* exportButton = nullptr;
+    QPushButton* deleteButton = nullptr;
+    QPushButton* seeButton = nullptr;
+    QPushButton* resetButton = nullptr;
+    for (QPushButton* button : pane.findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("Export My Data…"))
+            exportButton = button;
+        if (button->text() == QStringLiteral("Delete My Data…"))
+            deleteButton = button;
+        if (button->text() == QStringLiteral("See Usage Data…"))
+            seeButton = button;
+        if (button->text() == QStringLiteral("Reset Identifiers…"))
+            resetButton = button;
+    }
+    ASSERT_TRUE(exportButton && deleteButton && seeButton && resetButton);
+    auto* progress = pane.findChild<QProgressBar*>();
+    ASSERT_TRUE(progress);
+    progress->show(); // as while a request runs
+    QLayout* row = deleteButton->parentWidget()->layout();
+    ASSERT_TRUE(row);
+    row->setGeometry(QRect(QPoint(), row->minimumSize()));
+    const int between = deleteButton->x() - (exportButton->x() + exportButton->width());
+    EXPECT_GT(between, 0);
+    EXPECT_EQ(progress->x() - (deleteButton->x() + deleteButton->width()), 2 * between);
+    EXPECT_EQ(resetButton->x() - (seeButton->x() + seeButton->width()), between) << "one spacing in both rows";
 }
 
 // Without a started kit the controls show their fallbacks and spring back,

@@ -545,4 +545,36 @@ TEST(LeaderboardMoveCodeSheet, UnderASecondLeftIsExpiredAtOnce)
     EXPECT_FALSE(host.findChild<QWidget*>(QStringLiteral("moveExpired"))->isHidden());
 }
 
+// The two sheets' button rows are 8 apart with a flexible space between
+// their buttons, the row's spacing on both sides of it: laid out at their
+// narrowest, the last button stays 16 points from the first.
+TEST(LeaderboardSheetButtons, KeepBothSpacingsAcrossTheFlexibleSpace)
+{
+    const struct {
+        LeaderboardSheet sheet;
+        const char* first;
+        const char* last;
+    } cases[] = {
+        { LeaderboardSheet::haveName, "haveNameBack", "linkThisMac" },
+        { LeaderboardSheet::moveCode, "moveNew", "moveDone" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        QObject owner;
+        LeaderboardScreenState* state
+            = LeaderboardFixtures::joinedScreenState(c.sheet, QString(), UIFixtures::standard(), &owner);
+        if (c.sheet == LeaderboardSheet::moveCode)
+            state->setLinkCode(LinkCode { QStringLiteral("K7Q-M2X-TB"), state->now() + 600 });
+        LeaderboardSheetHost host(state, c.sheet);
+        host.rebuild();
+        QWidget* first = host.findChild<QWidget*>(QString::fromLatin1(c.first));
+        QWidget* last = host.findChild<QWidget*>(QString::fromLatin1(c.last));
+        ASSERT_TRUE(first && last);
+        QLayout* row = first->parentWidget()->layout();
+        ASSERT_TRUE(row);
+        row->setGeometry(QRect(QPoint(), row->minimumSize()));
+        EXPECT_EQ(last->x() - (first->x() + first->width()), 16);
+    }
+}
+
 } // namespace
