@@ -24,13 +24,6 @@ using namespace stridelog::test;
 
 namespace {
 
-StoreDelta bucketsDelta(std::vector<HourBucket> buckets)
-{
-    StoreDelta delta;
-    delta.buckets = std::move(buckets);
-    return delta;
-}
-
 KeyHour keyHour(const LocalHour& hour, int64_t presses)
 {
     KeyHour k;

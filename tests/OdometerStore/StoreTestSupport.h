@@ -20,10 +20,20 @@
 #include <mutex>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace stridelog::test {
 
 inline QString uuidDisplay() { return QStringLiteral("uuid:9F2C1A44-1E0B-4C7E-8E52-3E1D7B0C2A11"); }
+
+// A delta that carries only these hour buckets.
+inline StoreDelta bucketsDelta(std::vector<HourBucket> buckets)
+{
+    StoreDelta delta;
+    delta.buckets = std::move(buckets);
+    return delta;
+}
 
 // The StoreError a call throws (a test failure when it throws none).
 template <class F>
