@@ -314,9 +314,14 @@ QWidget* HeatMapScreen::makeBody(const ViewEnvironment& env)
     const ScreenText::Style small { StridelogTypography::system(11.5), InkLevel::label2 };
     auto* less = new ScreenText(env.localizer(UIStrings::HeatMap::legendLess), small);
     auto* more = new ScreenText(env.localizer(UIStrings::HeatMap::legendMore), small);
+    less->setObjectName(QStringLiteral("heatLegendLess"));
     more->setObjectName(QStringLiteral("heatLegendMore"));
     Accessibility::setHidden(less);
     Accessibility::setHidden(more);
+    // The legend keeps its ideal size: where the row runs short the privacy
+    // note shrinks and then truncates, never "Less" or "More".
+    less->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    more->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     ramp->addWidget(less);
     ramp->addWidget(new LegendRamp(model_.map.layer), 0, Qt::AlignVCenter);
     ramp->addWidget(more);

@@ -555,21 +555,6 @@ std::vector<HistoryRecordCell> HistoryScreenText::visibleRecordCells() const
     return cells;
 }
 
-namespace {
-
-// A date's parts stay together on a tile: it may break after a comma
-// ("Tuesday," / "October 27"), never inside "October 27".
-QString keptTogether(const QString& date)
-{
-    QString kept = date;
-    for (qsizetype i = 0; i < kept.size(); ++i)
-        if (kept[i] == u' ' && (i == 0 || kept[i - 1] != u','))
-            kept[i] = QChar(0x00A0);
-    return kept;
-}
-
-} // namespace
-
 HistoryScreenText::RecordTexts HistoryScreenText::recordTexts(const HistoryRecordCell& cell) const
 {
     using namespace UIStrings::History;
@@ -600,8 +585,7 @@ HistoryScreenText::RecordTexts HistoryScreenText::recordTexts(const HistoryRecor
     switch (value.kind()) {
     case HistoryRecordCell::Value::Case::record: {
         texts.valueText = value.text();
-        texts.dateText
-            = value.isWeek() ? format(recordsWeekOf, { keptTogether(value.date()) }) : keptTogether(value.date());
+        texts.dateText = value.isWeek() ? format(recordsWeekOf, { value.date() }) : value.date();
         const HistoryMetric counted = cell.kind == RecordKind::mostKeys ? HistoryMetric::keys : HistoryMetric::clicks;
         texts.a11yLabel = format(recordA11y, { texts.name, spokenText(value.spoken(), counted), *texts.dateText });
         texts.a11yValue = QString();

@@ -101,6 +101,23 @@ TEST(HeatMapScreenView, ThePeriodMenuKeepsBothSpacingsFromTheLayerTabs)
     }
 }
 
+// Where the legend row runs short, the privacy note gives way (shrinking,
+// then truncating) and "Less" and "More" keep their whole words.
+TEST(HeatMapScreenView, TheLegendKeepsItsWordsWhereTheRowRunsShort)
+{
+    for (const int width : { 300, 360, 520 }) {
+        SCOPED_TRACE(width);
+        auto* screen = new HeatMapScreen(fixtureModel(true, { HeatMapFixtures::studioOption() }), nullptr,
+            QStringLiteral("1.2 km"), nullptr);
+        const std::unique_ptr<QWidget> hosted = uitest::host(screen, width);
+        for (const char* name : { "heatLegendLess", "heatLegendMore" }) {
+            const auto* word = screen->findChild<ScreenText*>(QString::fromLatin1(name));
+            ASSERT_TRUE(word) << name;
+            EXPECT_GE(word->width(), word->sizeHint().width()) << name;
+        }
+    }
+}
+
 // The covered distance reads its unit in words, the card shows it short.
 TEST(HeatMapScreenView, CoveredCardSpeaksItsUnitInWords)
 {

@@ -17,8 +17,6 @@
 #include <QImage>
 #include <QPainter>
 
-#include <QRegularExpression>
-
 #include <gtest/gtest.h>
 
 using namespace stridelog;
@@ -438,11 +436,10 @@ TEST(HistoryRecords, KeyRecordOnlyWithAProviderAndTextsByCase)
     EXPECT_EQ(longest.a11yLabel, longest.name + QStringLiteral(", ") + model.recordCells[0].value.spoken().text()
             + QStringLiteral(", ") + *longest.dateText);
     EXPECT_EQ(longest.a11yValue, QString());
-    // The date's parts stay on one line: a break only after a comma.
+    // The date line is the model's date text unchanged: its spaces stay
+    // break opportunities, so a narrow card wraps it instead of cutting it.
     ASSERT_TRUE(longest.dateText);
-    EXPECT_FALSE(QRegularExpression(QStringLiteral("[^,] ")).match(*longest.dateText).hasMatch())
-        << longest.dateText->toStdString();
-    EXPECT_TRUE(longest.dateText->contains(QChar(0x00A0))) << longest.dateText->toStdString();
+    EXPECT_EQ(*longest.dateText, model.recordCells[0].value.date());
     const HistoryScreenText::RecordTexts none
         = text(model).recordTexts(HistoryRecordCell(RecordKind::mostClicks, HistoryRecordCell::Value::none()));
     EXPECT_EQ(none.a11yLabel, QStringLiteral("Most clicks"));
