@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QBoxLayout>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
@@ -195,14 +194,10 @@ void StageSidebarListBase::refresh()
         // With nothing selected (a pinned page shows) no row is current
         // either: the list would frame its first row as focused, a second
         // row that looks chosen beside the selected pinned entry.
-        // The current row is the one a reader hears focused: it stays only
-        // while the list has the keys (it comes back with them).
-        if (selected && list_->hasFocus())
+        if (selected)
             list_->setCurrentRow(*selected, QItemSelectionModel::ClearAndSelect);
-        else if (selected)
-            list_->selectionModel()->select(list_->model()->index(*selected, 0), QItemSelectionModel::ClearAndSelect);
-        if (!selected || !list_->hasFocus())
-            list_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        else
+            list_->setCurrentIndex(QModelIndex());
         return;
     }
     for (int i = 0; i < int(hosts_.size()); ++i) {
@@ -237,19 +232,6 @@ std::vector<QWidget*> tabStops(QWidget* inside)
 
 bool StageSidebarListBase::eventFilter(QObject* watched, QEvent* event)
 {
-    // The toolkit reads the list's current row as focused whether or not
-    // the list has the keys: a reader would find a second focused element
-    // beside the control that has them. The row is current only while the
-    // list has the keys, made current again before the list announces its
-    // focus.
-    if (list_ && watched == list_.data() && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
-        QItemSelectionModel* selection = list_->selectionModel();
-        if (event->type() == QEvent::FocusOut)
-            selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-        else if (const std::optional<int> selected = selectedIndex(); selected && !list_->currentIndex().isValid())
-            selection->setCurrentIndex(list_->model()->index(*selected, 0), QItemSelectionModel::NoUpdate);
-        return EnvironmentWidget::eventFilter(watched, event);
-    }
     // Tab from the page: the toolkit's chain would go on to the first pinned
     // entry; the list comes first. Shift-Tab the other way round. Taken
     // before the focus moves, so a reader hears only where it lands.

@@ -889,45 +889,6 @@ TEST_F(ProgramScreenReaderTest, TheSidebarKeepsTheFocusAsThePageChanges)
     EXPECT_TRUE(listFocused()) << "after Ctrl+2 the focus is on " << (focus ? focus->line().toStdString() : "nothing");
 }
 
-// Only the element that has the keys says it is focused: with a control of
-// the page focused, no row of the sidebar still reads as focused; back on
-// the list, its current row does again.
-TEST_F(ProgramScreenReaderTest, TheSidebarRowIsFocusedOnlyWhileTheListHasTheKeys)
-{
-    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
-    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
-    const auto previousDay = roleNamed(QStringLiteral("push button"), QStringLiteral("Previous day"));
-    const auto focusedRow = [](const ReadElement& e) {
-        return e.role() == QStringLiteral("list item") && e.has(QStringLiteral("focused"));
-    };
-    std::vector<ReadElement> tree = waitForTree(*run, *reader, [&](const auto& t) {
-        return first(t, previousDay).has_value()
-            && first(t, [](const ReadElement& e) { return e.role() == QStringLiteral("list item"); }).has_value();
-    });
-    giveKeyboard(*run, *reader, user, largestWindow(tree));
-    ASSERT_TRUE(focusOnto(*run, *reader, user, *first(tree, previousDay), previousDay));
-    tree = reader->tree();
-    const std::optional<ReadElement> stale = first(tree, focusedRow);
-    EXPECT_FALSE(stale) << "with Previous day focused, " << stale->line().toStdString() << " also reads as focused";
-    // Shift-Tab back to the sidebar's list: its current row is focused.
-    const auto onList = [this] {
-        return first(reader->tree(), [](const ReadElement& e) {
-            return e.role() == QStringLiteral("list") && e.has(QStringLiteral("focused"));
-        }).has_value();
-    };
-    std::optional<ReadElement> focus;
-    for (int i = 0; i < kMostTabs && !onList(); ++i) {
-        const QString was = key(focus = reader->focused());
-        user.keyboard.press("Tab", { QStringLiteral("Shift_L") });
-        run->waitUntil([&] { return key(focus = reader->focused()) != was; }, kFocusMoveMs);
-    }
-    ASSERT_TRUE(run->waitUntil([&] { return first(reader->tree(), focusedRow).has_value(); }, kFocusMoveMs))
-        << "back on the list, no row reads as focused";
-    const std::optional<ReadElement> row = first(reader->tree(), focusedRow);
-    std::printf("[ sidebar  ] back on the list: %s\n", row->line().toStdString().c_str());
-    EXPECT_TRUE(row->name().startsWith(QStringLiteral("Today"))) << row->line().toStdString();
-}
-
 // The badge sheet is a window named by its badge.
 TEST_F(ProgramScreenReaderTest, TheBadgeSheetIsNamedByItsBadge)
 {
