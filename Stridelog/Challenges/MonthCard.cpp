@@ -658,6 +658,7 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
         // The labels' figures keep one advance per digit.
         auto* firstLabel = new ColoredText(format.dayText(first, ChallengeFormat::MonthStyle::abbreviated), labelFont,
             secondary);
+        firstLabel->setObjectName(QStringLiteral("roadFirstDay"));
         firstLabel->setEqualDigits(true);
         labels->addWidget(firstLabel);
         addFlexibleSpace(labels, 8);
@@ -666,6 +667,8 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
                     + format.joined(format.count(page_.facts->evenSplit, definition.metric, hero->target)),
                 labelFont, secondary);
             even->setObjectName(QStringLiteral("evenSplitLabel"));
+            // Short of room the even split gives way, cut at its tail: the
+            // days at the ends stay whole and the spaces keep their length.
             even->setCutsAtTail();
             even->setEqualDigits(true);
             labels->addWidget(even);
@@ -673,6 +676,7 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
         }
         auto* lastLabel
             = new ColoredText(format.dayText(last, ChallengeFormat::MonthStyle::abbreviated), labelFont, secondary);
+        lastLabel->setObjectName(QStringLiteral("roadLastDay"));
         lastLabel->setEqualDigits(true);
         labels->addWidget(lastLabel);
         roadColumn->addLayout(labels);
