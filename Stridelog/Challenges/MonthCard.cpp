@@ -403,12 +403,11 @@ PersonalGoalSheet::PersonalGoalSheet(ChallengeMetric metric, double target, std:
             std::nullopt, [this] { remove(); });
         removeButton->setObjectName(QStringLiteral("goalRemove"));
         buttons->addWidget(removeButton);
-        // The stack's spacing falls on both sides of the flexible space; a
-        // box layout puts none next to a spacer item, so a fixed space of one
-        // spacing keeps Remove Goal 16 points from Cancel however tight.
-        buttons->addSpacing(buttons->spacing());
     }
-    buttons->addStretch(1);
+    // The stack's spacing falls on both sides of the flexible space (the
+    // space carries one of them): Remove Goal stays 16 points from Cancel
+    // however tight, and without it Cancel stays 8 from the row's start.
+    addFlexibleSpace(buttons, 0);
     auto* cancelButton = new PushButton(env.localizer(UIStrings::Common::buttonCancel), std::nullopt, PushButtonKind::standard,
         false, std::nullopt, [this] { cancel(); });
     cancelButton->setObjectName(QStringLiteral("goalCancel"));
