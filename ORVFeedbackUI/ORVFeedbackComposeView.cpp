@@ -754,6 +754,9 @@ QWidget* ORVFeedbackComposeView::buildStandard()
         snapshotButton_ = snap;
         buttons->addWidget(snap);
         buttons->addWidget(label(text(ORVStringKey::feedbackDropHint), t.typography.caption, t.colors.textTertiary.resolve(s)));
+        // The flexible space that ends the row keeps the row's 10 after the
+        // hint (a box layout puts none next to a spacer item).
+        buttons->addSpacing(buttons->spacing());
         buttons->addStretch(1);
         section->addLayout(buttons);
         section->addWidget(buildChips());

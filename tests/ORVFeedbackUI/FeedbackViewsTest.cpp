@@ -857,6 +857,9 @@ struct EndSpaceCase {
     // towards the widget that follows (the other spacing, when something
     // comes before the space, falls between the items).
     int least;
+    // The row is the one that holds the label beginning so (else the send
+    // button's or the counter's).
+    const char* label = nullptr;
 };
 void PrintTo(const EndSpaceCase& c, std::ostream* os) { *os << c.name; }
 
@@ -907,6 +910,10 @@ TEST_P(EndSpace, KeepsTheSpacingTowardsItsNeighbour)
         QCoreApplication::processEvents();
         after = c.stage && c.attachments == false && !c.privacyLink ? static_cast<const QWidget*>(compose->counterLabel())
                                                                      : compose->sendButton();
+        if (c.label)
+            for (const QLabel* l : compose->findChildren<QLabel*>())
+                if (l->text().startsWith(QLatin1String(c.label)))
+                    after = l;
     }
     ASSERT_NE(after, nullptr);
     QBoxLayout* row = rowHolding(after->parentWidget()->layout(), after);
@@ -924,7 +931,10 @@ INSTANTIATE_TEST_SUITE_P(Rows, EndSpace,
         // The window form's actions: a flexible space and the default 8
         // before Send, with or without the privacy link before the space.
         EndSpaceCase { "FormActionsWithoutPrivacyLink", EndSpaceCase::View::compose, false, true, false, 8 },
-        EndSpaceCase { "FormActionsWithPrivacyLink", EndSpaceCase::View::compose, false, true, true, 8 }),
+        EndSpaceCase { "FormActionsWithPrivacyLink", EndSpaceCase::View::compose, false, true, true, 8 },
+        // The window form's attachment buttons end in a flexible space: the
+        // row's 10 after the drop hint.
+        EndSpaceCase { "FormAttachmentButtons", EndSpaceCase::View::compose, false, true, true, 10, "or drag files here" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace end_space_test
