@@ -6,6 +6,7 @@
 
 #include "ControlTestSupport.h"
 
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
@@ -93,7 +94,18 @@ TEST(StageSidebarList, LiveListHasTheSameRowsAndWritesPicksAndClears)
         const std::unique_ptr<QWidget> expected(label(ids[size_t(i)]));
         EXPECT_EQ(static_cast<QLabel*>(live->itemWidget(live->item(i)))->text(), static_cast<QLabel*>(expected.get())->text());
     }
+    // The selected row is current (what a reader hears focused) only while
+    // the list has the keys.
+    ASSERT_EQ(live->selectedItems().size(), 1);
+    EXPECT_EQ(live->row(live->selectedItems().first()), 0);
+    EXPECT_EQ(live->currentRow(), -1);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(live, &in);
     EXPECT_EQ(live->currentRow(), 0);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(live, &out);
+    EXPECT_EQ(live->currentRow(), -1);
+    EXPECT_EQ(live->selectedItems().size(), 1);
     EXPECT_EQ(list->bottomView()->geometry().bottom(), 299);
     EXPECT_LE(live->geometry().bottom(), list->bottomView()->geometry().top());
 
