@@ -42,8 +42,8 @@ int main(int argc, char** argv)
     CommandLine line;
     line.program = QStringLiteral("stridelog-crash-reporter");
     line.summary = QStringLiteral("Shows a report of Stridelog's last crash, when there is one and you agreed to send "
-                                  "crash reports, and sends it when you say so. Stridelog starts it after a crash; with "
-                                  "nothing to report it ends at once.");
+                                  "crash reports, and sends it when you say so. Stridelog shows the same report in its own "
+                                  "window when it starts after a crash; with nothing to report this ends at once.");
     line.options = { { QStringLiteral("attach"), QStringLiteral("window"),
         QStringLiteral("The X11 window (its id, decimal or 0x hexadecimal) the reporter belongs to: it opens over "
                        "that window and gives it the keyboard back when it closes.") } };
