@@ -26,9 +26,19 @@
 #                                    keyboard focus (a reader's "focus this")
 # Prints "null" (tree: "[]") while the program has not registered.
 import json
+import os
 import sys
 
-import pyatspi
+# The reader keeps the real clock when the suite runs under a moved one
+# (tools/test.sh --at), as the display server does: with the monotonic
+# clock left alone, libfaketime fails every sleep of Python's (time.sleep
+# raises EINVAL), and pyatspi's event loop sleeps between events, so each
+# watch printed a traceback and ran without its pauses.
+if "libfaketime" in os.environ.get("LD_PRELOAD", ""):
+    os.environ.pop("LD_PRELOAD")
+    os.execv(sys.executable, [sys.executable] + sys.argv)
+
+import pyatspi  # noqa: E402 (after the clock is settled)
 
 MAX_DEPTH = 40
 
