@@ -177,6 +177,8 @@ void StageSidebarListBase::build()
         list->setPalette(palette);
         for (int i = 0; i < rowCount(); ++i) {
             QWidget* row = makeRow(i);
+            // Read as its cell, which speaks with the row's label.
+            Accessibility::setDrawnInCell(row);
             auto* item = new LabelledItem(list);
             item->setSizeHint(QSize(0, std::max(row->sizeHint().height(), int(rowHeight))));
             list->setItemWidget(item, row);

@@ -156,8 +156,22 @@ std::vector<ReadElement> tabCycle(
             user.keyboard.press("Tab");
         if (taken.empty() && !run.waitUntil([&] { return !(taken = watch.taken()).empty(); }, kFocusMoveMs))
             break;
-        // The last element announced holds the focus now.
+        // The last element announced holds the focus now, once the
+        // announcements have caught up with the program: one Tab may be
+        // announced in two steps (the period's tab bar, then its current
+        // tab), and under load the second one comes after the first has
+        // been read; taken then, it would be read as the next Tab's stop and
+        // the next stop would be lost. So the program is asked where its
+        // focus is until it agrees with the last announcement, or until a
+        // reading of it brings no further announcement (a list says it is
+        // focused, and so does its current row inside it).
         focus = taken.back();
+        for (std::optional<ReadElement> now = reader.focused(); now && key(now) != key(focus); now = reader.focused()) {
+            const std::vector<ReadElement> more = watch.taken();
+            if (more.empty())
+                break;
+            focus = more.back();
+        }
         // Round once: a stop met again ends the cycle (the first one, where
         // the window put the focus, may be no stop of it).
         bool again = false;

@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QListWidget>
 
+#include <QAccessible>
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -137,6 +138,52 @@ TEST(StageSidebarList, NoRowIsCurrentWhileNothingIsSelected)
     QCoreApplication::processEvents();
     EXPECT_EQ(live->currentRow(), -1) << "focus makes no row current";
     EXPECT_TRUE(live->selectedItems().isEmpty());
+}
+
+
+// What the toolkit prints while the test runs.
+QStringList& printed()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void keepPrinted(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    printed().append(message);
+}
+
+// A live row is drawn in its list's cell: for assistive technologies it is
+// that cell's part, and the cell reads the row's label. A client asking where
+// the row sits (as Orca asks at every change the row announces, such as each
+// new figure) gets no "QAccessibleTable::indexOfChild Fix my children"
+// warning from the toolkit's reader of the list, which lists only cells.
+TEST(StageSidebarList, ALiveRowIsReadAsTheCellItIsDrawnIn)
+{
+    auto selection = Binding<std::optional<StageTab>>::stored(StageTab::today);
+    const std::vector<StageTab> ids { StageTab::today, StageTab::history, StageTab::lifetime };
+    auto* list = new List(QStringLiteral("Sections"), selection, ids, label, bottomBlock);
+    auto hosted = hostLive(list, 200, 300);
+    QListWidget* live = list->listWidget();
+    ASSERT_NE(live, nullptr);
+    list->layout()->activate();
+    printed().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepPrinted);
+    for (int i = 0; i < live->count(); ++i) {
+        QWidget* rowView = live->itemWidget(live->item(i));
+        QAccessibleInterface* row = accessible(rowView);
+        ASSERT_NE(row, nullptr) << i;
+        QAccessibleInterface* cell = row->parent();
+        ASSERT_NE(cell, nullptr) << i;
+        cell->indexOfChild(row);
+        EXPECT_EQ(cell->role(), QAccessible::ListItem) << i;
+        EXPECT_EQ(cell->text(QAccessible::Name), rowView->accessibleName()) << i;
+        ASSERT_NE(cell->parent(), nullptr) << i;
+        EXPECT_EQ(cell->parent()->object(), live) << i;
+        EXPECT_EQ(cell->parent()->indexOfChild(cell), i) << i;
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(printed().filter(QStringLiteral("Fix my children")).isEmpty()) << printed().join(u'\n').toStdString();
 }
 
 } // namespace
