@@ -184,7 +184,11 @@ ORVMessageBanner::ORVMessageBanner(ORVMessage message, ORVMessageDone done, QWid
         body->setMaximumHeight(QFontMetrics(t.typography.body).lineSpacing() * 2 + 4);
         texts->addWidget(body);
     }
+    // The texts take the free width, as the flexible space after them would;
+    // the space keeps the row's 12 on both of its sides, so the button that
+    // follows stays 24 from the texts however narrow the banner.
     h->addLayout(texts, 1);
+    h->addSpacing(h->spacing());
     auto shared = std::make_shared<ORVMessageDone>(std::move(done));
     auto once = [shared](const QString& action) {
         if (*shared) {
@@ -420,10 +424,18 @@ QWidget* ORVSurveyView::buildQuestion(const ORVMessage::Question& question)
     const std::optional<ORVJSONValue> current = answers_.contains(id) ? std::optional(answers_.value(id)) : std::nullopt;
     auto boundLabels = [&](const QString& low, const QString& high, QBoxLayout* into) {
         auto* labels = new QHBoxLayout;
-        labels->setSpacing(0);
-        labels->addWidget(label(low, t.typography.caption, t.colors.textSecondary.resolve(s)));
+        // The default 8 on both sides of the flexible space between the
+        // bounds (a box layout puts none next to a spacer item): long
+        // labels never run into each other.
+        labels->setSpacing(8);
+        auto* lowLabel = label(low, t.typography.caption, t.colors.textSecondary.resolve(s));
+        lowLabel->setObjectName(QStringLiteral("surveyLowLabel"));
+        labels->addWidget(lowLabel);
+        labels->addSpacing(labels->spacing());
         labels->addStretch(1);
-        labels->addWidget(label(high, t.typography.caption, t.colors.textSecondary.resolve(s)));
+        auto* highLabel = label(high, t.typography.caption, t.colors.textSecondary.resolve(s));
+        highLabel->setObjectName(QStringLiteral("surveyHighLabel"));
+        labels->addWidget(highLabel);
         into->addLayout(labels);
     };
     auto numberCells = [&](const QList<qint64>& cells, std::optional<QString> low, std::optional<QString> high) {

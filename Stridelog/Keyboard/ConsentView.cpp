@@ -37,6 +37,22 @@ QWidget* atLeast(QWidget* view, int minimumHeight, Qt::Alignment horizontal)
     return box;
 }
 
+// `view` centred across the column in a row of its own. A column asks its
+// items for their heights at its own width; a view narrower than the column
+// (a fixed or bounded width) wraps at its own, so the row asks it there and
+// every line it wraps to gets its room.
+QWidget* centred(QWidget* view)
+{
+    auto* box = new QWidget;
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addStretch(1);
+    row->addWidget(view);
+    row->addStretch(1);
+    return box;
+}
+
 } // namespace
 
 ConsentView::ConsentView(ConsentContext context, QWidget* parent)
@@ -106,7 +122,7 @@ void ConsentView::build(QVBoxLayout* layout)
     auto* lede = KeyboardKit::text(this->lede(), 15, QFont::Normal, InkLevel::label2, Qt::AlignHCenter);
     lede->setObjectName(QStringLiteral("consentLede"));
     lede->setMaximumWidth(500);
-    column->addWidget(atLeast(lede, 20, Qt::AlignHCenter), 0, Qt::AlignHCenter);
+    column->addWidget(atLeast(centred(lede), 20, {}));
     column->addSpacing(16);
 
     struct Row {
@@ -203,7 +219,7 @@ void ConsentView::build(QVBoxLayout* layout)
     frameLayout->setContentsMargins(0, 28, 0, 20);
     frameLayout->setSpacing(18);
     frameLayout->addWidget(content);
-    frameLayout->addWidget(footer, 0, Qt::AlignHCenter);
+    frameLayout->addWidget(centred(footer));
     layout->addWidget(frame, 0, Qt::AlignHCenter);
 }
 

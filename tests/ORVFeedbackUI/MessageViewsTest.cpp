@@ -399,6 +399,61 @@ TEST(SurveyView, CellsStarsAndColumnAsDrawn)
     EXPECT_EQ(second->mapTo(view, QPoint()).y() - (first->mapTo(view, QPoint()).y() + first->height()), 16);
 }
 
+// The row that holds `widget` directly, searched from `layout` down.
+QBoxLayout* rowHolding(QLayout* layout, const QWidget* widget)
+{
+    if (!layout)
+        return nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget)
+            return qobject_cast<QBoxLayout*>(layout);
+        if (QBoxLayout* found = rowHolding(item->layout(), widget))
+            return found;
+        if (item->widget())
+            if (QBoxLayout* found = rowHolding(item->widget()->layout(), widget))
+                return found;
+    }
+    return nullptr;
+}
+
+// The bounds' labels under a scale and a slider keep the default 8 on both
+// sides of the flexible space between them: squeezed to the row's least
+// width, long labels stay 16 apart instead of running into each other.
+TEST(SurveyView, TheBoundLabelsKeepBothSpacingsBetweenThem)
+{
+    const ORVMessage message = surveyMessage(R"([
+        {"id":"n","type":"nps","prompt":"Recommend?","required":true,
+         "minLabel":"Not at all likely to recommend","maxLabel":"Extremely likely to recommend"},
+        {"id":"s","type":"slider","prompt":"How much?","required":false,"min":0,"max":10,
+         "minLabel":"Hardly anything at all","maxLabel":"Everything I could ever want"}])");
+    QWidget window;
+    auto* v = new QVBoxLayout(&window);
+    auto* view = new ORVSurveyView(message, {}, [](const QString&) {});
+    v->addWidget(view);
+    window.resize(480, 700);
+    window.show();
+    QCoreApplication::processEvents();
+    const QList<QLabel*> lows = view->findChildren<QLabel*>(QStringLiteral("surveyLowLabel"));
+    const QList<QLabel*> highs = view->findChildren<QLabel*>(QStringLiteral("surveyHighLabel"));
+    ASSERT_EQ(lows.size(), 2);
+    ASSERT_EQ(highs.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QBoxLayout* row = rowHolding(view->layout(), lows[i]);
+        ASSERT_NE(row, nullptr);
+        ASSERT_EQ(row, rowHolding(view->layout(), highs[i]));
+        for (const int width : { 460, row->minimumSize().width() }) {
+            SCOPED_TRACE(width);
+            row->setGeometry(QRect(0, 0, width, row->minimumSize().height()));
+            const int gap = highs[i]->x() - (lows[i]->x() + lows[i]->width());
+            if (width == row->minimumSize().width())
+                EXPECT_EQ(gap, 8 + 8) << lows[i]->text().toStdString();
+            else
+                EXPECT_GE(gap, 8 + 8) << lows[i]->text().toStdString();
+        }
+    }
+}
+
 TEST(SurveyView, AHostileSurveyDrawsInBoundedTime)
 {
     const ORVMessage message = surveyMessage(R"([
@@ -1113,6 +1168,35 @@ TEST(MessageActions, BannerAndSheetReportTheirNamesOnce)
         ASSERT_NE(sheet.actionButton(), nullptr);
         QTest::keyClick(&sheet, key);
         EXPECT_EQ(reported, QStringList { QString::fromLatin1(expected) }) << expected;
+    }
+}
+
+// The banner's flexible space, between its texts and its buttons, keeps the
+// row's 12 on both of its sides: the first button stays 24 from the texts at
+// any width, down to the banner's least, with and without an action.
+TEST(MessageBanner, TheButtonsKeepBothSpacingsFromTheTexts)
+{
+    for (const bool withAction : { true, false }) {
+        SCOPED_TRACE(withAction ? "with an action" : "without an action");
+        QByteArray json = R"({"id":"m","kind":"announcement","style":"banner","priority":1,"title":"A title long enough to wrap when the banner narrows","body":"B","targeting":{})";
+        if (withAction)
+            json += R"(,"action":{"title":"Open","url":"https://example.com/m"})";
+        json += "}";
+        ORVMessageBanner banner(ORVMessage::fromJSON(nlohmann::json::parse(json.toStdString())), [](const QString&) { });
+        banner.show();
+        QCoreApplication::processEvents();
+        QLabel* title = nullptr;
+        for (QLabel* label : banner.findChildren<QLabel*>())
+            if (label->text().startsWith(QLatin1String("A title")))
+                title = label;
+        ASSERT_NE(title, nullptr);
+        const QAbstractButton* first = withAction ? banner.actionButton() : banner.closeButton();
+        ASSERT_NE(first, nullptr);
+        for (const int width : { 900, 600, banner.layout()->minimumSize().width() }) {
+            SCOPED_TRACE(width);
+            banner.layout()->setGeometry(QRect(0, 0, width, std::max(banner.layout()->heightForWidth(width), banner.layout()->minimumSize().height())));
+            EXPECT_EQ(first->x() - (title->x() + title->width()), 12 + 12);
+        }
     }
 }
 

@@ -23,6 +23,9 @@
 #include "StridelogUI/PageKit/StagePillMenu.h"
 #include "StridelogUI/PageKit/StridelogSwitch.h"
 #include "StridelogUI/Popover/PopoverContent.h"
+#include "StridelogUI/Render/RenderCatalog.h"
+#include "StridelogUI/Render/TextFit.h"
+#include "StridelogUI/Render/UIFixtures.h"
 #include "StridelogUI/Render/WindowRenderScenes.h"
 #include "StridelogUI/Screens/Lifetime/LifetimeScreen.h"
 #include "StridelogUI/Screens/Today/TodayScreen.h"
@@ -161,6 +164,46 @@ INSTANTIATE_TEST_SUITE_P(Keyboard, ConsentMarkdown,
             QStringLiteral("see help") },
         MarkdownRow { "MarkupIsText", QStringLiteral("<img src=x> & **a**"),
             QStringLiteral("&lt;img src=x&gt; &amp; <b>a</b>") }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The consent sheet in every language the program offers, at its own width:
+// no text reaches past its box. The lede (at most 500 wide) and the
+// footnote (520) wrap narrower than the 600 of the sheet's column, and each
+// gets the height of every line it wraps to there, French's two-line
+// footnote included.
+struct ConsentLanguage {
+    const char* name;
+    const char* locale;
+    const char* code;
+};
+void PrintTo(const ConsentLanguage& language, std::ostream* os) { *os << language.name; }
+
+class ConsentTexts : public testing::TestWithParam<ConsentLanguage> { };
+
+TEST_P(ConsentTexts, FitTheirBoxesAtTheSheetsWidth)
+{
+    const ConsentLanguage& language = GetParam();
+    const Locale locale(QString::fromLatin1(language.locale));
+    const RenderContext context
+        = RenderCatalog::context(ColorScheme::light, ContrastLevel::normal, locale, QString::fromLatin1(language.code));
+    int drawn = 0;
+    for (const RenderScene& scene : ConsentView::renderScenes(UIFixtures::localized(locale, Units::metric), nullptr)) {
+        if (!scene.id().startsWith(QLatin1String("keyboard/consent")))
+            continue;
+        SCOPED_TRACE(scene.id().toStdString());
+        const std::unique_ptr<QWidget> hosted = TextFit::hostSmallest(scene, context);
+        ++drawn;
+        for (const TextFit::Overflow& overflow : TextFit::overflows(*hosted))
+            ADD_FAILURE() << TextFit::describe(overflow).toStdString();
+    }
+    EXPECT_EQ(drawn, 2) << "the first consent and the one after a withdrawal";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ConsentTexts,
+    testing::Values(ConsentLanguage { "English", "en_US", "en" }, ConsentLanguage { "British", "en_GB", "en-GB" },
+        ConsentLanguage { "German", "de_DE", "de" }, ConsentLanguage { "Spanish", "es_ES", "es" },
+        ConsentLanguage { "French", "fr_FR", "fr" }, ConsentLanguage { "Italian", "it_IT", "it" },
+        ConsentLanguage { "Japanese", "ja_JP", "ja" }, ConsentLanguage { "Romanian", "ro_RO", "ro" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The consent rows' extra line spacing falls between their lines: a row of
