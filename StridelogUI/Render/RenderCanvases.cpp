@@ -190,7 +190,11 @@ WindowChrome::WindowChrome(QString title, QWidget* toolbar, QWidget* content, QW
     auto* bar = new QHBoxLayout(titleBar_);
     bar->setContentsMargins(int(kBarInset), 0, int(kBarInset), 0);
     bar->setSpacing(int(kButtonGap));
-    bar->addSpacing(int(3 * kButtonSide + 2 * kButtonGap));
+    // The circles, then a flexible space with the row's gap on both sides: a
+    // box layout puts no spacing beside a spacer item, so the fixed space
+    // carries both gaps and a wide toolbar still stops 16 short of the
+    // circles.
+    bar->addSpacing(int(3 * kButtonSide + 2 * kButtonGap + 2 * kButtonGap));
     bar->addStretch(1);
     if (toolbar)
         bar->addWidget(toolbar, 0, Qt::AlignVCenter);

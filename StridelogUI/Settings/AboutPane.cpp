@@ -77,11 +77,18 @@ private:
     QString name_;
 };
 
-// An application's one-line description: the list's own English line.
+// An application's one-line description in the interface's language: the
+// list carries each line in English, and the catalogues translate it under
+// the application's name ("OrvoWorksApp-tallybook" reads
+// "settings.about.apps.tallybook.line"), so a French pane never shows an
+// English line. An application the catalogues do not know keeps the list's
+// own line.
 QString aboutAppLine(const OrvoWorksApp& app, const Localizer& t)
 {
-    Q_UNUSED(t);
-    return app.line;
+    const QString id = app.id().section(u'-', 1);
+    if (id.isEmpty())
+        return app.line;
+    return t.resolve(CopyText { QStringLiteral("settings.about.apps.%1.line").arg(id), {}, std::nullopt, app.line });
 }
 
 // A plain-style button: its title alone, 12 points medium, in the accent

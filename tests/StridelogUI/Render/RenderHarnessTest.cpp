@@ -259,6 +259,23 @@ TEST(Canvases, WindowChromeKeepsItsTitleCentred)
     EXPECT_LT(pixelAt(image, chrome->windowButtonCentres()[0]).lightness(), 230) << "the inert window buttons";
 }
 
+// The title bar's row has 8 between its items, its spacer among them: a
+// toolbar too wide for the bar stops 8 + 8 short of the last circle instead
+// of running into it.
+TEST(Canvases, WindowChromeKeepsTheRowsGapsAroundItsSpacer)
+{
+    // Asks for more than the bar has and gives way when squeezed.
+    class WideToolbar final : public QWidget {
+    public:
+        QSize sizeHint() const override { return { 400, 20 }; }
+    };
+    auto* toolbar = new WideToolbar;
+    auto* chrome = new WindowChrome(QStringLiteral("Stridelog"), toolbar, new QWidget);
+    auto hosted = host(chrome, 300, 200);
+    const double lastCircleEdge = chrome->windowButtonCentres()[2].x() + 6;
+    EXPECT_EQ(toolbar->x() - lastCircleEdge, 16);
+}
+
 TEST(FixedSettingsStore, ReadsFixedValuesAndIgnoresWrites)
 {
     FixedSettingsStore empty;
