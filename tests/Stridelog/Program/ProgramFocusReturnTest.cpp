@@ -147,7 +147,7 @@ TEST_F(ProgramFocusReturnTest, WhatsNewGivesTheKeyboardBackToTheWindowItCameFrom
     ASSERT_TRUE(run->waitUntil([&] { return user.screen.focusedWindow().intersects(whatsNew); }, kPatienceMs))
         << "What's New never had the keys";
     // The window manager knows it for the main window's: it keeps it above
-    // that one, and the task bar lists it under that one.
+    // that one, and the task bar gives it no button of its own.
     EXPECT_EQ(user.screen.transientForOf(QStringLiteral("What’s New")), QStringLiteral("Settings — Stridelog"))
         << user.screen.titles().join(u'|').toStdString();
 
