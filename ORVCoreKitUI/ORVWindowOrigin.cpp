@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <QWindow>
 
@@ -95,12 +96,58 @@ QWidget* current(const QWidget* besides)
     return only;
 }
 
+namespace {
+
+// The flags of a window that follow() made a dialog, so that a later
+// showing with no origin gives it back exactly the ones it had.
+constexpr const char* ownFlagsProperty = "orvWindowOriginOwnFlags";
+
+// Qt's X11 backend writes WM_TRANSIENT_FOR only for dialogs and their like:
+// for an ordinary window it takes the property away at every showing, and
+// the window manager never learns where the window came from. So a window
+// that has an origin is a dialog while it is shown, with the title-bar
+// buttons it had as an ordinary window, and goes back to being one when it
+// is shown with none (a dialog transient for no window of ours is made
+// transient for Qt's hidden leader, and stays above every window we have).
+// Only while hidden: changing the type of a shown window hides it.
+void setDialog(QWidget* window, bool dialog)
+{
+    if (window->isVisible())
+        return;
+    const Qt::WindowType type = window->windowType();
+    const Qt::WindowFlags flags = window->windowFlags();
+    if (dialog && type == Qt::Window) {
+        Qt::WindowFlags hints = flags & ~Qt::WindowType_Mask;
+        // An ordinary window that names none of these buttons is given all
+        // three by the backend, a dialog none: name them, so that it keeps
+        // its minimise and maximise buttons.
+        constexpr Qt::WindowFlags buttons
+            = Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+        if (!(hints & (Qt::CustomizeWindowHint | Qt::FramelessWindowHint)) && !(hints & buttons))
+            hints |= Qt::WindowTitleHint | buttons;
+        window->setProperty(ownFlagsProperty, QVariant::fromValue(flags.toInt()));
+        window->setWindowFlags(hints | Qt::Dialog);
+    } else if (!dialog && type == Qt::Dialog && window->property(ownFlagsProperty).isValid()) {
+        const auto own = Qt::WindowFlags::fromInt(window->property(ownFlagsProperty).value<Qt::WindowFlags::Int>());
+        window->setProperty(ownFlagsProperty, QVariant());
+        window->setWindowFlags(own);
+    }
+}
+
+} // namespace
+
 void follow(QWidget* window, QWidget* origin)
 {
-    if (!window || !origin || origin == window)
+    if (!window)
         return;
     window = window->window();
-    origin = origin->window();
+    if (origin)
+        origin = origin->window();
+    if (!origin || origin == window) {
+        setDialog(window, false);
+        return;
+    }
+    setDialog(window, true);
     auto* watcher = window->findChild<Watcher*>(QString::fromLatin1(watcherName), Qt::FindDirectChildrenOnly);
     if (!watcher)
         watcher = new Watcher(window);

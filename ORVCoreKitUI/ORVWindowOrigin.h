@@ -18,8 +18,11 @@ namespace orv::ORVWindowOrigin {
 QWidget* current(const QWidget* besides = nullptr);
 
 // Makes `window` (a top-level widget) transient for `origin` and gives
-// `origin` the keyboard back when `window` hides while it has it. Nothing
-// without an origin; a later call replaces the earlier origin.
+// `origin` the keyboard back when `window` hides while it has it. Called
+// before `window` shows: an ordinary window becomes a dialog with its own
+// title-bar buttons, as the window manager reads transient windows only of
+// dialogs. Without an origin, a window an earlier call made a dialog is an
+// ordinary window again; a later call replaces the earlier origin.
 void follow(QWidget* window, QWidget* origin);
 
 // Asks the window manager to give `window` the keyboard again, once now and

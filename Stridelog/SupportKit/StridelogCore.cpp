@@ -23,6 +23,7 @@
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
 #include "ORVCoreKitUI/ORVWindowHost.h"
+#include "ORVCoreKitUI/ORVWindowOrigin.h"
 #include "ORVReportUI/ORVCrashReporterWindow.h"
 
 #include <QFile>
@@ -437,6 +438,9 @@ void StridelogCore::showPrivacyOptions(const QString& title)
     privacyWindow_ = window;
     if (windowHost_)
         windowHost_(window);
+    // Transient for the window it was asked from (Settings), which has the
+    // keyboard back once it closes.
+    orv::ORVWindowOrigin::follow(window, orv::ORVWindowOrigin::current(window));
     window->show();
     window->raise();
     window->activateWindow();

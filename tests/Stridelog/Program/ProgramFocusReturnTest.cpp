@@ -146,6 +146,10 @@ TEST_F(ProgramFocusReturnTest, WhatsNewGivesTheKeyboardBackToTheWindowItCameFrom
         << run->log().right(3000).toStdString();
     ASSERT_TRUE(run->waitUntil([&] { return user.screen.focusedWindow().intersects(whatsNew); }, kPatienceMs))
         << "What's New never had the keys";
+    // The window manager knows it for the main window's: it keeps it above
+    // that one, and the task bar gives it no button of its own.
+    EXPECT_EQ(user.screen.transientForOf(QStringLiteral("What’s New")), QStringLiteral("Settings — Stridelog"))
+        << user.screen.titles().join(u'|').toStdString();
 
     // Its close button (the ×), in its own window.
     const std::optional<ReadElement> close = find([&](const ReadElement& e) {

@@ -120,6 +120,26 @@ void collectTitles(Display* display, Window window, Atom netWmName, Atom utf8, Q
         XFree(children);
 }
 
+// The first window under `window` whose title begins with `title`; 0 when
+// none.
+Window findTitled(Display* display, Window window, const QString& title, Atom netWmName, Atom utf8)
+{
+    if (windowTitle(display, window, netWmName, utf8).startsWith(title))
+        return window;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return 0;
+    Window found = 0;
+    for (unsigned int index = 0; index < count && !found; ++index)
+        found = findTitled(display, children[index], title, netWmName, utf8);
+    if (children)
+        XFree(children);
+    return found;
+}
+
 } // namespace
 
 int ScreenImage::countDiffering(const QRect& part, uint32_t colour, int distance) const
@@ -310,6 +330,21 @@ QStringList ScreenWindows::titles()
     collectTitles(display, DefaultRootWindow(display), XInternAtom(display, "_NET_WM_NAME", False),
         XInternAtom(display, "UTF8_STRING", False), found);
     return found;
+}
+
+QString ScreenWindows::transientForOf(const QString& title)
+{
+    if (!m_display || title.isEmpty())
+        return {};
+    Display* display = displayOf(m_display);
+    const Atom netWmName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Window window = findTitled(display, DefaultRootWindow(display), title, netWmName, utf8);
+    Window parent = 0;
+    if (!window || !XGetTransientForHint(display, window, &parent) || !parent)
+        return {};
+    const QString named = windowTitle(display, parent, netWmName, utf8);
+    return named.isEmpty() ? QStringLiteral("#%1").arg(parent) : named;
 }
 
 bool ScreenWindows::hasWindowManager()

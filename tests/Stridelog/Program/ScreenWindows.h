@@ -59,6 +59,11 @@ public:
     // The titles of every window on the screen, as a taskbar reads them
     // (_NET_WM_NAME in UTF-8, else WM_NAME).
     QStringList titles();
+    // The title of the window that the first window titled `title` (or
+    // with a title that begins so) is transient for, as the window manager
+    // reads WM_TRANSIENT_FOR; "#" and its id when that one has no title (as
+    // Qt's hidden leader window); empty when it is transient for none.
+    QString transientForOf(const QString& title);
     // A window manager runs and has announced itself on the root window;
     // the announcement left behind by one that ended does not count.
     bool hasWindowManager();

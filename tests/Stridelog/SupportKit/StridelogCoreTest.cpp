@@ -11,10 +11,12 @@
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -265,6 +267,35 @@ TEST_F(StridelogCoreTest, UnreadRepliesLeaveOutGoneThreads)
     const FeedbackHost host(door);
     EXPECT_EQ(host.availability(), FeedbackAvailability::ready);
     EXPECT_EQ(host.unreadReplies(), 3);
+}
+
+// The privacy options belong to the window they were asked from: transient
+// for it while open, which has the keyboard back once they close.
+TEST_F(StridelogCoreTest, ThePrivacyOptionsBelongToTheWindowTheyWereAskedFrom)
+{
+    StridelogCore::Kit withPane = kit();
+    withPane.makePrivacyView = [] { return new QWidget; };
+    const auto door = std::make_shared<StridelogCore>(kUsableKey, DistributionChannel::direct, std::move(withPane));
+    door->configureOnce();
+    ASSERT_TRUE(door->isRunning());
+    QWidget settings;
+    settings.show();
+    settings.activateWindow();
+    const QDeadlineTimer deadline(10'000);
+    while (QApplication::activeWindow() != &settings && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(QApplication::activeWindow(), &settings);
+
+    door->showPrivacyOptions(QStringLiteral("Privacy"));
+    QWidget* options = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == QLatin1String("privacyWindow"))
+            options = top;
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(options->isVisible());
+    ASSERT_NE(options->windowHandle(), nullptr);
+    EXPECT_EQ(options->windowHandle()->transientParent(), settings.windowHandle());
+    delete options;
 }
 
 TEST(FeedbackSync, OneLaunchCheckAfterTheDelayAndNoSecond)
