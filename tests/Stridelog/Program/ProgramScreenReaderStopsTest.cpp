@@ -465,11 +465,12 @@ TEST_F(ProgramScreenReaderStopsTest, FeedbackLinksAreNamedButtons)
 }
 
 // A display's diagonal row, enabled: its stepper is one stop, a spin button
-// with the row's name and its value; no arrow button without a name.
+// with the row's name and its value as the field beside it shows it (a
+// whole 27 inches as "27.0", not "27"); no arrow button without a name.
 TEST_F(ProgramScreenReaderStopsTest, TheDiagonalStepperIsOneNamedSpinButton)
 {
     ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
-    ASSERT_NO_FATAL_FAILURE(correctDiagonal(user.home, QStringLiteral("DELL U2723QE"), 27.5 * 25.4));
+    ASSERT_NO_FATAL_FAILURE(correctDiagonal(user.home, QStringLiteral("DELL U2723QE"), 27 * 25.4));
     ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
     ASSERT_NO_FATAL_FAILURE(openSettingsPane(QStringLiteral("Displays")));
     const auto detected = [](const ReadElement& e) {
@@ -493,6 +494,12 @@ TEST_F(ProgramScreenReaderStopsTest, TheDiagonalStepperIsOneNamedSpinButton)
     });
     ASSERT_NE(stepper, round.end()) << "no spin button among the stops";
     EXPECT_FALSE(stepper->value().isEmpty()) << stepper->line().toStdString();
+    const std::optional<ReadElement> field = first(tree, [&](const ReadElement& e) {
+        return e.role() == QStringLiteral("text") && e.name() == stepper->name();
+    });
+    ASSERT_TRUE(field) << "no field named " << stepper->name().toStdString();
+    EXPECT_EQ(field->raw.value(QStringLiteral("text")).toString(), QStringLiteral("27.0")) << field->line().toStdString();
+    EXPECT_EQ(stepper->value(), field->raw.value(QStringLiteral("text")).toString()) << stepper->line().toStdString();
     // One element: nothing read beneath it.
     const std::vector<ReadElement> now = reader->tree();
     for (const ReadElement& e : now) {
