@@ -4,6 +4,9 @@
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QComboBox>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QEvent>
 #include <QScrollBar>
 #include <QAccessibleObject>
@@ -680,6 +683,32 @@ void expansionChanged(QWidget* widget)
     changed.collapsed = true;
     QAccessibleStateChangeEvent event(widget, changed);
     QAccessible::updateAccessibility(&event);
+    const auto* disclosure = dynamic_cast<const Expandable*>(widget);
+    if (!disclosure)
+        return;
+    // Qt of this version (6.4) passes a state change on to the desktop's
+    // accessibility bus only for checked, active, disabled and focused, so a
+    // screen reader never hears a disclosure open or close; nor can it read
+    // a new name or description instead, which that bridge sends with the
+    // element in place of the text (Orca 43 speaks nothing then). The
+    // change goes out as the bridge sends its own: on the bridge's own
+    // connection (so from the program's name on that bus) and from the
+    // element's path, the one readers already know it by. Orca then speaks
+    // the focused row with its state, "expanded" or "collapsed" in the
+    // reader's own language. A later Qt that sends the change itself
+    // sends the same signal twice, which a reader takes as one.
+    QDBusConnection bus(QStringLiteral("a11y"));
+    if (!bus.isConnected())
+        return;
+    QAccessibleInterface* element = QAccessible::queryAccessibleInterface(widget);
+    if (!element)
+        return;
+    QDBusMessage signal = QDBusMessage::createSignal(
+        QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(element)),
+        QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"));
+    signal << QStringLiteral("expanded") << int(disclosure->accessibleIsExpanded()) << 0
+           << QVariant::fromValue(QDBusVariant(0)) << QVariantMap();
+    bus.send(signal);
 }
 
 void setSelected(QWidget* widget, bool selected)

@@ -173,7 +173,11 @@ public:
         const bool changed = expanded_ != expanded;
         expanded_ = expanded;
         const ViewEnvironment& env = ViewEnvironment::of(this);
-        setAccessibleName(ReleaseHistorySection::accessibleText(entry_, installed_, env.localizer, env.locale));
+        // Only a new name is told: this Qt tells every name set, and a
+        // reader that hears one looks for a new text to speak.
+        const QString name = ReleaseHistorySection::accessibleText(entry_, installed_, env.localizer, env.locale);
+        if (accessibleName() != name)
+            setAccessibleName(name);
         setAccessibleDescription(env.localizer(expanded ? S::updatesHistoryHideA11y : S::updatesHistoryShowA11y));
         if (changed)
             Accessibility::expansionChanged(this);

@@ -504,6 +504,55 @@ TEST_F(ProgramScreenReaderStopsTest, TheDiagonalStepperIsOneNamedSpinButton)
     }
 }
 
+// The diagonal's stepper says the value as the field beside it shows it, in
+// the user's language: a whole 27 inches as "27.0" (or "27,0"), not "27".
+struct DiagonalCase {
+    const char* label;
+    const char* locale;
+    const char* settings;
+    const char* displays;
+    const char* stepperName;
+    const char* shown;
+};
+
+class ProgramScreenReaderDiagonalTest : public ProgramScreenReaderStopsTest, public testing::WithParamInterface<DiagonalCase> { };
+
+TEST_P(ProgramScreenReaderDiagonalTest, TheStepperReadsTheDiagonalAsItsFieldShowsIt)
+{
+    const DiagonalCase& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(correctDiagonal(user.home, QStringLiteral("DELL U2723QE"), 27 * 25.4));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") },
+        accessibleEnvironment(user.home, QString::fromLatin1(c.locale))));
+    const auto settings = roleNamed(QStringLiteral("push button"), QString::fromUtf8(c.settings));
+    std::vector<ReadElement> tree = waitFor(settings);
+    ASSERT_TRUE(press(*reader, *first(tree, settings)));
+    const auto displays = roleNamed(QStringLiteral("page tab"), QString::fromUtf8(c.displays));
+    tree = waitFor(displays);
+    ASSERT_TRUE(press(*reader, *first(tree, displays)));
+    const QString name = QString::fromUtf8(c.stepperName);
+    // The stepper is the focusable spin button (the row's own one holds the
+    // field and the unit).
+    const auto stepper = [&](const ReadElement& e) {
+        return e.role() == QStringLiteral("spin button") && e.name() == name && e.has(QStringLiteral("focusable"));
+    };
+    const auto field = roleNamed(QStringLiteral("text"), name);
+    tree = waitForTree([&](const auto& t) { return first(t, stepper).has_value() && first(t, field).has_value(); });
+    const std::optional<ReadElement> arrows = first(tree, stepper);
+    const std::optional<ReadElement> box = first(tree, field);
+    ASSERT_TRUE(arrows && box) << ScreenReaderView::describe(tree).toStdString();
+    std::printf("[ diagonal ] %s\n[ diagonal ] %s text '%s'\n", arrows->line().toStdString().c_str(), box->line().toStdString().c_str(),
+        box->raw.value(QStringLiteral("text")).toString().toStdString().c_str());
+    EXPECT_EQ(box->raw.value(QStringLiteral("text")).toString(), QString::fromUtf8(c.shown)) << box->line().toStdString();
+    EXPECT_EQ(arrows->value(), QString::fromUtf8(c.shown)) << arrows->line().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, ProgramScreenReaderDiagonalTest,
+    testing::Values(
+        DiagonalCase { "english", "en_US.UTF-8", "Settings", "Displays", "Diagonal of DELL U2723QE", "27.0" },
+        DiagonalCase { "german", "de_DE.UTF-8", "Einstellungen", "Bildschirme", "Diagonale von DELL U2723QE", "27,0" }),
+    [](const testing::TestParamInfo<DiagonalCase>& info) { return std::string(info.param.label); });
+
 // The share sheet's stops are its controls: the card's container and the
 // preview are read, not stopped at.
 TEST_F(ProgramScreenReaderStopsTest, TheShareSheetStopsOnlyAtControls)

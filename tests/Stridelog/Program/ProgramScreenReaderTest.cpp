@@ -1201,7 +1201,10 @@ TEST_F(ProgramScreenReaderTest, TheSidebarReadsItsPinnedPageSelected)
 }
 
 // A release's row in Updates reads as a disclosure, expanded or collapsed,
-// and a reader hears it change.
+// and a reader hears it change both ways: as the change of its expanded
+// state, the one event a screen reader (Orca) presents for the focused
+// element without a new name it could not read (this Qt's bridge sends a
+// name or description change without its text).
 TEST_F(ProgramScreenReaderTest, TheReleaseNotesRowReadsOpenOrClosed)
 {
     ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
@@ -1221,28 +1224,31 @@ TEST_F(ProgramScreenReaderTest, TheReleaseNotesRowReadsOpenOrClosed)
     std::printf("[ release  ] %s states %s\n", header->line().toStdString().c_str(),
         QJsonDocument(header->raw.value(QStringLiteral("states")).toArray()).toJson(QJsonDocument::Compact).constData());
     ASSERT_TRUE(header->has(QStringLiteral("expandable"))) << header->line().toStdString();
-    const bool open = header->has(QStringLiteral("expanded"));
-    EventWatch watch(run->processId(), { QStringLiteral("object:state-changed"), QStringLiteral("object:property-change") });
-    ASSERT_TRUE(watch.isReady());
-    ASSERT_TRUE(press(*reader, *header));
-    const auto told = [&](const HeardEvent& e) {
-        return row(e.element)
-            && (e.kind.startsWith(QStringLiteral("object:state-changed:expanded"))
-                || e.kind == QStringLiteral("object:property-change:accessible-description"));
-    };
-    const std::vector<HeardEvent> heard = hearUntil(*run, watch, told);
-    tree = waitForTree(*run, *reader, [&](const auto& t) {
-        const std::optional<ReadElement> now = first(t, row);
-        return now && now->has(QStringLiteral("expanded")) != open;
-    });
-    header = first(tree, row);
-    ASSERT_TRUE(header);
-    std::printf("[ release  ] pressed: %s states %s\n%s", header->line().toStdString().c_str(),
-        QJsonDocument(header->raw.value(QStringLiteral("states")).toArray()).toJson(QJsonDocument::Compact).constData(),
-        listed(heard).toStdString().c_str());
-    EXPECT_NE(header->has(QStringLiteral("expanded")), open);
-    EXPECT_NE(header->has(QStringLiteral("collapsed")), !open);
-    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), told)) << "the change was not heard:\n" << listed(heard).toStdString();
+    // Closed, then open again (or the other way round).
+    for (int turn = 0; turn < 2; ++turn) {
+        const bool open = header->has(QStringLiteral("expanded"));
+        EventWatch watch(run->processId(), { QStringLiteral("object:state-changed"), QStringLiteral("object:property-change") });
+        ASSERT_TRUE(watch.isReady());
+        ASSERT_TRUE(press(*reader, *header));
+        const auto told = [&](const HeardEvent& e) {
+            return row(e.element) && e.kind.startsWith(QStringLiteral("object:state-changed:expanded"))
+                && (e.detail1 != 0) == !open;
+        };
+        const std::vector<HeardEvent> heard = hearUntil(*run, watch, told);
+        tree = waitForTree(*run, *reader, [&](const auto& t) {
+            const std::optional<ReadElement> now = first(t, row);
+            return now && now->has(QStringLiteral("expanded")) != open;
+        });
+        header = first(tree, row);
+        ASSERT_TRUE(header);
+        std::printf("[ release  ] pressed: %s states %s\n%s", header->line().toStdString().c_str(),
+            QJsonDocument(header->raw.value(QStringLiteral("states")).toArray()).toJson(QJsonDocument::Compact).constData(),
+            listed(heard).toStdString().c_str());
+        EXPECT_NE(header->has(QStringLiteral("expanded")), open);
+        EXPECT_NE(header->has(QStringLiteral("collapsed")), !open);
+        EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), told))
+            << (open ? "closing" : "opening") << " was not heard as the expanded state's change:\n" << listed(heard).toStdString();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, ProgramScreenReaderKeepFocusTest,
