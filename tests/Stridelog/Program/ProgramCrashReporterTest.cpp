@@ -459,11 +459,20 @@ TEST(ProgramCrashReporterTest, TheHelperProgramGivesTheKeyboardBackToTheWindowIt
     ScreenWindows screen;
     ASSERT_TRUE(app.waitUntil([&] { return screen.titles().contains(QStringLiteral("Today — Stridelog")); }, 60000))
         << app.log().toStdString();
+    const auto activeWindow = [] { return windowProperty({ QStringLiteral("-root") }, QStringLiteral("_NET_ACTIVE_WINDOW")); };
+    // The window it came from has the keys first. The window manager gives
+    // a window started from a command line the keys as it maps it; on a
+    // loaded machine it has let one go by without them, which is not what
+    // this test is about, so the window is then activated as a click would.
+    const auto mainIsActive = [&] {
+        return activeWindow() != 0 && activeWindow() == windowNamed(QStringLiteral("Today")).toULongLong();
+    };
+    if (!app.waitUntil(mainIsActive, 20000))
+        xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"), windowNamed(QStringLiteral("Today")) });
+    ASSERT_TRUE(app.waitUntil(mainIsActive, 60000)) << "the main window never had the keys";
     const QString mainId = windowNamed(QStringLiteral("Today"));
     ASSERT_FALSE(mainId.isEmpty());
     const quint64 main = mainId.toULongLong();
-    const auto activeWindow = [] { return windowProperty({ QStringLiteral("-root") }, QStringLiteral("_NET_ACTIVE_WINDOW")); };
-    ASSERT_TRUE(app.waitUntil([&] { return activeWindow() == main; }, 60000)) << "the main window never had the keys";
 
     QProcess helper;
     helper.setProcessEnvironment(environment);
