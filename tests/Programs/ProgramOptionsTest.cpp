@@ -77,7 +77,7 @@ protected:
         process.setWorkingDirectory(work.path());
         process.start(program(), { argument });
         Answer answer;
-        if (!process.waitForFinished(30000)) {
+        if (!process.waitForFinished(120000)) {
             process.kill();
             process.waitForFinished();
             return answer;

@@ -19,6 +19,7 @@ using namespace stridelog;
 // An item that would like 120 points and can give way down to 20.
 class Shrinkable final : public QWidget {
 public:
+    using QWidget::QWidget;
     QSize sizeHint() const override { return { 120, 120 }; }
     QSize minimumSizeHint() const override { return { 20, 20 }; }
 };
@@ -48,8 +49,9 @@ TEST_P(FlexibleSpace, KeepsSpacingMinimumAndSpacingWhenSqueezed)
     auto* layout = new QBoxLayout(c.direction, &host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(c.spacing);
-    auto* before = new Shrinkable;
-    auto* after = new Shrinkable;
+    // Both belong to the host, the one a case leaves out of the stack too.
+    auto* before = new Shrinkable(&host);
+    auto* after = new Shrinkable(&host);
     if (c.place != Place::first)
         layout->addWidget(before, 1);
     addFlexibleSpace(layout, c.minimum, 1);
