@@ -7,6 +7,7 @@
 #include "Stridelog/Challenges/ChallengeStrings.h"
 #include "Stridelog/Challenges/ChallengeViewStrings.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Foundation/Theme.h"
@@ -59,6 +60,24 @@ void drawText(QPainter& painter, const QRectF& rect, const QString& text, const 
 double textWidth(const QFont& font, const QString& text)
 {
     return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+// Reached by Tab, the line and the band show where the keys are, as the
+// popover's other rows do. They are as wide as the popover's column, which
+// would cut off a ring outside them: it runs just inside their edge, in the
+// line's pill or, round the band (which has no face), in the rows' rounded
+// frame.
+void ringInside(QWidget* control, double radius, bool continuous)
+{
+    KeyboardNavigationFocus::attach(control, [radius, continuous](const QRectF& grown) {
+        const double in = KeyboardNavigationFocus::ringOutset + KeyboardNavigationFocus::ringWidth;
+        const QRectF inside = grown.adjusted(in, in, -in, -in);
+        if (continuous)
+            return orv::ORVDrawing::continuousRoundedRect(inside, radius);
+        QPainterPath path;
+        path.addRoundedRect(inside, radius, radius);
+        return path;
+    });
 }
 
 } // namespace
@@ -323,6 +342,8 @@ PopoverNewBadgeLine::PopoverNewBadgeLine(PopoverChallengeModel::NewBadge model, 
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(48);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The pill's corners, brought in as far as the ring runs inside it.
+    ringInside(this, 12 - KeyboardNavigationFocus::ringWidth, true);
     connect(this, &QAbstractButton::clicked, this, [this] {
         ViewEnvironment::of(this).router->route(Route::openBadges(model_.id));
     });
@@ -405,6 +426,7 @@ PopoverChallengeBand::PopoverChallengeBand(PopoverChallengeModel model, Units un
     setObjectName(QStringLiteral("popoverChallengeBand"));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ringInside(this, 6, false);
     setFixedHeight(int(bandPadding * 2 + lineHeight * 2 + lineGap));
     setAccessibleDescription(ViewEnvironment::of(this).localizer(S::stripA11yHint));
     connect(this, &QAbstractButton::clicked, this,
@@ -609,6 +631,11 @@ void PopoverChallengeStrip::present(const std::optional<PopoverChallengeModel>& 
     if (model->newBadge && !line_) {
         line_ = new PopoverNewBadgeLine(*model->newBadge, units);
         layout->insertWidget(0, line_);
+        // A line that comes after the band joins the window's Tab order at
+        // its end, after the popover's footer: the strip's parts go back to
+        // the order they stand in, the line before the band.
+        if (band_)
+            TabOrder::followLayouts(this);
     }
     layout->setContentsMargins(0, 0, 0, 0);
     if (!band_) {
