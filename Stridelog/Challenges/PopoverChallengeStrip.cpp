@@ -581,10 +581,22 @@ void PopoverChallengeBand::paintEvent(QPaintEvent*)
 
 // --- Strip -----------------------------------------------------------------------------------------
 
+namespace {
+// The band reaches twelve points into what follows: the stack placing the
+// strip starts the next element that much before the band's bottom edge.
+// Told from the start: the stack reads it as the strip shows, and a strip
+// made before its month is known shows once the month comes.
+void tellReach(QWidget& strip)
+{
+    setReachBelow(strip, bandReachBelow);
+}
+} // namespace
+
 PopoverChallengeStrip::PopoverChallengeStrip(PopoverChallengeModel model, Units units, QWidget* parent)
     : EnvironmentWidget(parent)
 {
     setObjectName(QStringLiteral("popoverChallengeStrip"));
+    tellReach(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -596,6 +608,7 @@ PopoverChallengeStrip::PopoverChallengeStrip(std::shared_ptr<ChallengesScreenSta
     , state_(std::move(state))
 {
     setObjectName(QStringLiteral("popoverChallengeStrip"));
+    tellReach(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -644,12 +657,9 @@ void PopoverChallengeStrip::present(const std::optional<PopoverChallengeModel>& 
     } else {
         band_->setModel(*model, units);
     }
-    // Ten points above the line and above the band; the band reaches twelve
-    // points into what follows (the stack placing the strip starts the next
-    // element that much before the band's bottom edge).
+    // Ten points above the line and above the band.
     layout->setSpacing(10);
     layout->setContentsMargins(0, 10, 0, 0);
-    setReachBelow(*this, bandReachBelow);
     ViewEnvironment::tell(this);
     updateGeometry();
 }
