@@ -63,21 +63,23 @@ double textWidth(const QFont& font, const QString& text)
 }
 
 // Reached by Tab, the line and the band show where the keys are, as the
-// popover's other rows do. They are as wide as the popover's column, which
-// would cut off a ring outside them: it runs just inside their edge, in the
-// line's pill or, round the band (which has no face), in the rows' rounded
-// frame.
-void ringInside(QWidget* control, double radius, bool continuous)
+// popover's other rows do: the ring runs round the line's pill and round
+// the band (which has no face) in the rows' rounded frame. They are as wide
+// as the popover's column, so it is drawn from the popover's content, which
+// has room for it.
+void ringAround(QWidget* control, double radius, bool continuous)
 {
-    KeyboardNavigationFocus::attach(control, [radius, continuous](const QRectF& grown) {
-        const double in = KeyboardNavigationFocus::ringOutset + KeyboardNavigationFocus::ringWidth;
-        const QRectF inside = grown.adjusted(in, in, -in, -in);
-        if (continuous)
-            return orv::ORVDrawing::continuousRoundedRect(inside, radius);
-        QPainterPath path;
-        path.addRoundedRect(inside, radius, radius);
-        return path;
-    });
+    KeyboardNavigationFocus::attach(
+        control,
+        [radius, continuous](const QRectF& grown) {
+            const double r = radius + KeyboardNavigationFocus::ringOutset;
+            if (continuous)
+                return orv::ORVDrawing::continuousRoundedRect(grown, r);
+            QPainterPath path;
+            path.addRoundedRect(grown, r, r);
+            return path;
+        },
+        KeyboardNavigationFocus::Host::nearestWithRoom);
 }
 
 } // namespace
@@ -342,8 +344,7 @@ PopoverNewBadgeLine::PopoverNewBadgeLine(PopoverChallengeModel::NewBadge model, 
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(48);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // The pill's corners, brought in as far as the ring runs inside it.
-    ringInside(this, 12 - KeyboardNavigationFocus::ringWidth, true);
+    ringAround(this, 12, true);
     connect(this, &QAbstractButton::clicked, this, [this] {
         ViewEnvironment::of(this).router->route(Route::openBadges(model_.id));
     });
@@ -426,7 +427,7 @@ PopoverChallengeBand::PopoverChallengeBand(PopoverChallengeModel model, Units un
     setObjectName(QStringLiteral("popoverChallengeBand"));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    ringInside(this, 6, false);
+    ringAround(this, 6, false);
     setFixedHeight(int(bandPadding * 2 + lineHeight * 2 + lineGap));
     setAccessibleDescription(ViewEnvironment::of(this).localizer(S::stripA11yHint));
     connect(this, &QAbstractButton::clicked, this,
