@@ -39,7 +39,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!focus_->isRingVisible())
+        if (!focus_ || !focus_->isRingVisible())
             return;
         const int m = overlayMargin();
         const QRectF control(m, m, width() - 2 * m, height() - 2 * m);
@@ -52,7 +52,7 @@ protected:
     }
 
 private:
-    KeyboardNavigationFocus* focus_;
+    QPointer<KeyboardNavigationFocus> focus_;
 };
 
 KeyboardNavigationFocus::KeyboardNavigationFocus(QWidget* control, Shape shape, Host host)
@@ -72,7 +72,13 @@ KeyboardNavigationFocus::KeyboardNavigationFocus(QWidget* control, Shape shape, 
 
 KeyboardNavigationFocus::~KeyboardNavigationFocus()
 {
-    delete overlay_.data();
+    // The ring's widget lies in another widget, which may outlive the
+    // control: hidden, it paints no ring for a control that is gone. It is
+    // left there, not deleted: the toolkit's Tab order, through which the
+    // window's parts were put in reading order, lost a neighbour of the
+    // control when it went (History's Previous week).
+    if (overlay_)
+        overlay_->hide();
 }
 
 KeyboardNavigationFocus* KeyboardNavigationFocus::attach(QWidget* control, Shape shape, Host host)

@@ -40,7 +40,7 @@ public:
 
     static KeyboardNavigationFocus* attach(QWidget* control, Shape shape, Host host = Host::parent);
     static KeyboardNavigationFocus* of(const QWidget* control);
-    // Takes the ring's overlay along: it lies in another widget, which may
+    // Hides the ring's overlay: it lies in another widget, which may
     // outlive the control.
     ~KeyboardNavigationFocus() override;
 
