@@ -1100,8 +1100,10 @@ QWidget* ORVConversationView::buildComposer(bool stage)
             tools->addWidget(label(text(ORVStringKey::feedbackStageDropHint), t.typography.caption, t.colors.textSecondary.resolve(s)));
         }
         // An 8-point space with the row's 14 on both sides: a box layout puts
-        // no spacing next to a spacer item, so the fixed space carries it.
-        tools->addSpacing(8 + (allowsAttachments() ? tools->spacing() : 0));
+        // no spacing next to a spacer item, so the fixed space carries one.
+        // Without the attachment tools the space starts the row and still
+        // keeps the 14 before the send button.
+        tools->addSpacing(8 + tools->spacing());
         tools->addStretch(1);
         if (progress)
             tools->addWidget(progress);

@@ -650,9 +650,10 @@ QWidget* ORVFeedbackComposeView::buildActionRow(bool stage)
         h->addWidget(preview);
     }
     // The row's spacing on both sides of the flexible space (a box layout
-    // puts none next to a spacer item), when something comes before it.
-    if (h->count() > 0)
-        h->addSpacing(h->spacing());
+    // puts none next to a spacer item, so the fixed space carries the second
+    // one). Without a link before it the space starts the row and keeps the
+    // one spacing towards what follows.
+    h->addSpacing(h->spacing());
     h->addStretch(1);
     if (phase_ == Phase::sending) {
         auto* bar = new QProgressBar(row);
@@ -753,6 +754,9 @@ QWidget* ORVFeedbackComposeView::buildStandard()
         snapshotButton_ = snap;
         buttons->addWidget(snap);
         buttons->addWidget(label(text(ORVStringKey::feedbackDropHint), t.typography.caption, t.colors.textTertiary.resolve(s)));
+        // The flexible space that ends the row keeps the row's 10 after the
+        // hint (a box layout puts none next to a spacer item).
+        buttons->addSpacing(buttons->spacing());
         buttons->addStretch(1);
         section->addLayout(buttons);
         section->addWidget(buildChips());
@@ -883,11 +887,12 @@ QWidget* ORVFeedbackComposeView::buildStage(ORVFeedbackStagePlacement placement)
         snapshotButton_ = snap;
         tools->addWidget(snap);
         tools->addWidget(label(text(ORVStringKey::feedbackStageDropHint), t.typography.caption, secondary));
-        // The row's spacing falls on both sides of the 8-point space; a box
-        // layout puts none next to a spacer item, so the fixed space carries
-        // the second spacing: the counter stays 36 from the hint.
-        tools->addSpacing(8 + tools->spacing());
     }
+    // The row's spacing falls on both sides of the 8-point space; a box
+    // layout puts none next to a spacer item, so the fixed space carries the
+    // second spacing: the counter stays 36 from the hint, and 22 from the
+    // row's start when the space starts the row.
+    tools->addSpacing(8 + tools->spacing());
     tools->addStretch(1);
     QFont counterFont = t.typography.caption;
     counter_ = figureLabel({}, counterFont, t.colors.textTertiary.resolve(s));

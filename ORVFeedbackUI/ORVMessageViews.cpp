@@ -897,6 +897,10 @@ void ORVSurveyView::rebuild()
     if (animates && items > 0)
         v->addSpacing(gap);
     v->addLayout(buttons);
+    // The flexible space starts the row and keeps the row's spacing (the
+    // one it takes from the form, as between the buttons) before the first
+    // button: a box layout puts none next to a spacer item.
+    buttons->insertSpacing(1, std::max(0, buttons->spacing()));
     root_->addWidget(content_);
     shownQuestions_ = visible;
     builtAnswering_ = !sent_;
@@ -963,6 +967,9 @@ ORVMessageSheet::ORVMessageSheet(ORVMessage message, ORVSurveyAnswers surveyAnsw
         setDefaultButton(action);
     }
     v->addLayout(buttons);
+    // The flexible space starts the row and keeps the row's spacing before
+    // the first button (a box layout puts none next to a spacer item).
+    buttons->insertSpacing(1, std::max(0, buttons->spacing()));
 }
 
 void ORVMessageSheet::cancel()

@@ -176,6 +176,9 @@ void ORVPrivacySettingsView::build()
     auto* reset = new QPushButton(text(ORVStringKey::privacyResetIdentifiers), content_);
     connect(reset, &QPushButton::clicked, this, [this] { requestReset(); });
     dataRow->addWidget(reset);
+    // The flexible space that ends the row keeps the platform spacing after
+    // the buttons (a box layout puts none next to a spacer item).
+    dataRow->addSpacing(platformSpacing);
     dataRow->addStretch(1);
     v->addLayout(dataRow);
 

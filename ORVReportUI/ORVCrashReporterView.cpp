@@ -1016,6 +1016,10 @@ void ORVCrashReporterView::build()
         QObject::connect(privacy_, &QAbstractButton::clicked, this, [url] { ORVCoreKitUI::openServiceURL(url); });
         buttons->addWidget(privacy_);
     }
+    // The row's spacing on both sides of the flexible space: a box layout
+    // puts none next to a spacer item, so a fixed space of one spacing
+    // carries the second (the only one when no link comes before it).
+    buttons->addSpacing(buttons->spacing());
     buttons->addStretch(1);
     progress_ = new QProgressBar;
     progress_->setRange(0, 0);

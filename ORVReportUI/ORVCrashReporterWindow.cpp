@@ -189,7 +189,8 @@ void addHelperMenus(QWidget* window)
 
 } // namespace
 
-int ORVCrashReporterHelper::main(const ORVConfiguration& configuration, const ORVTheme& theme, const ORVStrings& strings)
+int ORVCrashReporterHelper::main(const ORVConfiguration& configuration, const ORVTheme& theme, const ORVStrings& strings,
+    std::function<void(QWidget*)> prepareReporter)
 {
     ORVCoreDependencies dependencies;
     dependencies.components.crashCapture = ORVCrashCaptureService::factory();
@@ -204,9 +205,12 @@ int ORVCrashReporterHelper::main(const ORVConfiguration& configuration, const OR
         ORVCore::stopShared();
         return 0;
     }
-    ORVWindowHost::shared().setPrepareWindow([](QWidget* window) {
-        if (window->property(ORVWindowHost::identifierProperty).toString() == QLatin1String(ORVCrashReporterWindow::identifier))
-            addHelperMenus(window);
+    ORVWindowHost::shared().setPrepareWindow([prepareReporter = std::move(prepareReporter)](QWidget* window) {
+        if (window->property(ORVWindowHost::identifierProperty).toString() != QLatin1String(ORVCrashReporterWindow::identifier))
+            return;
+        addHelperMenus(window);
+        if (prepareReporter)
+            prepareReporter(window);
     });
     bool ended = false;
     ORVCrashReporterWindow::present([&ended] {

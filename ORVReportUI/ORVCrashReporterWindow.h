@@ -16,6 +16,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace orv {
 
 class ORVCore;
@@ -50,8 +52,11 @@ ORVConfiguration helperConfiguration(ORVConfiguration configuration);
 // Runs the helper inside the caller's application object; answers the exit
 // status. Starts the kit (crash capture included) with the helper
 // configuration, configures theme and strings, presents, and runs the event
-// loop until the reporter closes.
-int main(const ORVConfiguration& configuration, const ORVTheme& theme, const ORVStrings& strings);
+// loop until the reporter closes. `prepareReporter` is handed the reporter's
+// window before it is first shown (the helper program makes it belong to
+// the window it was started from).
+int main(const ORVConfiguration& configuration, const ORVTheme& theme, const ORVStrings& strings,
+    std::function<void(QWidget*)> prepareReporter = {});
 } // namespace ORVCrashReporterHelper
 
 } // namespace orv

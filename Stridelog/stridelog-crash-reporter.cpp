@@ -4,12 +4,15 @@
 // reporter with the application's theme and texts, sends to the same
 // service, and ends when the reporter closes; with nothing to present, or
 // without a usable key, it exits at once with status 0; without an X11
-// display it says so and exits with status 2.
+// display it says so and exits with status 2. Started from a window
+// (--attach and that window's X11 id), the reporter belongs to that window
+// and gives it the keyboard back when it closes.
 #include "AppGroup/Session/X11Session.h"
 #include "ORVCoreKit/Core/ORVBundle.h"
 #include "ORVCoreKit/Reports/ORVTransport.h"
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
 #include "ORVReportUI/ORVCrashReporterWindow.h"
+#include "Stridelog/App/ForeignWindowOrigin.h"
 #include "Stridelog/App/ProcessLanguage.h"
 #include "Stridelog/App/WindowClass.h"
 #include "Stridelog/Observers/DisplayPreferencesObserver.h"
@@ -29,6 +32,9 @@
 
 #include <QApplication>
 #include <QProcessEnvironment>
+#include <QWindow>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -36,12 +42,26 @@ int main(int argc, char** argv)
     CommandLine line;
     line.program = QStringLiteral("stridelog-crash-reporter");
     line.summary = QStringLiteral("Shows a report of Stridelog's last crash, when there is one and you agreed to send "
-                                  "crash reports, and sends it when you say so. Stridelog starts it after a crash; with "
-                                  "nothing to report it ends at once.");
+                                  "crash reports, and sends it when you say so. Stridelog shows the same report in its own "
+                                  "window when it starts after a crash; with nothing to report this ends at once.");
+    line.options = { { QStringLiteral("attach"), QStringLiteral("window"),
+        QStringLiteral("The X11 window (its id, decimal or 0x hexadecimal) the reporter belongs to: it opens over "
+                       "that window and gives it the keyboard back when it closes.") } };
     line.version = QStringLiteral(STRIDELOG_VERSION_TEXT);
     ParsedCommandLine arguments;
     if (const std::optional<int> answered = answerCommandLine(line, argc, argv, arguments))
         return *answered;
+    std::optional<WId> attachTo;
+    if (const QStringList given = arguments.valuesOf(QStringLiteral("attach")); !given.isEmpty()) {
+        attachTo = ForeignWindowOrigin::parseWindowId(given.last());
+        if (!attachTo) {
+            // A wrong usage, answered as the other wrong options are.
+            std::fprintf(stderr, "%s: '%s' is not an X11 window id\n%s\nTry '%s --help' for more.\n",
+                qPrintable(line.program), qPrintable(given.last()), qPrintable(commandLineUsage(line)),
+                qPrintable(line.program));
+            return 2;
+        }
+    }
 
     // It follows the application onto X11; without a display it says so on
     // standard error (the application that starts it reads the log).
@@ -91,5 +111,8 @@ int main(int argc, char** argv)
     };
     followContrast();
     QObject::connect(&display, &DisplayPreferencesObserver::preferencesChanged, followContrast);
-    return orv::ORVCrashReporterHelper::main(configuration, FeedbackTheme::kitTheme(FeedbackTheme::productName()), strings);
+    // The window it was started from, when that is still there.
+    QWindow* origin = attachTo ? ForeignWindowOrigin::open(*attachTo) : nullptr;
+    return orv::ORVCrashReporterHelper::main(configuration, FeedbackTheme::kitTheme(FeedbackTheme::productName()), strings,
+        [origin](QWidget* reporter) { ForeignWindowOrigin::follow(reporter, origin); });
 }

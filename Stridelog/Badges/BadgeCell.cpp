@@ -159,35 +159,37 @@ void BadgeCellView::paintMedal(QPainter& painter, QPointF frameOrigin) const
     cell_.paint(painter, frameOrigin, environment());
 }
 
-bool BadgeCellView::event(QEvent* event)
+namespace {
+
+// The events, of the cell or of a widget that holds it, after which the
+// medal's layer must be placed again.
+bool movesTheMedal(QEvent::Type type)
 {
-    switch (event->type()) {
+    switch (type) {
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::ParentChange:
-        placeLayer();
-        break;
+        return true;
     default:
-        break;
+        return false;
     }
+}
+
+} // namespace
+
+bool BadgeCellView::event(QEvent* event)
+{
+    if (movesTheMedal(event->type()))
+        placeLayer();
     return EnvironmentWidget::event(event);
 }
 
 bool BadgeCellView::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Show:
-    case QEvent::Hide:
-    case QEvent::ParentChange:
+    if (movesTheMedal(event->type()))
         placeLayer();
-        break;
-    default:
-        break;
-    }
     return EnvironmentWidget::eventFilter(watched, event);
 }
 

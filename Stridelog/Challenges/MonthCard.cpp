@@ -403,12 +403,11 @@ PersonalGoalSheet::PersonalGoalSheet(ChallengeMetric metric, double target, std:
             std::nullopt, [this] { remove(); });
         removeButton->setObjectName(QStringLiteral("goalRemove"));
         buttons->addWidget(removeButton);
-        // The stack's spacing falls on both sides of the flexible space; a
-        // box layout puts none next to a spacer item, so a fixed space of one
-        // spacing keeps Remove Goal 16 points from Cancel however tight.
-        buttons->addSpacing(buttons->spacing());
     }
-    buttons->addStretch(1);
+    // The stack's spacing falls on both sides of the flexible space (the
+    // space carries one of them): Remove Goal stays 16 points from Cancel
+    // however tight, and without it Cancel stays 8 from the row's start.
+    addFlexibleSpace(buttons, 0);
     auto* cancelButton = new PushButton(env.localizer(UIStrings::Common::buttonCancel), std::nullopt, PushButtonKind::standard,
         false, std::nullopt, [this] { cancel(); });
     cancelButton->setObjectName(QStringLiteral("goalCancel"));
@@ -658,6 +657,7 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
         // The labels' figures keep one advance per digit.
         auto* firstLabel = new ColoredText(format.dayText(first, ChallengeFormat::MonthStyle::abbreviated), labelFont,
             secondary);
+        firstLabel->setObjectName(QStringLiteral("roadFirstDay"));
         firstLabel->setEqualDigits(true);
         labels->addWidget(firstLabel);
         addFlexibleSpace(labels, 8);
@@ -666,6 +666,8 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
                     + format.joined(format.count(page_.facts->evenSplit, definition.metric, hero->target)),
                 labelFont, secondary);
             even->setObjectName(QStringLiteral("evenSplitLabel"));
+            // Short of room the even split gives way, cut at its tail: the
+            // days at the ends stay whole and the spaces keep their length.
             even->setCutsAtTail();
             even->setEqualDigits(true);
             labels->addWidget(even);
@@ -673,6 +675,7 @@ MonthCard::MonthCard(const ChallengesPageModel& page, std::shared_ptr<Challenges
         }
         auto* lastLabel
             = new ColoredText(format.dayText(last, ChallengeFormat::MonthStyle::abbreviated), labelFont, secondary);
+        lastLabel->setObjectName(QStringLiteral("roadLastDay"));
         lastLabel->setEqualDigits(true);
         labels->addWidget(lastLabel);
         roadColumn->addLayout(labels);

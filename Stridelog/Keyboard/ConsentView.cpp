@@ -3,6 +3,7 @@
 #include "Stridelog/Welcome/WelcomeKeyboardStrings.h"
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StageKit.h"
 #include "StridelogUI/Render/RenderCanvases.h"
@@ -182,7 +183,9 @@ void ConsentView::build(QVBoxLayout* layout)
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);
-    buttons->addStretch(1);
+    // The flexible space starts the row and keeps the row's 10 before the
+    // first button.
+    addFlexibleSpace(buttons, 0);
     buttons->addWidget(turnOn_);
     buttons->addWidget(notNow_);
     auto* footer = new QWidget;

@@ -7,6 +7,7 @@
 #include "StridelogUI/Charts/StageBarChart.h"
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/HistoryScreen/ScreenText.h"
@@ -318,6 +319,8 @@ QWidget* KeyboardTab::figureRow()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(28);
     layout->addWidget(figure, 1, Qt::AlignBottom);
+    // The row's 28 on both sides of the flexible space before the card.
+    addFlexibleSpace(layout, 0, 0);
     // The card sits 6 above the row's foot, the typed-pages line's bottom.
     auto* raised = new QWidget;
     auto* raisedLayout = new QVBoxLayout(raised);

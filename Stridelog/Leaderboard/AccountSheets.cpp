@@ -8,6 +8,7 @@
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
 #include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Foundation/Theme.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StageRows.h"
@@ -397,7 +398,9 @@ void AccountSheets::buildRecoveryKey(LeaderboardSheetHost& host, QVBoxLayout* la
     }
     c->addSpacing(18);
     auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
+    // A flexible space, then Done, the default spacing apart.
+    buttons->setSpacing(8);
+    addFlexibleSpace(buttons, 0);
     // Done and Escape both close the sheet, then let go of the key.
     auto close = [state]() {
         if (state)
@@ -472,7 +475,9 @@ void AccountSheets::buildReport(LeaderboardSheetHost& host, QVBoxLayout* layout)
     c->addSpacing(18);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
-    buttons->addStretch(1);
+    // The flexible space starts the row and keeps the row's 8 before what
+    // follows it.
+    addFlexibleSpace(buttons, 0);
     if (target && target->inFlight) {
         auto* spinner = new StageSpinner(t(T::reportConfirm));
         spinner->setObjectName(QStringLiteral("reportSpinner"));

@@ -15,6 +15,7 @@
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/Banners/Banners.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Theme.h"
@@ -723,7 +724,8 @@ void LeaderboardSheetHost::buildMoved(QVBoxLayout* layout)
     };
     QWidget* buttonRow = hbox(8);
     QHBoxLayout* row = hboxLayout(buttonRow);
-    row->addStretch(1);
+    // The flexible space keeps the row's 8 before Done.
+    addFlexibleSpace(row, 0);
     auto* done = new PushButton(t(T::done), std::nullopt, PushButtonKind::primary, true, std::nullopt, finish);
     done->setObjectName(QStringLiteral("movedDone"));
     row->addWidget(done);

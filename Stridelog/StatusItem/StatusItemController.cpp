@@ -126,8 +126,17 @@ StatusItemController::StatusItemController(std::shared_ptr<StatusItemHost> host,
 
     MenuBarTitlePacer::Hooks hooks;
     hooks.now = [this] { return m_clock->now(); };
-    hooks.arm = [this](double seconds) { m_titleTimer->start(seconds); };
-    hooks.disarm = [this] { m_titleTimer->stop(); };
+    hooks.arm = [this](double seconds) {
+        m_titleTimer->start(seconds);
+        // The write at the end of this wait reads the spoken label too, no
+        // later than the label's own wait would (see spokenMayHaveChanged).
+        m_spokenTimer->stop();
+    };
+    hooks.disarm = [this] {
+        m_titleTimer->stop();
+        // The spoken label was left to the write that is no longer coming.
+        spokenMayHaveChanged();
+    };
     hooks.current = [this] {
         const std::shared_ptr<StatusItemHost> h = m_host.lock();
         return h ? MenuBarItemContent::of(h->live()) : m_pacer->applied().value_or(MenuBarItemContent {});
@@ -144,7 +153,13 @@ StatusItemController::StatusItemController(std::shared_ptr<StatusItemHost> host,
         m_item->setToolTip(m_help, m_spoken);
     };
     m_pacer = std::make_unique<MenuBarTitlePacer>(std::move(hooks));
-    m_titleTimer->fired = [this] { m_pacer->waitEnded(); };
+    m_titleTimer->fired = [this] {
+        const std::optional<double> spokenReadAt = m_spokenReadAt;
+        m_pacer->waitEnded();
+        // The wait ended on the content shown: no write read the spoken label.
+        if (m_spokenReadAt == spokenReadAt)
+            spokenMayHaveChanged();
+    };
     m_visibilityTimer->fired = [this] { checkIconVisibility(); };
     m_spokenTimer->fired = [this] { updateSpokenLabel(); };
 
@@ -211,7 +226,16 @@ void StatusItemController::observeContent()
         m_menuStale = true;
         contentChanged();
     });
-    connect(live, &LiveState::menuBarTextChanged, this, &StatusItemController::contentChanged);
+    connect(live, &LiveState::menuBarTextChanged, this, [this, live] {
+        // A snapshot's new text is the last of its changes: read at once,
+        // without a queued read (the engine's four snapshots a second would
+        // each wake the loop for it). A read queued by a change before it in
+        // the same pass still reads everything once.
+        if (live->isTellingReceivedText() && !m_contentQueued)
+            m_pacer->offer(MenuBarItemContent::of(*live));
+        else
+            contentChanged();
+    });
     connect(live, &LiveState::snapshotChanged, this, &StatusItemController::spokenMayHaveChanged);
     m_pacer->offer(MenuBarItemContent::of(*live));
 }
@@ -359,7 +383,10 @@ void StatusItemController::refreshTexts()
 // within that second.
 void StatusItemController::spokenMayHaveChanged()
 {
-    if (m_spokenTimer->isActive())
+    // A title write waiting for its second reads the label when it comes, no
+    // later than the label's own wait would end (both count from the last
+    // write): one reading, and one wake-up, for both.
+    if (m_spokenTimer->isActive() || (m_pacer && m_pacer->isWaiting()))
         return;
     const double delay = MenuBarTitleThrottle::delay(
         m_spokenReadAt ? std::optional<double>(m_clock->now() - *m_spokenReadAt) : std::nullopt);

@@ -3,7 +3,13 @@
 #include "OdometerPlatform/WidgetSnapshotSink.h"
 #include "OdometerSampling/Engine/OdometerEngine.h"
 
+#include <QSocketNotifier>
+
 #include <sched.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <utility>
 
 namespace stridelog {
 
@@ -51,9 +57,22 @@ WidgetTriggerFeed::WidgetTriggerFeed(Targets targets)
     // Woken up to four times a second all day: the lean loop, not GLib's.
     : Actor(QStringLiteral("widget-triggers"), Loop::lean)
     , m_targets(std::move(targets))
+    , m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
     setObjectName(QStringLiteral("widgetTriggerFeed"));
-    post(runAsBatchThread);
+    post([this] {
+        runAsBatchThread();
+        if (m_wakeFd < 0)
+            return;
+        // A send() before this point left the counter readable: the
+        // notifier fires at once.
+        m_wakeNotifier = new QSocketNotifier(m_wakeFd, QSocketNotifier::Read);
+        connect(m_wakeNotifier, &QSocketNotifier::activated, this, [this] {
+            uint64_t count = 0;
+            [[maybe_unused]] const ssize_t got = ::read(m_wakeFd, &count, sizeof count);
+            consume();
+        });
+    });
 }
 
 WidgetTriggerFeed::WidgetTriggerFeed(
@@ -73,6 +92,13 @@ WidgetTriggerFeed::~WidgetTriggerFeed()
         m_waiting = 0;
     }
     stop();
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
+void WidgetTriggerFeed::stopping()
+{
+    delete std::exchange(m_wakeNotifier, nullptr);
 }
 
 void WidgetTriggerFeed::send(const LiveSnapshot& snapshot)
@@ -99,8 +125,14 @@ void WidgetTriggerFeed::send(const LiveSnapshot& snapshot)
         if (!m_draining)
             start = m_draining = true;
     }
-    if (start)
-        post([this] { drain(this); });
+    if (!start)
+        return;
+    if (m_wakeFd >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
+    } else {
+        post([this] { consume(); });
+    }
 }
 
 int64_t WidgetTriggerFeed::dropped() const
@@ -124,38 +156,47 @@ bool WidgetTriggerFeed::take()
     return true;
 }
 
-QCoro::Task<void> WidgetTriggerFeed::drain(WidgetTriggerFeed* feed)
+void WidgetTriggerFeed::consume()
 {
     // Runs on the feed's thread; the feed's stop() ends the thread before
-    // its members go. A call to an engine that stops fails with ActorStopped,
-    // which ends the drain; a call still waiting when the feed's own thread
-    // ends gets no answer at all and leaves this frame suspended, so the
-    // owner stops the engine first.
-    while (feed->take()) {
-        const LiveSnapshot& snapshot = feed->m_current;
-        if (feed->m_targets.lastReloaded) {
+    // its members go. The comparison is a plain loop: only a trigger starts
+    // a coroutine, for the engine's call, which carries on from there.
+    while (take()) {
+        const LiveSnapshot& snapshot = m_current;
+        if (m_targets.lastReloaded) {
             // What the widgets show changes only with a reload: the same
             // record is not compared again.
-            std::shared_ptr<const WidgetSnapshot> shown = feed->m_targets.lastReloaded();
-            if (shown && shown != feed->m_shown)
-                feed->m_monitor.didWrite(*shown);
-            feed->m_shown = std::move(shown);
+            std::shared_ptr<const WidgetSnapshot> shown = m_targets.lastReloaded();
+            if (shown && shown != m_shown)
+                m_monitor.didWrite(*shown);
+            m_shown = std::move(shown);
         }
-        const std::optional<WidgetTriggerMonitor::Trigger> trigger = feed->m_monitor.observe(snapshot);
-        if (feed->m_targets.compared)
-            feed->m_targets.compared(snapshot, trigger);
-        if (!trigger || !feed->m_targets.updateWidget)
+        const std::optional<WidgetTriggerMonitor::Trigger> trigger = m_monitor.observe(snapshot);
+        if (m_targets.compared)
+            m_targets.compared(snapshot, trigger);
+        if (!trigger || !m_targets.updateWidget)
             continue;
-        try {
-            QCoro::Task<void> asking = feed->m_targets.updateWidget(reasonOf(*trigger));
-            co_await std::move(asking);
-        } catch (const async::ActorStopped&) {
-            co_return;
-        } catch (...) {
-            // The engine decides and reports its own failures; the next
-            // snapshot is compared all the same.
-        }
+        ask(this, reasonOf(*trigger));
+        return;
     }
+}
+
+QCoro::Task<void> WidgetTriggerFeed::ask(WidgetTriggerFeed* feed, Reason reason)
+{
+    // The next snapshot waits for this call. A call to an engine that stops
+    // fails with ActorStopped, which ends the consumer; a call still waiting
+    // when the feed's own thread ends gets no answer at all and leaves this
+    // frame suspended, so the owner stops the engine first.
+    try {
+        QCoro::Task<void> asking = feed->m_targets.updateWidget(reason);
+        co_await std::move(asking);
+    } catch (const async::ActorStopped&) {
+        co_return;
+    } catch (...) {
+        // The engine decides and reports its own failures; the next
+        // snapshot is compared all the same.
+    }
+    feed->consume();
 }
 
 } // namespace stridelog

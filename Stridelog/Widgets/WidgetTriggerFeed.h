@@ -23,6 +23,8 @@
 #include <optional>
 #include <vector>
 
+class QSocketNotifier;
+
 namespace stridelog {
 
 class OdometerEngine;
@@ -56,12 +58,23 @@ public:
     // Snapshots dropped unread because newer ones filled the queue.
     int64_t dropped() const;
 
+protected:
+    void stopping() override;
+
 private:
-    static QCoro::Task<void> drain(WidgetTriggerFeed* feed);
+    // Feed's thread: compares the waiting snapshots in order, until none
+    // waits or one raises a trigger (then ask() carries on after the call).
+    void consume();
+    static QCoro::Task<void> ask(WidgetTriggerFeed* feed, WidgetReloadPolicy::Reason reason);
     // The oldest waiting snapshot into m_current; false when none waits.
     bool take();
 
     const Targets m_targets;
+    // Written by send() to wake the feed's thread, read by a notifier there:
+    // a posted function would allocate an event and the function for every
+    // snapshot. -1 when the system gave no counter (send() posts then).
+    const int m_wakeFd;
+    QSocketNotifier* m_wakeNotifier = nullptr; // the feed's thread's own
     mutable std::mutex m_lock;
     // The waiting snapshots: a ring of slots that keep their storage from
     // one snapshot to the next, so a send copies into memory it already has.

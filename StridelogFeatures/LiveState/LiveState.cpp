@@ -273,8 +273,11 @@ void LiveState::receive(const LiveSnapshot& snapshot)
     ++appliedCount_;
     Q_EMIT appliedCountChanged();
     refreshPausedForMenu();
-    if (textMoved)
+    if (textMoved) {
+        tellingReceivedText_ = true;
         Q_EMIT menuBarTextChanged(menuBarText_);
+        tellingReceivedText_ = false;
+    }
 }
 
 std::function<void(const LiveSnapshot&)> LiveState::publishHandler()

@@ -88,6 +88,10 @@ public:
 
     QString menuBarText() const;
     QString menuBarText(const std::optional<LiveSnapshot>& snapshot) const;
+    // True only while receive() tells the new menu-bar text, the last signal
+    // of a snapshot: everything that snapshot changes has landed by then, so
+    // a reader of the text may read the rest at once instead of later.
+    bool isTellingReceivedText() const { return tellingReceivedText_; }
     std::optional<DistanceFormat::Parts> menuBarParts() const;
 
     int64_t todayClicks() const;
@@ -138,6 +142,7 @@ private:
     TrailingRate rate_;
     bool isPausedForMenuStorage_ = false;
     QString menuBarText_;
+    bool tellingReceivedText_ = false;
     std::shared_ptr<Delivery> delivery_;
 };
 

@@ -83,4 +83,29 @@ void ControlFace::lowerBrightness(QImage& image, double amount)
     }
 }
 
+void ControlFace::paintFace(QPainter& painter, const QRectF& rect, bool enabled, bool pressed,
+    const std::function<void(QPainter&)>& draw)
+{
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity(enabled));
+    if (!pressed) {
+        draw(painter);
+        painter.restore();
+        return;
+    }
+    const double scale = deviceScale(painter);
+    const QRectF area = rect.adjusted(-2, -2, 2, 2);
+    QImage layer((area.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(scale);
+    layer.fill(Qt::transparent);
+    {
+        QPainter p(&layer);
+        p.translate(-area.topLeft());
+        draw(p);
+    }
+    lowerBrightness(layer, 0.05);
+    painter.drawImage(area.topLeft(), layer);
+    painter.restore();
+}
+
 } // namespace stridelog

@@ -8,6 +8,8 @@
 #include <QPainterPath>
 #include <QRectF>
 
+#include <functional>
+
 class QImage;
 class QPainter;
 
@@ -45,6 +47,11 @@ double deviceScale(const QPainter& painter);
 // Lowers every colour channel of a premultiplied image by `amount` of full
 // scale (a pressed face), keeping transparency as it is.
 void lowerBrightness(QImage& image, double amount);
+// Draws a face with `draw` at the opacity of `enabled`; a pressed face is
+// drawn into a layer 2 points larger than `rect` (room for its shadow),
+// darkened by 5 %, shadow and all, then laid down.
+void paintFace(QPainter& painter, const QRectF& rect, bool enabled, bool pressed,
+    const std::function<void(QPainter&)>& draw);
 } // namespace ControlFace
 
 } // namespace stridelog

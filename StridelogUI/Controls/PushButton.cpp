@@ -7,7 +7,6 @@
 #include "StridelogUI/Render/RenderMode.h"
 
 #include <QFontMetricsF>
-#include <QImage>
 #include <QPainter>
 
 #include <cmath>
@@ -82,27 +81,8 @@ void PushButtonFace::paint(QPainter& painter, const QRectF& rect, const QString&
     const std::optional<QString>& symbol, PushButtonKind kind, const StridelogTheme& theme, bool enabled, bool pressed,
     const QFont& font, const std::optional<QColor>& tint)
 {
-    painter.save();
-    painter.setOpacity(painter.opacity() * ControlFace::opacity(enabled));
-    if (!pressed) {
-        paintContent(painter, rect, title, symbol, kind, theme, font, tint);
-        painter.restore();
-        return;
-    }
-    // Darken the face as drawn, shadow and all, then lay it down.
-    const double scale = ControlFace::deviceScale(painter);
-    const QRectF area = rect.adjusted(-2, -2, 2, 2);
-    QImage layer((area.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    layer.setDevicePixelRatio(scale);
-    layer.fill(Qt::transparent);
-    {
-        QPainter p(&layer);
-        p.translate(-area.topLeft());
-        paintContent(p, rect, title, symbol, kind, theme, font, tint);
-    }
-    ControlFace::lowerBrightness(layer, 0.05);
-    painter.drawImage(area.topLeft(), layer);
-    painter.restore();
+    ControlFace::paintFace(painter, rect, enabled, pressed,
+        [&](QPainter& p) { paintContent(p, rect, title, symbol, kind, theme, font, tint); });
 }
 
 FaceButton::FaceButton(std::function<void()> action, QWidget* parent)

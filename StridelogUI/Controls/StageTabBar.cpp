@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 namespace stridelog {
 
@@ -74,7 +75,11 @@ public:
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override
     {
-        if (t != QAccessible::Name || !isValid())
+        if (!isValid())
+            return QString();
+        if (t == QAccessible::Description)
+            return bar_->namesTheBar() == index_ ? bar_->accessibleName() : QString();
+        if (t != QAccessible::Name)
             return QString();
         const TabFace& face = bar_->tabs()[size_t(index_)];
         return face.detail.value_or(face.title);
@@ -324,6 +329,8 @@ QSize StageTabBarBase::minimumSizeHint() const
 void StageTabBarBase::selectionShown()
 {
     const std::optional<int> now = selectedIndex();
+    if (now != namesTheBar_)
+        stopNamingTheBar();
     Accessibility::childChosen(this, announced_, now);
     announced_ = now;
     if (now)
@@ -333,10 +340,24 @@ void StageTabBarBase::selectionShown()
 void StageTabBarBase::focusInEvent(QFocusEvent* event)
 {
     EnvironmentWidget::focusInEvent(event);
-    // The keyboard is on the selected tab.
+    // The keyboard is on the selected tab, which says the bar's name: a
+    // reader speaks a page tab without the list it is in.
     announced_ = selectedIndex();
+    stopNamingTheBar();
+    namesTheBar_ = announced_;
     if (announced_)
         Accessibility::focusChild(this, *announced_);
+}
+
+void StageTabBarBase::stopNamingTheBar()
+{
+    const std::optional<int> was = std::exchange(namesTheBar_, std::nullopt);
+    if (!was || !QAccessible::isActive())
+        return;
+    // A reader keeps what it read of an element until told it changed.
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    event.setChild(*was);
+    QAccessible::updateAccessibility(&event);
 }
 
 bool StageTabBarBase::showsCue() const
@@ -566,6 +587,7 @@ void StageTabBarBase::keyReleaseEvent(QKeyEvent* event)
 
 void StageTabBarBase::focusOutEvent(QFocusEvent* event)
 {
+    stopNamingTheBar();
     keyboardInUse_ = false;
     updateCue();
     EnvironmentWidget::focusOutEvent(event);

@@ -103,6 +103,11 @@ public:
         if (index >= 0 && index < int(tabs_.size()))
             report(index);
     }
+    // The tab that says the bar's name as its description: the one the keys
+    // land on as they enter the bar, until they move within it. A reader
+    // names no page tab's list as the tab takes the focus; the bar's name is
+    // heard once, on entry, and not again at every arrow.
+    std::optional<int> namesTheBar() const { return namesTheBar_; }
     // The slide being shown (live, motion not reduced), else none.
     std::optional<Slide> slide() const;
     QVariantAnimation* animation() const { return motion_.animation(); }
@@ -136,11 +141,14 @@ private:
     // the bar.
     void updateCue();
     void placeCueLayer();
+    // The bar's name leaves the tab that carried it (see namesTheBar()).
+    void stopNamingTheBar();
 
     std::vector<TabFace> tabs_;
     std::optional<int> hovered_;
     // The tab readers were last told is selected.
     std::optional<int> announced_;
+    std::optional<int> namesTheBar_;
     bool keyboardInUse_ = false;
     SelectionMotion motion_;
     double cueOpacity_ = 0;

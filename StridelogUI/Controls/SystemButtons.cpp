@@ -7,7 +7,6 @@
 #include "StridelogUI/Foundation/Typography.h"
 
 #include <QFontMetricsF>
-#include <QImage>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -62,27 +61,7 @@ public:
             if (content)
                 content(p, rect, theme);
         };
-        painter.save();
-        painter.setOpacity(painter.opacity() * ControlFace::opacity(enabled));
-        if (!pressed) {
-            draw(painter);
-            painter.restore();
-            return;
-        }
-        // Darkened as drawn, shadow and all, then laid down.
-        const double scale = ControlFace::deviceScale(painter);
-        const QRectF area = rect.adjusted(-2, -2, 2, 2);
-        QImage layer((area.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-        layer.setDevicePixelRatio(scale);
-        layer.fill(Qt::transparent);
-        {
-            QPainter p(&layer);
-            p.translate(-area.topLeft());
-            draw(p);
-        }
-        ControlFace::lowerBrightness(layer, 0.05);
-        painter.drawImage(area.topLeft(), layer);
-        painter.restore();
+        ControlFace::paintFace(painter, rect, enabled, pressed, draw);
     }
 
 protected:

@@ -5,6 +5,7 @@
 #include "StridelogUI/Controls/MenuButton.h"
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
@@ -575,7 +576,8 @@ DayPickerSheet::DayPickerSheet(UIString title, DayRange range, Calendar calendar
     auto* buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(8);
-    buttons->addStretch(1);
+    // The flexible space starts the row and keeps the row's 8 before Cancel.
+    addFlexibleSpace(buttons, 0);
     cancel_ = new PushButton(QString(), PushButtonStyle { PushButtonKind::standard }, [this] { dismiss(); });
     done_ = new PushButton(QString(), PushButtonStyle { PushButtonKind::primary }, [this] { done(); });
     buttons->addWidget(cancel_);

@@ -28,6 +28,7 @@ constexpr const char* kValue = "_stridelog_accessibleValue";
 constexpr const char* kSelected = "_stridelog_accessibleSelected";
 constexpr const char* kListedWindow = "_stridelog_accessibleListedWindow";
 constexpr const char* kPicker = "_stridelog_accessiblePicker";
+constexpr const char* kInCell = "_stridelog_accessibleInCell";
 
 // The value a reader speaks after an element's name (a picker's choice), as
 // the desktop's accessibility layer carries a text value: a read-only text
@@ -459,6 +460,51 @@ private:
     }
 };
 
+// The cell an item view draws `widget` in (an item widget), or none. The
+// toolkit gives such a widget the view as its parent, but the view's reader
+// lists cells, never the widgets in them, and warns "QAccessibleTable::
+// indexOfChild Fix my children" each time a client asks where one of them
+// sits (Orca asks at every change the widget announces: the sidebar's
+// figures, many times a minute). Inside its cell, it is the cell's part.
+QAccessibleInterface* cellOf(const QWidget* widget)
+{
+    QWidget* viewport = widget ? widget->parentWidget() : nullptr;
+    auto* view = viewport ? qobject_cast<QAbstractItemView*>(viewport->parentWidget()) : nullptr;
+    if (!view || view->viewport() != viewport || !view->model())
+        return nullptr;
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+    QAccessibleTableInterface* cells = table ? table->tableInterface() : nullptr;
+    if (!cells)
+        return nullptr;
+    QModelIndex index = view->indexAt(widget->geometry().center());
+    if (!index.isValid() || view->indexWidget(index) != widget) {
+        index = QModelIndex();
+        const QAbstractItemModel* model = view->model();
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < model->rowCount(root) && !index.isValid(); ++row)
+            for (int column = 0; column < model->columnCount(root) && !index.isValid(); ++column)
+                if (view->indexWidget(model->index(row, column, root)) == widget)
+                    index = model->index(row, column, root);
+    }
+    return index.isValid() ? cells->cellAt(index.row(), index.column()) : nullptr;
+}
+
+// A widget drawn in a cell, read as the cell (which speaks for it): its
+// parent is that cell.
+class CellPart final : public QAccessibleWidget {
+public:
+    explicit CellPart(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::Client)
+    {
+    }
+    QAccessibleInterface* parent() const override
+    {
+        if (QAccessibleInterface* cell = cellOf(widget()))
+            return cell;
+        return QAccessibleWidget::parent();
+    }
+};
+
 QAccessibleInterface* factory(const QString&, QObject* object)
 {
     if (object && object == qApp)
@@ -470,6 +516,8 @@ QAccessibleInterface* factory(const QString&, QObject* object)
         if (auto* box = qobject_cast<QComboBox*>(widget))
             return new Picker(box);
     }
+    if (widget->property(kInCell).toBool() && !widget->property(kRole).isValid())
+        return new CellPart(widget);
     if (!widget->property(kRole).isValid()) {
         if (isPlainWindow(widget))
             return new PlainWindow(widget);
@@ -503,7 +551,8 @@ void installFactory()
 void forgetToolkitInterface(QWidget* widget)
 {
     QAccessibleInterface* kept = QAccessible::queryAccessibleInterface(widget);
-    if (kept && !dynamic_cast<PaintedView*>(kept) && !dynamic_cast<PaintedToggle*>(kept) && !dynamic_cast<Picker*>(kept))
+    if (kept && !dynamic_cast<PaintedView*>(kept) && !dynamic_cast<PaintedToggle*>(kept) && !dynamic_cast<Picker*>(kept)
+        && !dynamic_cast<CellPart*>(kept))
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(kept));
 }
 
@@ -570,6 +619,13 @@ void setHidden(QWidget* widget, bool hidden)
     // A view that already announced its name (a text made before its row
     // was made one element) keeps the toolkit's interface, which knows
     // nothing of being left out.
+    forgetToolkitInterface(widget);
+}
+
+void setDrawnInCell(QWidget* widget)
+{
+    installFactory();
+    widget->setProperty(kInCell, true);
     forgetToolkitInterface(widget);
 }
 

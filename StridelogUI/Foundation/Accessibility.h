@@ -43,6 +43,11 @@ void setHidden(QWidget* widget, bool hidden = true);
 // built (again after a rebuild).
 void hideParts(QWidget* element);
 
+// A view an item view draws in one of its cells (an item widget), read as
+// that cell: the cell is its parent for assistive technologies. Call before
+// the view is placed in the cell.
+void setDrawnInCell(QWidget* widget);
+
 // A part of a painted view that assistive technologies read on its own (a
 // text the view draws beside its main element): an empty child of `view`
 // with `role` and `name`, taking no clicks and no focus. The view draws it

@@ -54,8 +54,10 @@ inline void addFlexibleSpace(QBoxLayout* layout, int minimum = 0, int stretch = 
 {
     const int length = std::max(0, minimum) + std::max(0, layout->spacing());
     const bool across = layout->direction() == QBoxLayout::LeftToRight || layout->direction() == QBoxLayout::RightToLeft;
-    auto* space = across ? new QSpacerItem(length, 0, QSizePolicy::Expanding, QSizePolicy::Minimum)
-                         : new QSpacerItem(0, length, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    // It grows but never shrinks below that length: squeezed, the row's
+    // texts give way, not the gap.
+    auto* space = across ? new QSpacerItem(length, 0, QSizePolicy::MinimumExpanding, QSizePolicy::Minimum)
+                         : new QSpacerItem(0, length, QSizePolicy::Minimum, QSizePolicy::MinimumExpanding);
     layout->addItem(space);
     layout->setStretch(layout->count() - 1, stretch);
 }

@@ -3,6 +3,7 @@
 #include "StridelogUI/Controls/FocusKeeper.h"
 #include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/MainWindow/FloatingSidebarPanel.h"
 #include "StridelogUI/MainWindow/ToolbarControls.h"
@@ -689,7 +690,9 @@ QWidget* MainWindowContent::makeHeader(DeepLink::Tab tab)
             if (std::unique_ptr<QWidget> picker = challenges->segmentPicker())
                 add({ picker.release() });
     }
-    row->addStretch(1);
+    // The row's 10 on both sides of the flexible space (the space carries
+    // one of them), and before the trailing controls when it starts the row.
+    addFlexibleSpace(row, 0);
     if (tab == DeepLink::Tab::history && slots_.historyTrailing)
         add(slots_.historyTrailing(models_, state_));
     if (showsDayNavigation(tab, models_))

@@ -52,7 +52,12 @@ void MenuBarTitlePacer::offer(const MenuBarItemContent& content)
         writeNow(content);
         return;
     }
-    // Measured from the last write, so a later change does not move the moment.
+    // Measured from the last write, so a later change does not move the
+    // moment: a wait already running ends then, and is left as it is (the
+    // engine offers up to four changes a second, and a timer started again
+    // for each would be registered anew each time).
+    if (waiting_)
+        return;
     waiting_ = true;
     hooks_.arm(delay);
 }

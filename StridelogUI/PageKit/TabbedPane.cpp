@@ -85,7 +85,10 @@ void TabbedPaneBase::showTab(const QString& headline, const QString& subline, QW
     if (accessory_) {
         auto* row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
-        row->addStretch(1);
+        // The default spacing, kept between the flexible space that starts
+        // the row and the accessory.
+        row->setSpacing(8);
+        addFlexibleSpace(row, 0);
         row->addWidget(accessory_);
         stack->addLayout(row);
         stack->addSpacing(kAccessoryGap);

@@ -3,6 +3,7 @@
 #include "ORVCoreKitUI/ORVStage.h"
 #include "StridelogUI/Banners/Banners.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StageButtons.h"
 #include "StridelogUI/PageKit/StageKit.h"
@@ -209,14 +210,16 @@ void WhatsNewView::build()
     // Footer: Continue, centred, fixed below the scrolling area.
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(24, 16, 24, 16);
-    footer->addStretch(1);
+    // The default spacing between each flexible space and the button.
+    footer->setSpacing(8);
+    addFlexibleSpace(footer, 0);
     // The capsule itself is at least 160 wide: it fills a holder that is.
     continue_ = StageButton::prominent(t(S::whatsnewContinue), true, true, [this] { pressContinue(); });
     continue_->setObjectName(QStringLiteral("whatsNewContinue"));
     continue_->setMinimumWidth(160);
     continue_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     footer->addWidget(continue_);
-    footer->addStretch(1);
+    addFlexibleSpace(footer, 0);
     column->addLayout(footer);
     ViewEnvironment::tell(page_);
     if (isVisible())

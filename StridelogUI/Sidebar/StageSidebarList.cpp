@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
@@ -69,6 +70,42 @@ public:
     }
 };
 
+// The live list. The toolkit reads its current row as focused whether or
+// not the list has the keys, so a row is current only while it has them:
+// a reader would otherwise find a second focused element beside the
+// control that has them. The selected row is made current again as the
+// keys come back, without a word: the list's own announcement follows,
+// and a row heard before it would be two announcements for one Tab.
+class SidebarListWidget final : public QListWidget {
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        const QModelIndexList chosen = selectionModel()->selectedIndexes();
+        if (!currentIndex().isValid() && !chosen.isEmpty()) {
+            quiet_ = true;
+            selectionModel()->setCurrentIndex(chosen.first(), QItemSelectionModel::NoUpdate);
+            quiet_ = false;
+        }
+        QListWidget::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QListWidget::focusOutEvent(event);
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        // The list view's own handler is the one that announces the row.
+        if (quiet_)
+            QAbstractItemView::currentChanged(current, previous);
+        else
+            QListWidget::currentChanged(current, previous);
+    }
+
+private:
+    bool quiet_ = false;
+};
+
 } // namespace
 
 void StageSidebarListBase::paintRowBackground(QPainter& painter, const QRectF& rect, bool selected,
@@ -122,7 +159,7 @@ void StageSidebarListBase::build()
     hosts_.clear();
 
     if (live) {
-        auto* list = new QListWidget;
+        auto* list = new SidebarListWidget;
         list->setStyle(menuStyle());
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setFrameShape(QFrame::NoFrame);
@@ -140,6 +177,8 @@ void StageSidebarListBase::build()
         list->setPalette(palette);
         for (int i = 0; i < rowCount(); ++i) {
             QWidget* row = makeRow(i);
+            // Read as its cell, which speaks with the row's label.
+            Accessibility::setDrawnInCell(row);
             auto* item = new LabelledItem(list);
             item->setSizeHint(QSize(0, std::max(row->sizeHint().height(), int(rowHeight))));
             list->setItemWidget(item, row);
@@ -194,10 +233,16 @@ void StageSidebarListBase::refresh()
         // With nothing selected (a pinned page shows) no row is current
         // either: the list would frame its first row as focused, a second
         // row that looks chosen beside the selected pinned entry.
-        if (selected)
+        // Away from the keys the row is selected but not current (see
+        // SidebarListWidget).
+        if (selected && list_->hasFocus()) {
             list_->setCurrentRow(*selected, QItemSelectionModel::ClearAndSelect);
-        else
+        } else if (selected) {
+            list_->selectionModel()->select(list_->model()->index(*selected, 0), QItemSelectionModel::ClearAndSelect);
+            list_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        } else {
             list_->setCurrentIndex(QModelIndex());
+        }
         return;
     }
     for (int i = 0; i < int(hosts_.size()); ++i) {

@@ -7,7 +7,11 @@
 // (bench/OdometerPlatform/xtest-drive): 0.25 s apart, the pointer moving,
 // a click about every other snapshot, a wheel step and a key press or two
 // in each, a heat cell counted. Besides the time, each benchmark counts the
-// allocations (malloc, calloc, realloc) made per snapshot on every thread.
+// allocations (malloc, calloc, realloc) made per snapshot on every thread,
+// the functions posted to the main thread's loop per snapshot (each one a
+// write to wake the loop, a poll and a read in the program) and the tray's
+// timers left waiting after each snapshot (each one a wake-up of its own in
+// the program unless it ends with another).
 #include "Stridelog/Challenges/ChallengeWiring.h"
 #include "Stridelog/StatusItem/StatusItemController.h"
 #include "Stridelog/StatusItem/StatusItemHost.h"
@@ -30,6 +34,7 @@
 
 #include <QApplication>
 #include <QDBusConnection>
+#include <QEvent>
 
 #include <atomic>
 #include <condition_variable>
@@ -229,20 +234,42 @@ struct Readers {
     }
 };
 
-enum class Reader { liveAndPanel, challengeTracker, badgeTracker, day, keyboardWatch, widgetFeed, all };
+enum class Reader { liveAndPanel, liveAndPanelFromZero, challengeTracker, badgeTracker, day, keyboardWatch, widgetFeed, all };
+
+// Functions posted to objects of the main thread (application event filters
+// see only those).
+class PostedFunctions final : public QObject {
+public:
+    long long count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (counting.load(std::memory_order_relaxed) && event->type() == QEvent::MetaCall)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 void perSnapshot(benchmark::State& run, Reader reader)
 {
     Readers readers;
+    PostedFunctions posted;
+    QCoreApplication::instance()->installEventFilter(&posted);
+    // The script's own day starts at zero metres: its tray text (metres and
+    // tenths) changes with every snapshot, where a day of kilometres changes
+    // it every few dozen.
+    if (reader == Reader::liveAndPanelFromZero)
+        readers.snapshot.today.distanceM = 0;
     long long sent = 0;
+    long long trayWaits = 0;
     allocations = 0;
     counting = true;
     for (auto _ : run) {
         const LiveSnapshot& snapshot = readers.next();
         switch (reader) {
         case Reader::liveAndPanel:
+        case Reader::liveAndPanelFromZero:
             readers.live->receive(snapshot);
-            QCoreApplication::processEvents(); // the tray's queued read of the text
+            QCoreApplication::processEvents(); // whatever the tray left to the loop
             break;
         case Reader::challengeTracker:
             readers.wiring->tracker().receive(snapshot);
@@ -274,13 +301,19 @@ void perSnapshot(benchmark::State& run, Reader reader)
             readers.waitCompared(++sent);
             break;
         }
+        trayWaits += readers.shellClock->pending();
     }
     counting = false;
+    QCoreApplication::instance()->removeEventFilter(&posted);
     run.counters["allocations"]
         = benchmark::Counter(double(allocations.load()), benchmark::Counter::kAvgIterations);
+    run.counters["mainThreadPosts"] = benchmark::Counter(double(posted.count), benchmark::Counter::kAvgIterations);
+    run.counters["trayWaits"] = benchmark::Counter(double(trayWaits), benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK_CAPTURE(perSnapshot, liveStateAndPanelText, Reader::liveAndPanel)
+    ->Unit(benchmark::kMicrosecond)->Iterations(4000)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(perSnapshot, liveStateAndPanelTextFromZero, Reader::liveAndPanelFromZero)
     ->Unit(benchmark::kMicrosecond)->Iterations(4000)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(perSnapshot, challengeTracker, Reader::challengeTracker)
     ->Unit(benchmark::kMicrosecond)->Iterations(4000)->MeasureProcessCPUTime();

@@ -809,6 +809,136 @@ TEST_F(ComposeSend, TheCounterKeepsBothSpacingsFromTheDropHint)
     }
 }
 
+namespace end_space_test {
+
+// The row that holds `widget` directly, searched from `layout` down.
+QBoxLayout* rowHolding(QLayout* layout, const QWidget* widget)
+{
+    if (!layout)
+        return nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == widget)
+            return qobject_cast<QBoxLayout*>(layout);
+        if (QBoxLayout* found = rowHolding(item->layout(), widget))
+            return found;
+        if (item->widget())
+            if (QBoxLayout* found = rowHolding(item->widget()->layout(), widget))
+                return found;
+    }
+    return nullptr;
+}
+
+// What a row keeps for its spaces at its least width: the width the row asks
+// for beyond its margins, its items' least widths and the spacing between
+// them.
+int leastSpaces(QBoxLayout* row)
+{
+    int items = 0;
+    int widths = 0;
+    for (int i = 0; i < row->count(); ++i) {
+        QLayoutItem* item = row->itemAt(i);
+        if (item->isEmpty())
+            continue;
+        ++items;
+        widths += item->minimumSize().width();
+    }
+    const QMargins margins = row->contentsMargins();
+    return row->minimumSize().width() - margins.left() - margins.right() - widths - std::max(0, items - 1) * row->spacing();
+}
+
+struct EndSpaceCase {
+    const char* name;
+    enum class View { thread, compose } view;
+    bool stage;
+    bool attachments;
+    bool privacyLink;
+    // The space's own least length and the spacing that falls beside it
+    // towards the widget that follows (the other spacing, when something
+    // comes before the space, falls between the items).
+    int least;
+    // The row is the one that holds the label beginning so (else the send
+    // button's or the counter's).
+    const char* label = nullptr;
+};
+void PrintTo(const EndSpaceCase& c, std::ostream* os) { *os << c.name; }
+
+class EndSpace : public ComposeSend, public ::testing::WithParamInterface<EndSpaceCase> { };
+
+// A row whose flexible space comes first (nothing before it in this
+// configuration) still keeps the row's spacing between the space and what
+// follows it, as a row with something before the space does.
+TEST_P(EndSpace, KeepsTheSpacingTowardsItsNeighbour)
+{
+    const EndSpaceCase& c = GetParam();
+    ORVFeedbackOptions options;
+    options.allowsAttachments = c.attachments;
+    feedback = std::make_unique<ORVFeedback>(*context, options, nullptr);
+    QWidget window;
+    ORVTheme theme = ORVTheme::current();
+    theme.brand.privacyPolicyURL = c.privacyLink ? std::optional<QUrl>(QUrl(QStringLiteral("https://example.com/privacy"))) : std::nullopt;
+    ORVKitEnvironment::setTheme(&window, theme);
+    if (c.stage)
+        ORVKitEnvironment::setFeedbackStagePlacement(&window, ORVFeedbackStagePlacement::page);
+    auto* layout = new QVBoxLayout(&window);
+    const QWidget* after = nullptr;
+    if (c.view == EndSpaceCase::View::thread) {
+        ORVConversation conversation;
+        conversation.id = QStringLiteral("conv-e");
+        conversation.category = QStringLiteral("problem");
+        conversation.createdAt = *Instant::fromIso8601(u"2026-12-20T10:00:00Z");
+        ORVConversationMessage m;
+        m.seq = 1;
+        m.author = ORVConversationMessage::Author::team;
+        m.body = QStringLiteral("Thanks, we are looking into it.");
+        m.createdAt = conversation.createdAt;
+        conversation.messages = { m };
+        conversation.latestSeq = conversation.latestTeamSeq = 1;
+        conversation.lastActivityAt = m.createdAt;
+        feedback->showFixtures({ conversation });
+        auto* thread = new ORVConversationView(feedback.get(), QStringLiteral("conv-e"), &window);
+        layout->addWidget(thread);
+        window.resize(700, 600);
+        window.show();
+        ASSERT_TRUE(eventually([&] { return thread->sendButton() != nullptr; }));
+        after = thread->sendButton();
+    } else {
+        auto* compose = new ORVFeedbackComposeView(feedback.get(), std::nullopt, {}, &window);
+        layout->addWidget(compose);
+        window.resize(700, 900);
+        window.show();
+        QCoreApplication::processEvents();
+        after = c.stage && c.attachments == false && !c.privacyLink ? static_cast<const QWidget*>(compose->counterLabel())
+                                                                     : compose->sendButton();
+        if (c.label)
+            for (const QLabel* l : compose->findChildren<QLabel*>())
+                if (l->text().startsWith(QLatin1String(c.label)))
+                    after = l;
+    }
+    ASSERT_NE(after, nullptr);
+    QBoxLayout* row = rowHolding(after->parentWidget()->layout(), after);
+    ASSERT_NE(row, nullptr) << "no row holds the widget";
+    EXPECT_EQ(leastSpaces(row), c.least);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EndSpace,
+    ::testing::Values(
+        // The stage reply row: 8 and the row's 14 before the send button.
+        EndSpaceCase { "StageReplyWithoutAttachments", EndSpaceCase::View::thread, true, false, true, 8 + 14 },
+        EndSpaceCase { "StageReplyWithAttachments", EndSpaceCase::View::thread, true, true, true, 8 + 14 },
+        // The stage form's tool row: 8 and the row's 14 before the counter.
+        EndSpaceCase { "StageFormToolsWithoutAttachments", EndSpaceCase::View::compose, true, false, false, 8 + 14 },
+        // The window form's actions: a flexible space and the default 8
+        // before Send, with or without the privacy link before the space.
+        EndSpaceCase { "FormActionsWithoutPrivacyLink", EndSpaceCase::View::compose, false, true, false, 8 },
+        EndSpaceCase { "FormActionsWithPrivacyLink", EndSpaceCase::View::compose, false, true, true, 8 },
+        // The window form's attachment buttons end in a flexible space: the
+        // row's 10 after the drop hint.
+        EndSpaceCase { "FormAttachmentButtons", EndSpaceCase::View::compose, false, true, true, 10, "or drag files here" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace end_space_test
+
 // A user who picked German in a program on an English system: the compose
 // counter and a thread's dates follow the kit's locale the host names, not
 // the process's.

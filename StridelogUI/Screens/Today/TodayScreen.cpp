@@ -11,6 +11,7 @@
 #include "StridelogUI/DataStage/DataStageParts.h"
 #include "StridelogUI/DataStage/LandmarkRuler.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 #include "StridelogUI/Foundation/InputAccessStrings.h"
 #include "StridelogUI/Foundation/UIStrings.h"
@@ -489,7 +490,8 @@ void TodayScreen::applyDisplays()
         boxLayout->setContentsMargins(0, 0, 0, 4);
         boxLayout->setSpacing(0);
         boxLayout->addWidget(card);
-        heroRow_->addStretch(0);
+        // The row's 28 on both sides of the space before the card.
+        addFlexibleSpace(heroRow_, 0, 0);
         heroRow_->addWidget(box, 0, Qt::AlignBottom);
         box->show();
         displaysCard_ = card;

@@ -5,13 +5,17 @@
 // figures staying level; and what a screen reader is
 // told: each fact, the medal's caption and a set goal's row are one element
 // each, and the goal row's one element opens the goal sheet.
+#include "Stridelog/Badges/BadgeViewKit.h"
 #include "Stridelog/Challenges/ChallengeFixtures.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Challenges/MonthCard.h"
 #include "StridelogFeatures/Challenges/PersonalGoal.h"
 #include "StridelogUI/HistoryScreen/ScreenText.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/Render/RenderCatalog.h"
+#include "StridelogUI/Render/TextFit.h"
 #include "TestSupport/Eventually.h"
 
 #include <QAccessible>
@@ -361,5 +365,71 @@ TEST(MonthCardLayout, FiguresAndTheirSmallerTextsShareABaseline)
         EXPECT_NEAR(baseline(pair.small, pair.smallFont), baseline(pair.large, pair.largeFont), 0.75) << pair.what;
     }
 }
+
+// The road's labels row, squeezed: the days at its ends stay whole, the
+// spaces keep the row's 8 on both sides of their own 8, and the even split
+// between them gives way first, cut at its tail.
+TEST(MonthCardLayout, TheRoadLabelsGiveWayAtTheEvenSplit)
+{
+    bool cut = false;
+    // A long value (a keys challenge's) and every width down to the card's
+    // least.
+    for (const ChallengeFixtures::Sample sample : { ChallengeFixtures::Sample::progress, ChallengeFixtures::Sample::keysOff }) {
+        for (const int width : { 1100, 760, 640, 560, 420 }) {
+            SCOPED_TRACE(std::to_string(width));
+            const Card made = cardIn(english, sample, width);
+            auto* first = made.card->findChild<QWidget*>(QStringLiteral("roadFirstDay"));
+            auto* even = made.card->findChild<QWidget*>(QStringLiteral("evenSplitLabel"));
+            auto* last = made.card->findChild<QWidget*>(QStringLiteral("roadLastDay"));
+            auto* road = made.card->findChild<QWidget*>(QStringLiteral("monthRoadBlock"));
+            ASSERT_TRUE(first && even && last && road);
+            const auto left = [road](const QWidget* w) { return w->mapTo(road, QPoint()).x(); };
+            EXPECT_GE(first->width(), first->sizeHint().width()) << "the first day is cut";
+            EXPECT_GE(last->width(), last->sizeHint().width()) << "the last day is cut";
+            EXPECT_EQ(left(first), 0);
+            EXPECT_EQ(left(last) + last->width(), road->width()) << "the last day leaves the road's end";
+            const int before = left(even) - (left(first) + first->width());
+            const int after = left(last) - (left(even) + even->width());
+            EXPECT_GE(before, 8 + 8 + 8);
+            EXPECT_GE(after, 8 + 8 + 8);
+            if (even->width() < even->sizeHint().width()) {
+                cut = true;
+                // Given way as far as it goes: the spaces at their least.
+                EXPECT_EQ(before, 8 + 8 + 8);
+                EXPECT_EQ(after, 8 + 8 + 8);
+            }
+        }
+    }
+    EXPECT_TRUE(cut) << "the even split always had room: the case does not test giving way";
+}
+
+// At the window's smallest size no language cuts the even split, which
+// English shows whole there.
+class RoadLabels : public testing::TestWithParam<Language> { };
+
+TEST_P(RoadLabels, ShowTheEvenSplitWholeAtTheSmallestWindow)
+{
+    const Locale locale(QString::fromLatin1(GetParam().locale));
+    const RenderContext context = RenderCatalog::context(ColorScheme::light, ContrastLevel::normal, locale, locale.languageCode());
+    const UIFixtures fixtures = UIFixtures::localized(locale, Units::metric);
+    int seen = 0;
+    for (const RenderScene& scene : ChallengesSurfaces(std::nullopt).renderScenes(fixtures)) {
+        if (!scene.id().startsWith(QLatin1String("challenges/month")) || scene.id().contains(QLatin1String("sheet")))
+            continue;
+        SCOPED_TRACE(scene.id().toStdString());
+        const std::unique_ptr<QWidget> hosted = TextFit::hostSmallest(scene, context);
+        for (auto* even : hosted->findChildren<BadgeViewKit::ColoredText*>(QStringLiteral("evenSplitLabel"))) {
+            ++seen;
+            EXPECT_GE(even->width(), even->sizeHint().width()) << "\"" << even->text().toStdString() << "\" is cut";
+        }
+    }
+    EXPECT_GE(seen, 4) << "the month scenes with an even split";
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RoadLabels,
+    ::testing::Values(Language { "English", "en_US" }, Language { "British", "en_GB" }, Language { "German", "de_DE" },
+        Language { "French", "fr_FR" }, Language { "Romanian", "ro_RO" }, Language { "Spanish", "es_ES" },
+        Language { "Italian", "it_IT" }, Language { "Japanese", "ja_JP" }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace month_card_facts_test

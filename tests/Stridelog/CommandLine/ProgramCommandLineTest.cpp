@@ -109,4 +109,23 @@ TEST(ProgramCommandLine, TheWidgetHostAtLoginEndsAtOnceForAUserWithoutWidgets)
     EXPECT_FALSE(QFileInfo::exists(home.path() + QStringLiteral("/.config/stridelog/widget-placements.json")));
 }
 
+// The crash reporter is told the window it belongs to by its X11 id, as
+// xwininfo and xdotool print one; anything else is a wrong usage, answered
+// before a display is needed.
+TEST(ProgramCommandLine, TheCrashReporterTakesOnlyAWindowIdToAttachTo)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const ProgramAnswer help = answerOf(QStringLiteral(STRIDELOG_CRASH_REPORTER), { QStringLiteral("--help") }, home.path());
+    EXPECT_TRUE(help.out.contains(QStringLiteral("[--attach window]"))) << help.out.toStdString();
+    for (const char* wrong : { "frontmost", "0x", "12abc", "0", "-5" }) {
+        const ProgramAnswer answer = answerOf(
+            QStringLiteral(STRIDELOG_CRASH_REPORTER), { QStringLiteral("--attach"), QString::fromLatin1(wrong) }, home.path());
+        EXPECT_EQ(answer.exitCode, 2) << wrong << ": " << answer.err.toStdString();
+        EXPECT_TRUE(answer.err.startsWith(QStringLiteral("stridelog-crash-reporter: '") + QString::fromLatin1(wrong)
+            + QStringLiteral("' is not an X11 window id\nUsage: ")))
+            << wrong << ": " << answer.err.toStdString();
+    }
+}
+
 } // namespace

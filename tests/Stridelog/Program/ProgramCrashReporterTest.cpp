@@ -47,6 +47,16 @@ QString windowNamed(const QString& title)
         .section(QLatin1Char('\n'), 0, 0);
 }
 
+// The program's widest mapped window: its main window.
+QRect largestOf(ScreenWindows& screen, const ProgramRun& run)
+{
+    QRect main;
+    for (const QRect& frame : screen.mappedWindowsOf(run.processId()))
+        if (frame.width() > main.width())
+            main = frame;
+    return main;
+}
+
 bool hasWindow(const QString& title)
 {
     const QStringList titles = ScreenWindows().titles();
@@ -68,6 +78,23 @@ void keys(const QStringList& names)
 QString clipboardText()
 {
     return QGuiApplication::clipboard()->text();
+}
+
+// A window property as xprop reads it: the X11 ids after "# ", or empty.
+quint64 windowProperty(const QStringList& where, const QString& property)
+{
+    QProcess process;
+    QStringList arguments = where;
+    arguments << property;
+    process.start(QStringLiteral("xprop"), arguments);
+    process.waitForFinished(15000);
+    const QString text = QString::fromUtf8(process.readAllStandardOutput());
+    const qsizetype mark = text.indexOf(QStringLiteral("# "));
+    if (mark < 0)
+        return 0;
+    bool ok = false;
+    const quint64 id = text.mid(mark + 2).section(QLatin1Char(','), 0, 0).trimmed().toULongLong(&ok, 0);
+    return ok ? id : 0;
 }
 
 QProcessEnvironment kitEnvironment(const ProgramHome& home, const orv::test::LoopbackService& service)
@@ -399,6 +426,76 @@ TEST(ProgramCrashReporterTest, TheReporterGivesTheKeyboardBackToTheMainWindow)
                << screen.focusedWindow().width() << "x" << screen.focusedWindow().height();
     second.signal(SIGTERM);
     ASSERT_EQ(second.waitForExit(), 0) << second.log().toStdString();
+}
+
+// The reporter as a program of its own, started from a window of another
+// program (here the main window of a `stridelog` without the support kit,
+// so it shows no reporter of its own) with that window's id: on a desktop
+// with a window manager, its window belongs to that one (a dialog transient
+// for it), and once it closes the window it came from is the active one
+// again and has the keys: its Ctrl+2 opens History without a click.
+TEST(ProgramCrashReporterTest, TheHelperProgramGivesTheKeyboardBackToTheWindowItCameFrom)
+{
+    orv::test::LoopbackService service;
+    ProgramHome home;
+    home.finishOnboarding();
+    const QProcessEnvironment environment = kitEnvironment(home, service);
+    ASSERT_NO_FATAL_FAILURE(crashOnce(environment, home));
+    // The application finds the crash and keeps it pending.
+    {
+        ProgramRun found(environment, {});
+        readKitLog(found, home);
+        ASSERT_TRUE(found.waitUntil([] { return hasWindow(kReporterTitle); }, 60000)) << found.log().toStdString();
+        ASSERT_TRUE(found.waitUntil([&] { return found.countInLog(QStringLiteral("launched")) >= 2; }))
+            << found.log().toStdString();
+        found.signal(SIGTERM);
+        ASSERT_EQ(found.waitForExit(), 0) << found.log().toStdString();
+    }
+    ASSERT_TRUE(recordStatuses(home).contains(QStringLiteral("pending")));
+    PanelDesktop desktop(home, PanelDesktop::Parts::windowManagerOnly);
+    ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
+
+    ProgramRun app(home.environment(), { QStringLiteral("stridelog://open?tab=today") });
+    ScreenWindows screen;
+    ASSERT_TRUE(app.waitUntil([&] { return screen.titles().contains(QStringLiteral("Today — Stridelog")); }, 60000))
+        << app.log().toStdString();
+    const QString mainId = windowNamed(QStringLiteral("Today"));
+    ASSERT_FALSE(mainId.isEmpty());
+    const quint64 main = mainId.toULongLong();
+    const auto activeWindow = [] { return windowProperty({ QStringLiteral("-root") }, QStringLiteral("_NET_ACTIVE_WINDOW")); };
+    ASSERT_TRUE(app.waitUntil([&] { return activeWindow() == main; }, 60000)) << "the main window never had the keys";
+
+    QProcess helper;
+    helper.setProcessEnvironment(environment);
+    helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    helper.start(QStringLiteral(STRIDELOG_CRASH_REPORTER), { QStringLiteral("--attach"), mainId });
+    ASSERT_TRUE(helper.waitForStarted(10000));
+    const auto waitFor = [&helper](const std::function<bool()>& condition) {
+        for (int i = 0; i < 600 && !condition(); ++i)
+            helper.waitForFinished(100);
+        return condition();
+    };
+    ASSERT_TRUE(waitFor([] { return hasWindow(kReporterTitle); }));
+    const QString reporter = windowNamed(kReporterTitle);
+    ASSERT_FALSE(reporter.isEmpty());
+    EXPECT_EQ(windowProperty({ QStringLiteral("-id"), reporter }, QStringLiteral("WM_TRANSIENT_FOR")), main);
+    // It opens with the keys, over the window it came from.
+    ASSERT_TRUE(waitFor([&] { return activeWindow() == reporter.toULongLong(); })) << "the reporter never had the keys";
+    keys({ QStringLiteral("Escape") });
+    ASSERT_TRUE(helper.waitForFinished(30000));
+    EXPECT_EQ(helper.exitCode(), 0);
+    EXPECT_TRUE(app.waitUntil([&] { return activeWindow() == main; }, 20000))
+        << "the active window is " << activeWindow() << ", not the main window " << main;
+    EXPECT_TRUE(app.waitUntil([&] {
+        const QRect focused = screen.focusedWindow();
+        return focused.isValid() && largestOf(screen, app).contains(focused.center());
+    }, 20000));
+    keys({ QStringLiteral("ctrl+2") });
+    EXPECT_TRUE(app.waitUntil([&] { return screen.titles().contains(QStringLiteral("History — Stridelog")); }, 20000))
+        << "Ctrl+2 did nothing: " << screen.titles().join(u'|').toStdString();
+    app.signal(SIGTERM);
+    ASSERT_EQ(app.waitForExit(), 0) << app.log().right(3000).toStdString();
+    EXPECT_TRUE(recordStatuses(home).contains(QStringLiteral("dismissed")));
 }
 
 } // namespace

@@ -868,6 +868,63 @@ TEST_F(ProgramScreenReaderStopsTest, ASwitchKeepsItsRingWhenUsed)
     EXPECT_GE(ring, threshold) << "the ring went with the rebuild: " << where(*now).toStdString();
 }
 
+// A reader speaks a page tab without the list it is in: Tab into the
+// Settings tab bar lands on the selected tab, which says the bar's name as
+// its description; an arrow within the bar says the next tab alone.
+TEST_F(ProgramScreenReaderStopsTest, ATabListSaysItsNameOnEntry)
+{
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
+    ASSERT_NO_FATAL_FAILURE(openSettingsPane(QStringLiteral("General")));
+    std::vector<ReadElement> tree = waitFor(roleNamed(QStringLiteral("check box"), QStringLiteral("Short numbers")));
+    const std::optional<ReadElement> window = first(tree, [](const ReadElement& e) {
+        return e.depth() == 0 && e.name().startsWith(QStringLiteral("Settings"));
+    });
+    ASSERT_TRUE(window) << ScreenReaderView::describe(tree).toStdString();
+    FocusWatch watch(run->processId());
+    ASSERT_TRUE(watch.isReady());
+    giveKeyboard(window);
+    const auto isTab = [](const ReadElement& e) { return e.role() == QStringLiteral("page tab"); };
+    std::vector<ReadElement> heard;
+    const auto listen = [&] {
+        for (const ReadElement& e : watch.taken())
+            heard.push_back(e);
+    };
+    // Each Tab until a tab is heard; the bar itself is heard first, its tab
+    // a moment after.
+    for (int i = 0; i < kMostTabs && std::none_of(heard.begin(), heard.end(), isTab); ++i) {
+        const size_t was = heard.size();
+        user.keyboard.press("Tab");
+        run->waitUntil([&] {
+            listen();
+            return heard.size() > was && heard.back().role() != QStringLiteral("page tab list");
+        }, kFocusMoveMs);
+    }
+    const auto entry = std::find_if(heard.begin(), heard.end(), isTab);
+    ASSERT_NE(entry, heard.end()) << "Tab never reached a tab";
+    std::printf("[ entry    ] %s\n", entry->line().toStdString().c_str());
+    tree = reader->tree();
+    const std::optional<ReadElement> bar = first(tree, [](const ReadElement& e) {
+        return e.role() == QStringLiteral("page tab list") && e.has(QStringLiteral("focused"));
+    });
+    ASSERT_TRUE(bar) << ScreenReaderView::describe(tree).toStdString();
+    EXPECT_FALSE(bar->name().isEmpty()) << bar->line().toStdString();
+    EXPECT_EQ(entry->name(), QStringLiteral("General"));
+    EXPECT_TRUE(entry->has(QStringLiteral("selected"))) << entry->line().toStdString();
+    EXPECT_EQ(entry->description(), bar->name()) << "entering the bar, its tab says nothing of it: " << entry->line().toStdString();
+    // Within the bar its name is not said again.
+    const size_t was = heard.size();
+    user.keyboard.press("Right");
+    ASSERT_TRUE(run->waitUntil([&] {
+        listen();
+        return heard.size() > was && isTab(heard.back()) && heard.back().name() != entry->name();
+    }, kFocusMoveMs)) << "Right moved to no other tab";
+    std::printf("[ arrow    ] %s\n", heard.back().line().toStdString().c_str());
+    EXPECT_TRUE(heard.back().description().isEmpty()) << heard.back().line().toStdString();
+    const std::optional<ReadElement> left = first(reader->tree(), roleNamed(QStringLiteral("page tab"), entry->name()));
+    ASSERT_TRUE(left);
+    EXPECT_TRUE(left->description().isEmpty()) << "the tab the keys left still names the bar: " << left->line().toStdString();
+}
+
 // The Widgets page holds no control: its step cards are stops of Tab, and
 // the keys bring the last of them into the window.
 TEST_F(ProgramScreenReaderStopsTest, TheWidgetsStepsTakeTheKeys)

@@ -156,8 +156,22 @@ std::vector<ReadElement> tabCycle(
             user.keyboard.press("Tab");
         if (taken.empty() && !run.waitUntil([&] { return !(taken = watch.taken()).empty(); }, kFocusMoveMs))
             break;
-        // The last element announced holds the focus now.
+        // The last element announced holds the focus now, once the
+        // announcements have caught up with the program: one Tab may be
+        // announced in two steps (the period's tab bar, then its current
+        // tab), and under load the second one comes after the first has
+        // been read; taken then, it would be read as the next Tab's stop and
+        // the next stop would be lost. So the program is asked where its
+        // focus is until it agrees with the last announcement, or until a
+        // reading of it brings no further announcement (a list says it is
+        // focused, and so does its current row inside it).
         focus = taken.back();
+        for (std::optional<ReadElement> now = reader.focused(); now && key(now) != key(focus); now = reader.focused()) {
+            const std::vector<ReadElement> more = watch.taken();
+            if (more.empty())
+                break;
+            focus = more.back();
+        }
         // Round once: a stop met again ends the cycle (the first one, where
         // the window put the focus, may be no stop of it).
         bool again = false;
@@ -887,6 +901,67 @@ TEST_F(ProgramScreenReaderTest, TheSidebarKeepsTheFocusAsThePageChanges)
     focus = reader->focused();
     std::printf("[ sidebar  ] Ctrl+2: %s\n", focus ? focus->line().toStdString().c_str() : "nothing focused");
     EXPECT_TRUE(listFocused()) << "after Ctrl+2 the focus is on " << (focus ? focus->line().toStdString() : "nothing");
+}
+
+// Only the element that has the keys says it is focused: with a control of
+// the page focused, no row of the sidebar still reads as focused; back on
+// the list, its current row does again. Coming back is one announcement, as
+// every other stop of Tab is: a row heard before its list would leave a
+// reader that follows the announcements one stop behind the keys.
+TEST_F(ProgramScreenReaderTest, TheSidebarRowIsFocusedOnlyWhileTheListHasTheKeys)
+{
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=today") }));
+    const auto previousDay = roleNamed(QStringLiteral("push button"), QStringLiteral("Previous day"));
+    const auto focusedRow = [](const ReadElement& e) {
+        return e.role() == QStringLiteral("list item") && e.has(QStringLiteral("focused"));
+    };
+    const auto ofTheList = [](const ReadElement& e) {
+        return e.role() == QStringLiteral("list") || e.role() == QStringLiteral("list item");
+    };
+    std::vector<ReadElement> tree = waitForTree(*run, *reader, [&](const auto& t) {
+        return first(t, previousDay).has_value()
+            && first(t, [](const ReadElement& e) { return e.role() == QStringLiteral("list item"); }).has_value();
+    });
+    FocusWatch watch(run->processId());
+    ASSERT_TRUE(watch.isReady());
+    giveKeyboard(*run, *reader, user, largestWindow(tree));
+    ASSERT_TRUE(focusOnto(*run, *reader, user, *first(tree, previousDay), previousDay));
+    // What the way there announced is not this test's.
+    run->waitUntil([&] {
+        const std::vector<ReadElement> taken = watch.taken();
+        return std::any_of(taken.begin(), taken.end(), previousDay);
+    }, kFocusMoveMs);
+    tree = reader->tree();
+    const std::optional<ReadElement> stale = first(tree, focusedRow);
+    EXPECT_FALSE(stale) << "with Previous day focused, " << stale->line().toStdString() << " also reads as focused";
+    // Shift-Tab back to the sidebar's list, then once more beyond it: once
+    // that stop is heard, all the list's own Shift-Tab announced has come.
+    std::vector<ReadElement> heard;
+    const auto listen = [&] {
+        for (const ReadElement& e : watch.taken())
+            heard.push_back(e);
+    };
+    for (int i = 0; i < kMostTabs && std::none_of(heard.begin(), heard.end(), ofTheList); ++i) {
+        const size_t was = heard.size();
+        user.keyboard.press("Tab", { QStringLiteral("Shift_L") });
+        run->waitUntil([&] { return listen(), heard.size() > was; }, kFocusMoveMs);
+    }
+    ASSERT_TRUE(std::any_of(heard.begin(), heard.end(), ofTheList)) << "Shift-Tab never reached the list";
+    ASSERT_TRUE(run->waitUntil([&] { return first(reader->tree(), focusedRow).has_value(); }, kFocusMoveMs))
+        << "back on the list, no row reads as focused";
+    const std::optional<ReadElement> row = first(reader->tree(), focusedRow);
+    std::printf("[ sidebar  ] back on the list: %s\n", row->line().toStdString().c_str());
+    EXPECT_TRUE(row->name().startsWith(QStringLiteral("Today"))) << row->line().toStdString();
+    user.keyboard.press("Tab", { QStringLiteral("Shift_L") });
+    ASSERT_TRUE(run->waitUntil([&] { return listen(), !heard.empty() && !ofTheList(heard.back()); }, kFocusMoveMs))
+        << "Shift-Tab did not leave the list";
+    const auto onList = std::find_if(heard.begin(), heard.end(), ofTheList);
+    const auto offList = std::find_if_not(onList, heard.end(), ofTheList);
+    QString said;
+    for (auto e = onList; e != offList; ++e)
+        said += QStringLiteral("\n  ") + e->line();
+    EXPECT_EQ(offList - onList, 1) << "one Shift-Tab onto the list was heard as:" << said.toStdString();
 }
 
 // The badge sheet is a window named by its badge.

@@ -275,6 +275,37 @@ protected:
         return pending.reply();
     }
 
+    // Today's clicks, `count` in all.
+    void countClicks(int64_t count)
+    {
+        LiveSnapshot snapshot = *host->liveState->snapshot();
+        snapshot.today.clicks = { count, 0, 0 };
+        snapshot.capturedAt = snapshot.capturedAt + 1;
+        host->liveState->receive(snapshot);
+        QCoreApplication::processEvents();
+    }
+
+    // The text of the item's tool tip, as a panel reads it.
+    QString toolTipText()
+    {
+        const QDBusArgument tip = property("ToolTip").value<QDBusArgument>();
+        QString iconName, tipTitle, tipText;
+        tip.beginStructure();
+        tip >> iconName;
+        tip.beginArray();
+        while (!tip.atEnd()) {
+            int width = 0, height = 0;
+            QByteArray bytes;
+            tip.beginStructure();
+            tip >> width >> height >> bytes;
+            tip.endStructure();
+        }
+        tip.endArray();
+        tip >> tipTitle >> tipText;
+        tip.endStructure();
+        return tipText;
+    }
+
     // A new figure for today, `metres` far.
     void walk(double metres)
     {
@@ -528,10 +559,13 @@ TEST_F(StatusItemTray, PublishesBetweenTitleWritesFormatNothingAndTheToolTipFoll
     const int tips = watcher.newToolTip;
     const int titles = watcher.newTitle;
 
+    const int waits = clock->pending();
     for (int step = 1; step <= 3; ++step) {
         clock->advance(0.25);
         walk(3000 + 100 * step);
     }
+    EXPECT_EQ(clock->pending(), waits + 1)
+        << "one wait for the title, whose write reads the spoken label too: one wake-up a second";
     property("ToolTip");
     EXPECT_EQ(host->localizerReads, reads) << "no tray text formatted within the second";
     EXPECT_EQ(watcher.newToolTip, tips) << "no tool tip sent within the second";
@@ -558,6 +592,39 @@ TEST_F(StatusItemTray, PublishesBetweenTitleWritesFormatNothingAndTheToolTipFoll
     tip >> tipTitle >> tipText;
     tip.endStructure();
     EXPECT_EQ(tipText, spoken) << "the tool tip speaks the figure now on the title";
+    EXPECT_EQ(host->localizerReads, reads + 1) << "the label read once for the second";
+}
+
+// The spoken label says every click while the title shows a rounded count:
+// it follows within a second, also when the title's wait is dropped because
+// the count went back to the title on show.
+TEST_F(StatusItemTray, TheSpokenLabelFollowsWhenAWaitingTitleChangeIsDropped)
+{
+    startWatcher();
+    startItem();
+    ASSERT_TRUE(eventually([&] { return !watcher.registered.isEmpty(); }));
+    host->liveState->setMenuBarChoice(MenuBarChoice::clicks);
+    QCoreApplication::processEvents();
+    clock->advance(2);
+    countClicks(12'340); // written at once: the last write is long past
+    const QString shown = title();
+    ASSERT_EQ(shown, host->liveState->menuBarText());
+    ASSERT_EQ(toolTipText(), MenuBarLabel::spokenText(*host->liveState, Localizer::defaults(), host->keyboardUI()));
+
+    clock->advance(0.25);
+    countClicks(12'420); // a new rounded count: the title waits for its second
+    ASSERT_NE(host->liveState->menuBarText(), shown);
+    ASSERT_TRUE(controller->pacer().isWaiting());
+    clock->advance(0.25);
+    countClicks(12'345); // back to the count on show, with clicks the label has not said
+    ASSERT_EQ(host->liveState->menuBarText(), shown);
+    EXPECT_FALSE(controller->pacer().isWaiting()) << "nothing left to write on the title";
+
+    clock->advance(0.5); // one second after the write
+    const QString spoken
+        = MenuBarLabel::spokenText(*host->liveState, Localizer::defaults(), host->keyboardUI());
+    EXPECT_TRUE(eventually([&] { return toolTipText() == spoken; })) << spoken.toStdString();
+    EXPECT_EQ(title(), shown);
 }
 
 TEST_F(StatusItemTray, ActivateTogglesThePopoverAndTheMenuClosesItFirst)

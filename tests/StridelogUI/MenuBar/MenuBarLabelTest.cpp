@@ -74,7 +74,11 @@ void PrintTo(const Write& write, std::ostream* os)
 class PacerRun {
 public:
     PacerRun()
-        : pacer_({ [this] { return now_; }, [this](double seconds) { deadline_ = now_ + seconds; },
+        : pacer_({ [this] { return now_; },
+            [this](double seconds) {
+                deadline_ = now_ + seconds;
+                ++arms_;
+            },
             [this] { deadline_.reset(); }, [this] { return live_; },
             [this](const MenuBarItemContent& c) { writes_.push_back({ now_, c }); },
             [this](const QString& t) { helps_.push_back(t); }, [this](const QString& t) { spokens_.push_back(t); } })
@@ -95,6 +99,7 @@ public:
     MenuBarTitlePacer& pacer() { return pacer_; }
     const std::vector<QString>& helps() const { return helps_; }
     const std::vector<QString>& spokens() const { return spokens_; }
+    int arms() const { return arms_; }
 
 private:
     void advanceTo(double time)
@@ -109,6 +114,7 @@ private:
 
     double now_ = 100;
     std::optional<double> deadline_;
+    int arms_ = 0;
     MenuBarItemContent live_;
     std::vector<Write> writes_;
     std::vector<QString> helps_;
@@ -157,6 +163,18 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuBarTitlePacing,
         PacingRow { "sameContentAgainWritesNothing", { { 100, content("1.2 km") }, { 103, content("1.2 km") } },
             { { 100, content("1.2 km") } } }),
     [](const auto& info) { return info.param.name; });
+
+// Four changes a second arrive while input comes: the wait is started once
+// for the second, not again for each change.
+TEST(MenuBarTitlePacer, ChangesWhileAWaitRunsLeaveItAsItIs)
+{
+    PacerRun run;
+    const std::vector<Write> writes = run.run({ { 100, content("1.2 km") }, { 100.25, content("1.3 km") },
+        { 100.5, content("1.4 km") }, { 100.75, content("1.5 km") }, { 101.25, content("1.6 km") } });
+    EXPECT_EQ(writes,
+        (std::vector<Write> { { 100, content("1.2 km") }, { 101, content("1.5 km") }, { 102, content("1.6 km") } }));
+    EXPECT_EQ(run.arms(), 2) << "one wait for each delayed write";
+}
 
 TEST(MenuBarTitlePacer, WritesToolTipAndSpokenLabelOnlyWhenTheyChange)
 {

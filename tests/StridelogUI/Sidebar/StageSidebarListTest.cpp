@@ -6,10 +6,12 @@
 
 #include "ControlTestSupport.h"
 
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QListWidget>
 
+#include <QAccessible>
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -93,7 +95,18 @@ TEST(StageSidebarList, LiveListHasTheSameRowsAndWritesPicksAndClears)
         const std::unique_ptr<QWidget> expected(label(ids[size_t(i)]));
         EXPECT_EQ(static_cast<QLabel*>(live->itemWidget(live->item(i)))->text(), static_cast<QLabel*>(expected.get())->text());
     }
+    // The selected row is current (what a reader hears focused) only while
+    // the list has the keys.
+    ASSERT_EQ(live->selectedItems().size(), 1);
+    EXPECT_EQ(live->row(live->selectedItems().first()), 0);
+    EXPECT_EQ(live->currentRow(), -1);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(live, &in);
     EXPECT_EQ(live->currentRow(), 0);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(live, &out);
+    EXPECT_EQ(live->currentRow(), -1);
+    EXPECT_EQ(live->selectedItems().size(), 1);
     EXPECT_EQ(list->bottomView()->geometry().bottom(), 299);
     EXPECT_LE(live->geometry().bottom(), list->bottomView()->geometry().top());
 
@@ -125,6 +138,52 @@ TEST(StageSidebarList, NoRowIsCurrentWhileNothingIsSelected)
     QCoreApplication::processEvents();
     EXPECT_EQ(live->currentRow(), -1) << "focus makes no row current";
     EXPECT_TRUE(live->selectedItems().isEmpty());
+}
+
+
+// What the toolkit prints while the test runs.
+QStringList& printed()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void keepPrinted(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    printed().append(message);
+}
+
+// A live row is drawn in its list's cell: for assistive technologies it is
+// that cell's part, and the cell reads the row's label. A client asking where
+// the row sits (as Orca asks at every change the row announces, such as each
+// new figure) gets no "QAccessibleTable::indexOfChild Fix my children"
+// warning from the toolkit's reader of the list, which lists only cells.
+TEST(StageSidebarList, ALiveRowIsReadAsTheCellItIsDrawnIn)
+{
+    auto selection = Binding<std::optional<StageTab>>::stored(StageTab::today);
+    const std::vector<StageTab> ids { StageTab::today, StageTab::history, StageTab::lifetime };
+    auto* list = new List(QStringLiteral("Sections"), selection, ids, label, bottomBlock);
+    auto hosted = hostLive(list, 200, 300);
+    QListWidget* live = list->listWidget();
+    ASSERT_NE(live, nullptr);
+    list->layout()->activate();
+    printed().clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepPrinted);
+    for (int i = 0; i < live->count(); ++i) {
+        QWidget* rowView = live->itemWidget(live->item(i));
+        QAccessibleInterface* row = accessible(rowView);
+        ASSERT_NE(row, nullptr) << i;
+        QAccessibleInterface* cell = row->parent();
+        ASSERT_NE(cell, nullptr) << i;
+        cell->indexOfChild(row);
+        EXPECT_EQ(cell->role(), QAccessible::ListItem) << i;
+        EXPECT_EQ(cell->text(QAccessible::Name), rowView->accessibleName()) << i;
+        ASSERT_NE(cell->parent(), nullptr) << i;
+        EXPECT_EQ(cell->parent()->object(), live) << i;
+        EXPECT_EQ(cell->parent()->indexOfChild(cell), i) << i;
+    }
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(printed().filter(QStringLiteral("Fix my children")).isEmpty()) << printed().join(u'\n').toStdString();
 }
 
 } // namespace
