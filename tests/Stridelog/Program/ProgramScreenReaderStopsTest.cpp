@@ -230,7 +230,26 @@ protected:
         if (taken.empty() && !run->waitUntil([&] { return !(taken = watch_->taken()).empty(); }, kFocusMoveMs))
             return std::nullopt;
         announced_ = true;
-        return taken.back();
+        // Tab onto a choice (a tab bar, a segmented control) is heard twice:
+        // the choice, then a moment later its chosen part (a tab that says
+        // the bar's name, a segment). The choice is the stop (its ring runs
+        // round it); its part is waited for here, or the next Tab would hear
+        // it in place of the control that Tab reached and look for that
+        // control's ring one stop behind the keys.
+        static const QStringList choices { QStringLiteral("page tab list"), QStringLiteral("panel") };
+        static const QStringList parts { QStringLiteral("page tab"), QStringLiteral("radio button") };
+        const auto bar = std::find_if(taken.rbegin(), taken.rend(), [](const ReadElement& e) { return choices.contains(e.role()); });
+        if (bar == taken.rend())
+            return taken.back();
+        const ReadElement list = *bar;
+        std::vector<ReadElement> after(bar.base(), taken.end());
+        const auto itsTab = [&](const ReadElement& e) { return parts.contains(e.role()) && box(list).contains(box(e)); };
+        run->waitUntil([&] {
+            for (const ReadElement& e : watch_->taken())
+                after.push_back(e);
+            return std::any_of(after.begin(), after.end(), itsTab);
+        }, kFocusMoveMs);
+        return list;
     }
 
     // The stops of one round of Tab from where the focus is, in order.
@@ -701,9 +720,16 @@ protected:
             if (focus && previous && box(*previous).contains(box(*focus)))
                 continue;
             if (previous) {
-                // Tab moved on: the ring around the stop before goes.
+                // Tab moved on: the ring around the stop before goes. Looked
+                // for where the stop is now: the view may have scrolled to
+                // the next one, which would bring its ring into the place
+                // the stop left.
+                const std::optional<ReadElement> moved = first(reader->tree(), [&](const ReadElement& e) {
+                    return e.role() == previous->role() && e.name() == previous->name() && e.description() == previous->description();
+                });
+                const QRect left = moved && !box(*moved).isEmpty() ? box(*moved) : box(*previous);
                 int after = previousRing;
-                run->waitUntil([&] { return (after = ringPixels(user.screen, box(*previous))) < previousRing; }, 1500);
+                run->waitUntil([&] { return (after = ringPixels(user.screen, left)) < previousRing; }, kFocusMoveMs);
                 stops.emplace_back(*previous, previousRing - after);
                 previous.reset();
             }
@@ -714,7 +740,7 @@ protected:
             // The ring comes with the repaint after the focus moved.
             const int threshold = (box(*focus).width() + box(*focus).height()) / 3;
             int ring = 0;
-            run->waitUntil([&] { return (ring = ringPixels(user.screen, box(*focus))) >= threshold; }, 1500);
+            run->waitUntil([&] { return (ring = ringPixels(user.screen, box(*focus))) >= threshold; }, kFocusMoveMs);
             ringShot(user.screen, box(*focus), label + QLatin1Char('-') + QString::number(stops.size()) + QLatin1Char('-') + focus->name().left(24), shotArea);
             previous = focus;
             previousRing = ring;
