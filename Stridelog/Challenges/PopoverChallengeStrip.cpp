@@ -7,6 +7,7 @@
 #include "Stridelog/Challenges/ChallengeStrings.h"
 #include "Stridelog/Challenges/ChallengeViewStrings.h"
 #include "Stridelog/Challenges/ChallengesScreenState.h"
+#include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Foundation/Theme.h"
@@ -59,6 +60,26 @@ void drawText(QPainter& painter, const QRectF& rect, const QString& text, const 
 double textWidth(const QFont& font, const QString& text)
 {
     return QFontMetricsF(font).horizontalAdvance(text);
+}
+
+// Reached by Tab, the line and the band show where the keys are, as the
+// popover's other rows do: the ring runs round the line's pill and round
+// the band (which has no face) in the rows' rounded frame. They are as wide
+// as the popover's column, so it is drawn from the popover's content, which
+// has room for it.
+void ringAround(QWidget* control, double radius, bool continuous)
+{
+    KeyboardNavigationFocus::attach(
+        control,
+        [radius, continuous](const QRectF& grown) {
+            const double r = radius + KeyboardNavigationFocus::ringOutset;
+            if (continuous)
+                return orv::ORVDrawing::continuousRoundedRect(grown, r);
+            QPainterPath path;
+            path.addRoundedRect(grown, r, r);
+            return path;
+        },
+        KeyboardNavigationFocus::Host::nearestWithRoom);
 }
 
 } // namespace
@@ -323,6 +344,7 @@ PopoverNewBadgeLine::PopoverNewBadgeLine(PopoverChallengeModel::NewBadge model, 
     setCursor(Qt::PointingHandCursor);
     setFixedHeight(48);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ringAround(this, 12, true);
     connect(this, &QAbstractButton::clicked, this, [this] {
         ViewEnvironment::of(this).router->route(Route::openBadges(model_.id));
     });
@@ -405,6 +427,7 @@ PopoverChallengeBand::PopoverChallengeBand(PopoverChallengeModel model, Units un
     setObjectName(QStringLiteral("popoverChallengeBand"));
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    ringAround(this, 6, false);
     setFixedHeight(int(bandPadding * 2 + lineHeight * 2 + lineGap));
     setAccessibleDescription(ViewEnvironment::of(this).localizer(S::stripA11yHint));
     connect(this, &QAbstractButton::clicked, this,
@@ -559,10 +582,22 @@ void PopoverChallengeBand::paintEvent(QPaintEvent*)
 
 // --- Strip -----------------------------------------------------------------------------------------
 
+namespace {
+// The band reaches twelve points into what follows: the stack placing the
+// strip starts the next element that much before the band's bottom edge.
+// Told from the start: the stack reads it as the strip shows, and a strip
+// made before its month is known shows once the month comes.
+void tellReach(QWidget& strip)
+{
+    setReachBelow(strip, bandReachBelow);
+}
+} // namespace
+
 PopoverChallengeStrip::PopoverChallengeStrip(PopoverChallengeModel model, Units units, QWidget* parent)
     : EnvironmentWidget(parent)
 {
     setObjectName(QStringLiteral("popoverChallengeStrip"));
+    tellReach(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -574,6 +609,7 @@ PopoverChallengeStrip::PopoverChallengeStrip(std::shared_ptr<ChallengesScreenSta
     , state_(std::move(state))
 {
     setObjectName(QStringLiteral("popoverChallengeStrip"));
+    tellReach(*this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -609,6 +645,11 @@ void PopoverChallengeStrip::present(const std::optional<PopoverChallengeModel>& 
     if (model->newBadge && !line_) {
         line_ = new PopoverNewBadgeLine(*model->newBadge, units);
         layout->insertWidget(0, line_);
+        // A line that comes after the band joins the window's Tab order at
+        // its end, after the popover's footer: the strip's parts go back to
+        // the order they stand in, the line before the band.
+        if (band_)
+            TabOrder::followLayouts(this);
     }
     layout->setContentsMargins(0, 0, 0, 0);
     if (!band_) {
@@ -617,12 +658,9 @@ void PopoverChallengeStrip::present(const std::optional<PopoverChallengeModel>& 
     } else {
         band_->setModel(*model, units);
     }
-    // Ten points above the line and above the band; the band reaches twelve
-    // points into what follows (the stack placing the strip starts the next
-    // element that much before the band's bottom edge).
+    // Ten points above the line and above the band.
     layout->setSpacing(10);
     layout->setContentsMargins(0, 10, 0, 0);
-    setReachBelow(*this, bandReachBelow);
     ViewEnvironment::tell(this);
     updateGeometry();
 }

@@ -26,15 +26,18 @@ public:
     {
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
-        // Reached by Tab, it shows where the keys are. The tile around it is
-        // no wider than the row, so the ring runs just inside the row's edge,
-        // where nothing cuts it off.
-        KeyboardNavigationFocus::attach(this, [](const QRectF& grown) {
-            const double in = KeyboardNavigationFocus::ringOutset + KeyboardNavigationFocus::ringWidth;
-            QPainterPath path;
-            path.addRoundedRect(grown.adjusted(in, in, -in, -in), 6, 6);
-            return path;
-        });
+        // Reached by Tab, it shows where the keys are, round the row. The
+        // tile around it is no wider than the row: the ring is drawn from
+        // the popover's content, which has room for it.
+        KeyboardNavigationFocus::attach(
+            this,
+            [](const QRectF& grown) {
+                const double r = 6 + KeyboardNavigationFocus::ringOutset;
+                QPainterPath path;
+                path.addRoundedRect(grown, r, r);
+                return path;
+            },
+            KeyboardNavigationFocus::Host::nearestWithRoom);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);

@@ -39,7 +39,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!focus_->isRingVisible())
+        if (!focus_ || !focus_->isRingVisible())
             return;
         const int m = overlayMargin();
         const QRectF control(m, m, width() - 2 * m, height() - 2 * m);
@@ -52,13 +52,14 @@ protected:
     }
 
 private:
-    KeyboardNavigationFocus* focus_;
+    QPointer<KeyboardNavigationFocus> focus_;
 };
 
-KeyboardNavigationFocus::KeyboardNavigationFocus(QWidget* control, Shape shape)
+KeyboardNavigationFocus::KeyboardNavigationFocus(QWidget* control, Shape shape, Host host)
     : QObject(control)
     , control_(control)
     , shape_(std::move(shape))
+    , host_(host)
 {
     setObjectName(QString::fromLatin1(kNavigationName));
     control->installEventFilter(this);
@@ -69,11 +70,22 @@ KeyboardNavigationFocus::KeyboardNavigationFocus(QWidget* control, Shape shape)
         eventFilter(control, nullptr);
 }
 
-KeyboardNavigationFocus* KeyboardNavigationFocus::attach(QWidget* control, Shape shape)
+KeyboardNavigationFocus::~KeyboardNavigationFocus()
+{
+    // The ring's widget lies in another widget, which may outlive the
+    // control: hidden, it paints no ring for a control that is gone. It is
+    // left there, not deleted: the toolkit's Tab order, through which the
+    // window's parts were put in reading order, lost a neighbour of the
+    // control when it went (History's Previous week).
+    if (overlay_)
+        overlay_->hide();
+}
+
+KeyboardNavigationFocus* KeyboardNavigationFocus::attach(QWidget* control, Shape shape, Host host)
 {
     if (KeyboardNavigationFocus* existing = of(control))
         return existing;
-    return new KeyboardNavigationFocus(control, std::move(shape));
+    return new KeyboardNavigationFocus(control, std::move(shape), host);
 }
 
 KeyboardNavigationFocus* KeyboardNavigationFocus::of(const QWidget* control)
@@ -91,20 +103,40 @@ bool KeyboardNavigationFocus::isRingVisible() const
     return isLive() && showsRing_ && control_->hasFocus() && control_->isActiveWindow();
 }
 
+QWidget* KeyboardNavigationFocus::ringHost() const
+{
+    QWidget* host = control_->parentWidget();
+    if (!host || host_ == Host::parent)
+        return host;
+    const int m = overlayMargin();
+    const QRect grown = control_->rect().adjusted(-m, -m, m, m);
+    while (!host->isWindow() && !host->rect().contains(grown.translated(control_->mapTo(host, QPoint(0, 0)))))
+        host = host->parentWidget();
+    return host;
+}
+
 void KeyboardNavigationFocus::refresh()
 {
-    QWidget* parent = control_->parentWidget();
-    if (!parent || !isRingVisible()) {
+    QWidget* host = control_->parentWidget() ? ringHost() : nullptr;
+    if (!host || !isRingVisible()) {
         if (overlay_)
             overlay_->hide();
         return;
     }
-    if (!overlay_ || overlay_->parentWidget() != parent) {
-        delete overlay_.data();
-        overlay_ = new Overlay(this, parent);
+    // Moved, never deleted, here: this may run inside the toolkit's walks
+    // over the host's children (showing them, for one).
+    if (!overlay_)
+        overlay_ = new Overlay(this, host);
+    else if (overlay_->parentWidget() != host)
+        overlay_->setParent(host);
+    for (QWidget* w = control_->parentWidget(); w && w != host; w = w->parentWidget()) {
+        if (std::none_of(between_.begin(), between_.end(), [w](const QPointer<QWidget>& p) { return p == w; })) {
+            between_.emplace_back(w);
+            w->installEventFilter(this);
+        }
     }
     const int m = overlayMargin();
-    overlay_->setGeometry(control_->geometry().adjusted(-m, -m, m, m));
+    overlay_->setGeometry(QRect(control_->mapTo(host, QPoint(0, 0)), control_->size()).adjusted(-m, -m, m, m));
     overlay_->show();
     overlay_->raise();
     overlay_->update();
@@ -129,8 +161,12 @@ void KeyboardNavigationFocus::startSettling()
 
 bool KeyboardNavigationFocus::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != control_)
+    if (watched != control_) {
+        // An ancestor under the ring's host moved the control within it.
+        if (event && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && overlay_ && overlay_->isVisible())
+            refresh();
         return false;
+    }
     const QEvent::Type type = event ? event->type() : QEvent::Show;
     switch (type) {
     case QEvent::Show:

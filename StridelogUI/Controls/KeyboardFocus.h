@@ -32,8 +32,17 @@ public:
     static constexpr double ringOutset = 2;
     static constexpr double ringWidth = 2.5;
 
-    static KeyboardNavigationFocus* attach(QWidget* control, Shape shape);
+    // Where the ring is drawn from (a widget cannot paint beyond its own
+    // bounds): the control's parent, or the nearest ancestor with room for
+    // all of the ring, the window at the latest, for a control as wide or
+    // as tall as its parent (a row of a column), followed as it moves.
+    enum class Host { parent, nearestWithRoom };
+
+    static KeyboardNavigationFocus* attach(QWidget* control, Shape shape, Host host = Host::parent);
     static KeyboardNavigationFocus* of(const QWidget* control);
+    // Hides the ring's overlay: it lies in another widget, which may
+    // outlive the control.
+    ~KeyboardNavigationFocus() override;
 
     bool isSettled() const { return settled_; }
     // The ring may show (the focus came by navigation or a key was pressed).
@@ -49,13 +58,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    KeyboardNavigationFocus(QWidget* control, Shape shape);
+    KeyboardNavigationFocus(QWidget* control, Shape shape, Host host);
     void refresh();
+    QWidget* ringHost() const;
     void startSettling();
     bool isLive() const;
 
     QWidget* control_;
     Shape shape_;
+    Host host_;
+    // The ancestors between the control and the ring's host, whose moves
+    // move the control within the host.
+    std::vector<QPointer<QWidget>> between_;
     bool settled_ = false;
     bool timerStarted_ = false;
     bool showsRing_ = false;

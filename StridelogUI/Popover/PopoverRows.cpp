@@ -303,14 +303,18 @@ PopoverFixRow::PopoverFixRow(QString text, Glyph glyph, std::optional<QString> l
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         // Reached by Tab, it shows where the focus is, as the footer's
-        // buttons do: just inside the row's edge, since the popover's column
-        // is no wider than the row and would cut off a ring outside it.
-        KeyboardNavigationFocus::attach(this, [](const QRectF& grown) {
-            const double in = KeyboardNavigationFocus::ringOutset + KeyboardNavigationFocus::ringWidth;
-            QPainterPath path;
-            path.addRoundedRect(grown.adjusted(in, in, -in, -in), 6, 6);
-            return path;
-        });
+        // buttons do, round the row. The popover's column is no wider than
+        // the row: the ring is drawn from the popover's content, which has
+        // room for it.
+        KeyboardNavigationFocus::attach(
+            this,
+            [](const QRectF& grown) {
+                const double r = 6 + KeyboardNavigationFocus::ringOutset;
+                QPainterPath path;
+                path.addRoundedRect(grown, r, r);
+                return path;
+            },
+            KeyboardNavigationFocus::Host::nearestWithRoom);
     } else {
         Accessibility::setRole(this, QAccessible::StaticText);
     }

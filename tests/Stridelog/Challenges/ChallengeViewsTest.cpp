@@ -13,6 +13,7 @@
 #include "Stridelog/Challenges/MonthDoneSheet.h"
 #include "StridelogFeatures/Share/ShareCardKind.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
 #include <QDialog>
 #include "Stridelog/Challenges/PopoverChallengeStrip.h"
 #include "StridelogUI/Controls/PushButton.h"
@@ -403,6 +404,43 @@ TEST(PopoverChallengeStripTest, ClicksRouteAndTheStripFollowsTheState)
     EXPECT_TRUE(strip->isVisible());
     EXPECT_FALSE(strip->newBadgeLine());
     EXPECT_EQ(strip->band()->model().value, model.value);
+}
+
+// The popover reads how far the band reaches into the rows under it as the
+// strip shows. A strip made before its month is known shows once the month
+// comes: by then it has told its reach (else the rows stood twelve points
+// further down, the gap under the road doubled).
+TEST(PopoverChallengeStripTest, AStripShownLaterHasToldItsReach)
+{
+    auto state = fixtureState(ChallengeFixtures::Sample::progress);
+    ASSERT_TRUE(state->popover());
+    const PopoverChallengeModel model = *state->popover();
+    state->setPopover(std::nullopt);
+
+    ChallengesSurfaces surfaces { ChallengesHandle(state) };
+    QWidget host;
+    host.resize(340, 160);
+    auto* layout = new QVBoxLayout(&host);
+    std::unique_ptr<QWidget> made = surfaces.popoverStrip();
+    ASSERT_TRUE(made);
+    QWidget* strip = made.get();
+    layout->addWidget(made.release());
+    host.show();
+    ASSERT_FALSE(strip->isVisible());
+
+    struct ReachOnShow final : QObject {
+        std::vector<int> told;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::ShowToParent)
+                told.push_back(reachBelow(*static_cast<QWidget*>(watched)));
+            return false;
+        }
+    } watch;
+    strip->installEventFilter(&watch);
+    state->setPopover(model);
+    ASSERT_TRUE(strip->isVisible());
+    EXPECT_EQ(watch.told, std::vector<int> { 12 });
 }
 
 // The second line is laid out from its measured texts: whatever the

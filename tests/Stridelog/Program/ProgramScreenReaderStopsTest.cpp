@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,35 @@ void correctDiagonal(const ProgramHome& home, const QString& display, double mil
     sqlite3_close(db);
     ASSERT_EQ(rc, SQLITE_OK) << message.toStdString();
     ASSERT_EQ(changed, 1) << "no display named " << display.toStdString();
+}
+
+// Challenges counted from the store's first day: the current month's
+// challenge is a whole month whatever the day, so the popover shows its
+// strip (a home first counted late in a month waits for the next one).
+void countChallengesFromTheFirstDay(const ProgramHome& home)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(home.databasePath().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db,
+        "INSERT OR REPLACE INTO meta (key, value) SELECT 'challenges_since', value FROM meta WHERE key = 'tracking_since'",
+        nullptr, nullptr, &error);
+    const QString message = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    const int changed = sqlite3_changes(db);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK) << message.toStdString();
+    ASSERT_EQ(changed, 1) << "the store has no first day";
+}
+
+// A user's second launch, without start at login: the popover offers
+// "Open at Login" until it has been shown once.
+void launchedBefore(const ProgramHome& home)
+{
+    QSettings settings(settingsFile(home), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("hasLaunchedBefore"), true);
+    settings.sync();
+    ASSERT_EQ(settings.status(), QSettings::NoError);
 }
 
 using Match = std::function<bool(const ReadElement&)>;
@@ -200,7 +230,26 @@ protected:
         if (taken.empty() && !run->waitUntil([&] { return !(taken = watch_->taken()).empty(); }, kFocusMoveMs))
             return std::nullopt;
         announced_ = true;
-        return taken.back();
+        // Tab onto a choice (a tab bar, a segmented control) is heard twice:
+        // the choice, then a moment later its chosen part (a tab that says
+        // the bar's name, a segment). The choice is the stop (its ring runs
+        // round it); its part is waited for here, or the next Tab would hear
+        // it in place of the control that Tab reached and look for that
+        // control's ring one stop behind the keys.
+        static const QStringList choices { QStringLiteral("page tab list"), QStringLiteral("panel") };
+        static const QStringList parts { QStringLiteral("page tab"), QStringLiteral("radio button") };
+        const auto bar = std::find_if(taken.rbegin(), taken.rend(), [](const ReadElement& e) { return choices.contains(e.role()); });
+        if (bar == taken.rend())
+            return taken.back();
+        const ReadElement list = *bar;
+        std::vector<ReadElement> after(bar.base(), taken.end());
+        const auto itsTab = [&](const ReadElement& e) { return parts.contains(e.role()) && box(list).contains(box(e)); };
+        run->waitUntil([&] {
+            for (const ReadElement& e : watch_->taken())
+                after.push_back(e);
+            return std::any_of(after.begin(), after.end(), itsTab);
+        }, kFocusMoveMs);
+        return list;
     }
 
     // The stops of one round of Tab from where the focus is, in order.
@@ -661,12 +710,14 @@ int ringPixels(ScreenWindows& screen, const QRect& control)
 
 // The place of `control` grown by the ring's reach, saved for a look when
 // STRIDELOG_TEST_SHOTS names a folder.
-void ringShot(ScreenWindows& screen, const QRect& control, const QString& name)
+// With `whole`, that place instead (a popover with the stop in it).
+void ringShot(ScreenWindows& screen, const QRect& control, const QString& name, const QRect& whole = {})
 {
     const QString folder = qEnvironmentVariable("STRIDELOG_TEST_SHOTS");
     if (folder.isEmpty())
         return;
-    const ScreenImage image = screen.grab(control.adjusted(-3 * kRingMargin, -3 * kRingMargin, 3 * kRingMargin, 3 * kRingMargin));
+    const ScreenImage image = screen.grab(
+        whole.isEmpty() ? control.adjusted(-3 * kRingMargin, -3 * kRingMargin, 3 * kRingMargin, 3 * kRingMargin) : whole);
     QImage picture(image.area.size(), QImage::Format_RGB32);
     for (int y = 0; y < image.area.height(); ++y)
         for (int x = 0; x < image.area.width(); ++x)
@@ -689,8 +740,9 @@ class ProgramScreenReaderRingRounds : public ProgramScreenReaderStopsTest {
 protected:
     // One round of Tab from where the keys are: each stop in `area` right
     // of `pageLeft`, with how many more ring-coloured pixels are around it
-    // while it has the keys than once Tab has moved on.
-    std::vector<std::pair<ReadElement, int>> ringsOfARound(const QRect& area, int pageLeft, const QString& label)
+    // while it has the keys than once Tab has moved on. The shots saved
+    // show `shotArea` when it is given, else each stop's surroundings.
+    std::vector<std::pair<ReadElement, int>> ringsOfARound(const QRect& area, int pageLeft, const QString& label, const QRect& shotArea = {})
     {
         std::vector<std::pair<ReadElement, int>> stops;
         std::optional<ReadElement> previous;
@@ -717,9 +769,16 @@ protected:
             if (focus && previous && box(*previous).contains(box(*focus)))
                 continue;
             if (previous) {
-                // Tab moved on: the ring around the stop before goes.
+                // Tab moved on: the ring around the stop before goes. Looked
+                // for where the stop is now: the view may have scrolled to
+                // the next one, which would bring its ring into the place
+                // the stop left.
+                const std::optional<ReadElement> moved = first(reader->tree(), [&](const ReadElement& e) {
+                    return e.role() == previous->role() && e.name() == previous->name() && e.description() == previous->description();
+                });
+                const QRect left = moved && !box(*moved).isEmpty() ? box(*moved) : box(*previous);
                 int after = previousRing;
-                run->waitUntil([&] { return (after = ringPixels(user.screen, box(*previous))) < previousRing; }, 1500);
+                run->waitUntil([&] { return (after = ringPixels(user.screen, left)) < previousRing; }, kFocusMoveMs);
                 stops.emplace_back(*previous, previousRing - after);
                 previous.reset();
             }
@@ -730,8 +789,8 @@ protected:
             // The ring comes with the repaint after the focus moved.
             const int threshold = (box(*focus).width() + box(*focus).height()) / 3;
             int ring = 0;
-            run->waitUntil([&] { return (ring = ringPixels(user.screen, box(*focus))) >= threshold; }, 1500);
-            ringShot(user.screen, box(*focus), label + QLatin1Char('-') + QString::number(stops.size()) + QLatin1Char('-') + focus->name().left(24));
+            run->waitUntil([&] { return (ring = ringPixels(user.screen, box(*focus))) >= threshold; }, kFocusMoveMs);
+            ringShot(user.screen, box(*focus), label + QLatin1Char('-') + QString::number(stops.size()) + QLatin1Char('-') + focus->name().left(24), shotArea);
             previous = focus;
             previousRing = ring;
         }
@@ -784,10 +843,14 @@ TEST_P(ProgramScreenReaderRingTest, EachStopShowsItsRing)
     }
 }
 
-// The popover's stops ring too: its buttons, the keys row's link and the
-// fix row under it (with no start at login, "Open at Login").
+// The popover's stops ring too: its buttons, the month's challenge band,
+// the keys row's link and the fix row under it (with no start at login,
+// "Open at Login").
 TEST_F(ProgramScreenReaderRingRounds, ThePopoversStopsShowTheirRings)
 {
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(countChallengesFromTheFirstDay(user.home));
+    ASSERT_NO_FATAL_FAILURE(launchedBefore(user.home));
     ASSERT_NO_FATAL_FAILURE(start({}));
     ASSERT_TRUE(run->waitUntil([&] { return !user.tray.itemService().isEmpty(); }, kPatienceMs));
     QDBusMessage activate = QDBusMessage::createMethodCall(user.tray.itemService(), QStringLiteral("/StatusNotifierItem"),
@@ -796,8 +859,20 @@ TEST_F(ProgramScreenReaderRingRounds, ThePopoversStopsShowTheirRings)
     QDBusConnection::sessionBus().asyncCall(activate);
     ASSERT_TRUE(run->waitForLog(QStringLiteral("popover shown"), kPatienceMs)) << run->log().toStdString();
     const auto keys = [](const ReadElement& e) { return e.role() == QStringLiteral("push button") && e.name().startsWith(QStringLiteral("Keys")); };
-    const std::vector<ReadElement> tree = waitFor(keys);
+    const auto band = [](const ReadElement& e) {
+        return e.role() == QStringLiteral("push button") && e.description() == QStringLiteral("Opens Challenges.");
+    };
+    const auto loginHint = [](const ReadElement& e) {
+        return e.role() == QStringLiteral("push button") && e.name().endsWith(QStringLiteral(", Open at Login"));
+    };
+    // The month's challenge comes once its month is read from the store.
+    const std::vector<ReadElement> tree = waitForTree([&](const std::vector<ReadElement>& t) {
+        return first(t, keys) && first(t, band) && first(t, loginHint);
+    });
     std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+    ASSERT_TRUE(first(tree, keys)) << "no keys row";
+    ASSERT_TRUE(first(tree, band)) << "no challenge of the month";
+    ASSERT_TRUE(first(tree, loginHint)) << "no Open at Login row";
     std::optional<ReadElement> popover;
     for (const ReadElement& e : tree)
         if (e.depth() == 0 && isInside(*first(tree, keys), e))
@@ -807,7 +882,10 @@ TEST_F(ProgramScreenReaderRingRounds, ThePopoversStopsShowTheirRings)
     // window placing it, which shows no ring (KeyboardNavigationFocus): the
     // user's first Tab comes after that.
     run->waitUntil([] { return false; }, 2 * KeyboardNavigationFocusSettleMs);
-    const std::vector<std::pair<ReadElement, int>> stops = ringsOfARound(box(*popover), box(*popover).left(), QStringLiteral("popover"));
+    // The popover grows downwards as its sections fill (the badges are read
+    // after the month): its stops are looked for below where it ended.
+    const QRect area = box(*popover).adjusted(0, 0, 0, box(*popover).height());
+    const std::vector<std::pair<ReadElement, int>> stops = ringsOfARound(area, area.left(), QStringLiteral("popover"), area);
     ASSERT_FALSE(stops.empty()) << "no stop in the popover";
     for (const auto& [stop, ring] : stops) {
         const int threshold = (box(stop).width() + box(stop).height()) / 3;
@@ -815,6 +893,16 @@ TEST_F(ProgramScreenReaderRingRounds, ThePopoversStopsShowTheirRings)
         EXPECT_GE(ring, threshold) << "popover: no ring around " << where(stop).toStdString();
     }
     EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [&](const auto& s) { return keys(s.first); })) << "Tab does not reach the keys row";
+    EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [&](const auto& s) { return band(s.first); }))
+        << "Tab does not reach the month's challenge";
+    EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [&](const auto& s) { return loginHint(s.first); }))
+        << "Tab does not reach the Open at Login row";
+    EXPECT_TRUE(std::any_of(stops.begin(), stops.end(), [&](const auto& s) { return s.first.name() == QStringLiteral("Open Stridelog"); }))
+        << "Tab does not reach the footer";
+    // From the first control down, as the popover reads.
+    for (size_t i = 1; i < stops.size(); ++i)
+        EXPECT_TRUE(readsAfter(box(stops[i - 1].first), box(stops[i].first)))
+            << where(stops[i].first).toStdString() << "\n  is reached after " << where(stops[i - 1].first).toStdString();
 }
 
 // Space on a settings switch builds the pane again: the switch built anew

@@ -4,6 +4,8 @@
 #include "StridelogUI/Controls/Checkbox.h"
 #include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Foundation/Theme.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
 
 #include "ORVCoreKitUI/ORVDrawing.h"
 
@@ -146,6 +148,78 @@ TEST(KeyboardNavigationFocus, AttachedBeforeGoingLiveStillSettles)
     box->clearFocus();
     box->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(focus->isRingVisible());
+}
+
+// A row as wide as its column, in a window with room beside the column:
+// the ring runs whole round the row, drawn from the window, and follows the
+// row when the column moves.
+TEST(KeyboardNavigationFocus, ARingWiderThanItsColumnIsDrawnWhole)
+{
+    auto* content = new QWidget;
+    auto* outer = new QVBoxLayout(content);
+    outer->setContentsMargins(16, 14, 16, 14);
+    auto* column = new QWidget;
+    auto* inner = new QVBoxLayout(column);
+    inner->setContentsMargins(0, 0, 0, 0);
+    auto* before = new QPushButton(QStringLiteral("Before"));
+    auto* row = new QWidget;
+    row->setFixedHeight(34);
+    inner->addWidget(before);
+    inner->addWidget(row);
+    outer->addWidget(column);
+    KeyboardNavigationFocus* focus = KeyboardNavigationFocus::attach(row, capsule, KeyboardNavigationFocus::Host::nearestWithRoom);
+    auto window = hostLive(content, 300);
+    ASSERT_TRUE(activate(window.get()));
+    ASSERT_TRUE(QTest::qWaitFor([focus] { return focus->isSettled(); }, 10000));
+    row->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(focus->isRingVisible());
+    const QPointer<QWidget> overlay = focus->overlay();
+    ASSERT_TRUE(overlay);
+    const auto placeIn = [](const QWidget* w, const QWidget* in) { return QRect(w->mapTo(in, QPoint(0, 0)), w->size()); };
+    const QRect grown = placeIn(row, content).adjusted(-4, -4, 4, 4);
+    EXPECT_TRUE(overlay->isVisible());
+    EXPECT_TRUE(overlay->parentWidget()->rect().contains(placeIn(overlay, overlay->parentWidget())));
+    EXPECT_TRUE(placeIn(overlay, content).contains(grown)) << "the ring is cut off";
+    EXPECT_FALSE(overlay->parentWidget() == column) << "the column is no wider than the row";
+
+    // The ring's colour left of the row, outside the column.
+    const QImage image = content->grab().toImage();
+    const QColor ring = ViewEnvironment::of(row).theme().palette().accentInk;
+    const auto ringed = [&](const QImage& picture, int x, int y0, int y1) {
+        for (int y = y0; y <= y1; ++y) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - ring.red()) + std::abs(c.green() - ring.green()) + std::abs(c.blue() - ring.blue()) < 60)
+                return true;
+        }
+        return false;
+    };
+    const QRect place = placeIn(row, content);
+    EXPECT_TRUE(ringed(image, place.left() - 3, place.top(), place.bottom())) << "no ring left of the row";
+
+    // The column moves (the section above it grew): the ring goes with it.
+    column->move(column->pos() + QPoint(0, 6));
+    const auto onScreen = [](const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+    EXPECT_EQ(onScreen(overlay).center(), onScreen(row).center());
+}
+
+// A row rebuilt while it has the keys with its ring (a fix row whose fix
+// ran): the ring, drawn by a widget of the row's parent, goes with the row,
+// or the parent would go on painting it for a control that is gone (that
+// widget, left hidden, read the gone control to paint).
+TEST(KeyboardNavigationFocus, ARowDeletedWhileRingedTakesItsRingAlong)
+{
+    Pair pair;
+    KeyboardNavigationFocus* first = KeyboardNavigationFocus::attach(pair.first, capsule);
+    ASSERT_TRUE(QTest::qWaitFor([first] { return first->isSettled(); }, 10000));
+    pair.second->setFocus(Qt::TabFocusReason);
+    pair.first->setFocus(Qt::BacktabFocusReason);
+    ASSERT_TRUE(first->isRingVisible());
+    const QPointer<QWidget> overlay = first->overlay();
+    ASSERT_TRUE(overlay);
+    delete pair.first;
+    EXPECT_TRUE(!overlay || overlay->isHidden()) << "the ring stays behind its row";
+    const QImage image = pair.row->grab().toImage();
+    EXPECT_FALSE(image.isNull());
 }
 
 TEST(KeyboardNavigationFocus, NothingOffscreen)
