@@ -850,7 +850,8 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
     row->setProperty("seq", QVariant::fromValue<qint64>(message.seq));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(stage ? 10 : 6);
+    // The stage's row is 10 apart; the window's keeps the default 8.
+    h->setSpacing(stage ? 10 : 8);
     auto* column = new QVBoxLayout;
     column->setSpacing(stage ? 5 : 3);
     const Qt::Alignment side = user ? Qt::AlignRight : Qt::AlignLeft;
@@ -941,10 +942,10 @@ QWidget* ORVConversationView::buildPendingRow(const ORVPendingReply& pending, bo
     row->setObjectName(QStringLiteral("pendingRow"));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    // The default spacing, as a sent message's row has it, also between the
-    // flexible space and the column (a box layout puts none next to a
-    // spacer item).
-    h->setSpacing(6);
+    // The default 8 in both arrangements (the stage's message rows are 10
+    // apart, a waiting reply's row is not), also between the flexible space
+    // and the column (a box layout puts none next to a spacer item).
+    h->setSpacing(8);
     h->addSpacing((stage ? 80 : 60) + h->spacing());
     h->addStretch(1);
     auto* column = new QVBoxLayout;

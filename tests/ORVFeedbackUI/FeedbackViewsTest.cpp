@@ -671,8 +671,9 @@ TEST_F(ComposeSend, TheDiagnosticsTextsStopTwoSpacingsBeforeTheLink)
 
 // A thread's rows keep the row's spacing between the flexible space and the
 // column as well as the space's own least width: at its narrowest a row is
-// the column, the space and one spacing wide (the window's 60 and 6, the
-// stage's 80 and 10 for messages, 80 and 6 for pending replies).
+// the column, the space and one spacing wide (the window's 60 and the
+// default 8, the stage's 80 and 10 for messages; pending replies the default
+// 8 beside the window's 60 or the stage's 80).
 TEST_F(ComposeSend, ThreadRowsKeepTheSpacingBesideTheirFlexibleSpace)
 {
     ORVConversation c;
@@ -723,7 +724,7 @@ TEST_F(ComposeSend, ThreadRowsKeepTheSpacingBesideTheirFlexibleSpace)
             }
             ASSERT_TRUE(column);
             const int space = stage ? 80 : 60;
-            const int spacing = stage && !pending ? 10 : 6;
+            const int spacing = stage && !pending ? 10 : 8;
             EXPECT_EQ(h->spacing(), spacing);
             EXPECT_EQ(h->minimumSize().width(), widgets + column->minimumSize().width() + space + spacing);
         }
