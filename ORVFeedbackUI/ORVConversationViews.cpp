@@ -1021,7 +1021,10 @@ QWidget* ORVConversationView::buildComposer(bool stage)
     const ORVColorScheme s = scheme();
     QWidget* composer = stage ? static_cast<QWidget*>(new ORVStageCardView(12)) : new QWidget;
     auto* v = new QVBoxLayout(composer);
-    v->setContentsMargins(stage ? 10 : 12, stage ? 9 : 12, stage ? 10 : 12, stage ? 11 : 12);
+    // The stage card holds its contents 8 in from every edge; the window's
+    // composer is padded 12.
+    const int inset = stage ? 8 : 12;
+    v->setContentsMargins(inset, inset, inset, inset);
     v->setSpacing(6);
     if (!attachments_.isEmpty()) {
         auto* chips = new QWidget(composer);

@@ -1135,6 +1135,33 @@ TEST_F(ComposeSend, AttachControlsCloseAtTheLimitAndChipsHoldWhileSending)
     }
 }
 
+// The stage composer's card holds its contents 8 in from every edge: the
+// text area at its top and sides, the tool row's send button at its bottom.
+TEST_F(ComposeSend, TheStageComposerIsPaddedEightOnEverySide)
+{
+    service.enqueue(Answer::json(200, R"({"id":"conv-9","conversation":true})"));
+    orv::test::wait(feedback->sendFeedback(QStringLiteral("problem"), QStringLiteral("Stops after wake."), std::nullopt, false, {}));
+    ASSERT_TRUE(feedback->conversation(QStringLiteral("conv-9")).has_value());
+    QWidget host;
+    ORVKitEnvironment::setFeedbackStagePlacement(&host, ORVFeedbackStagePlacement::detail);
+    auto* layout = new QVBoxLayout(&host);
+    auto* thread = new ORVConversationView(feedback.get(), QStringLiteral("conv-9"), &host);
+    layout->addWidget(thread);
+    host.resize(700, 600);
+    host.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(thread->replyArea(), nullptr);
+    ASSERT_NE(thread->sendButton(), nullptr);
+    QWidget* card = thread->replyArea()->parentWidget();
+    ASSERT_EQ(thread->sendButton()->parentWidget(), card);
+    const QRect area = thread->replyArea()->geometry();
+    const QRect send = thread->sendButton()->geometry();
+    EXPECT_EQ(area.left(), 8);
+    EXPECT_EQ(area.top(), 8);
+    EXPECT_EQ(card->width() - (area.left() + area.width()), 8);
+    EXPECT_EQ(card->height() - (send.top() + send.height()), 8);
+}
+
 // The e-mail field tells a screen reader what the text under it says: the
 // hint, or the error once the address is not one; on the stage the row's
 // label names the field.
