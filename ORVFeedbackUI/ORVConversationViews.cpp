@@ -31,7 +31,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -1067,14 +1066,17 @@ QWidget* ORVConversationView::buildComposer(bool stage)
     send->setEnabled(canSendReply());
     connect(send, &QAbstractButton::clicked, this, [this] { sendReply(); });
     sendButton_ = send;
-    QWidget* progress = nullptr;
     if (sendingReply_) {
-        auto* bar = new QProgressBar(composer);
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        bar->setFixedSize(int(sendSide), 6);
-        progress = bar;
-        send->hide();
+        // While the reply is on its way the (disabled) button shows a small
+        // turning indicator in its arrow's own frame instead of the arrow, so
+        // the row keeps its height and a screen reader still finds "Send".
+        send->setSymbolVisible(false);
+        auto* indicator = new ORVActivityIndicator(t.colors.textSecondary.resolve(s), send);
+        indicator->setObjectName(QStringLiteral("sendProgress"));
+        indicator->setFixedSize(int(sendSide), int(sendSide));
+        auto* centre = new QVBoxLayout(send);
+        centre->setContentsMargins(0, 0, 0, 0);
+        centre->addWidget(indicator, 0, Qt::AlignCenter);
     }
     auto makeAttach = [&](QWidget* parent) {
         auto* attach = new ORVSymbolButton(t.symbols.attachment, t.colors.textSecondary.resolve(s), 16, parent);
@@ -1109,8 +1111,6 @@ QWidget* ORVConversationView::buildComposer(bool stage)
         // keeps the 14 before the send button.
         tools->addSpacing(8 + tools->spacing());
         tools->addStretch(1);
-        if (progress)
-            tools->addWidget(progress);
         tools->addWidget(send);
         v->addLayout(tools);
     } else {
@@ -1143,8 +1143,6 @@ QWidget* ORVConversationView::buildComposer(bool stage)
             row->setAlignment(menuHolder, Qt::AlignBottom);
         }
         row->addWidget(replyArea_, 1);
-        if (progress)
-            row->addWidget(progress, 0, Qt::AlignBottom);
         row->addWidget(send, 0, Qt::AlignBottom);
         v->addLayout(row);
     }

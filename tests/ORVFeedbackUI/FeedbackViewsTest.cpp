@@ -1135,6 +1135,79 @@ TEST_F(ComposeSend, AttachControlsCloseAtTheLimitAndChipsHoldWhileSending)
     }
 }
 
+// While a reply with attachments is on its way the send button stays where
+// it is, disabled, and shows a small turning indicator in the frame its
+// arrow takes (24 square on the stage, 26 in the window), so the row does
+// not lose height; a screen reader finds the indicator as a busy progress
+// bar inside the "Send" button.
+TEST_F(ComposeSend, TheSendButtonTurnsAnIndicatorInTheArrowsFrame)
+{
+    service.enqueue(Answer::json(200, R"({"id":"conv-9","conversation":true})"));
+    orv::test::wait(feedback->sendFeedback(QStringLiteral("problem"), QStringLiteral("Stops after wake."), std::nullopt, false, {}));
+    ASSERT_TRUE(feedback->conversation(QStringLiteral("conv-9")).has_value());
+    TempDir files;
+    const QString note = files.file(QStringLiteral("note.txt"));
+    {
+        QFile f(note);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("wake\n");
+    }
+    for (const bool stage : { false, true }) {
+        SCOPED_TRACE(stage ? "stage" : "window");
+        QWidget host;
+        if (stage)
+            ORVKitEnvironment::setFeedbackStagePlacement(&host, ORVFeedbackStagePlacement::page);
+        auto* layout = new QVBoxLayout(&host);
+        auto* thread = new ORVConversationView(feedback.get(), QStringLiteral("conv-9"), &host);
+        layout->addWidget(thread);
+        host.resize(700, 600);
+        host.show();
+        seams.chosen = QStringList { note };
+        thread->attachFiles();
+        ASSERT_EQ(thread->attachments().size(), 1);
+        thread->setReply(QStringLiteral("Logs attached."));
+        QCoreApplication::processEvents();
+        ASSERT_NE(thread->sendButton(), nullptr);
+        QWidget* composer = thread->sendButton()->parentWidget();
+        const int idleHeight = composer->height();
+        const QSize idleButton = thread->sendButton()->size();
+
+        // Long enough that the answer is still out while the composer is looked at.
+        service.enqueue(Answer::json(500, R"({})").after(3000));
+        thread->sendReply();
+        ASSERT_TRUE(thread->isSendingReply());
+        QCoreApplication::processEvents();
+        QAbstractButton* send = thread->sendButton();
+        ASSERT_NE(send, nullptr);
+        EXPECT_TRUE(send->isVisibleTo(&host));
+        EXPECT_FALSE(send->isEnabled());
+        EXPECT_EQ(send->size(), idleButton);
+        EXPECT_EQ(send->parentWidget()->height(), idleHeight);
+        auto* indicator = send->findChild<ORVActivityIndicator*>(QStringLiteral("sendProgress"));
+        EXPECT_NE(indicator, nullptr);
+        if (indicator) {
+            EXPECT_TRUE(indicator->isVisibleTo(&host));
+            const int side = stage ? 24 : 26;
+            EXPECT_EQ(indicator->size(), QSize(side, side));
+            EXPECT_EQ(indicator->geometry().center(), send->rect().center());
+
+            QAccessibleInterface* button = QAccessible::queryAccessibleInterface(send);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Send"));
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(indicator);
+            ASSERT_NE(spoken, nullptr);
+            EXPECT_EQ(spoken->role(), QAccessible::ProgressBar);
+            EXPECT_TRUE(spoken->state().busy);
+            EXPECT_GE(button->indexOfChild(spoken), 0) << "the indicator is inside the button";
+        }
+
+        ASSERT_TRUE(eventually([&] { return !thread->isSendingReply(); }));
+        QCoreApplication::processEvents();
+        ASSERT_NE(thread->sendButton(), nullptr);
+        EXPECT_EQ(thread->sendButton()->findChild<ORVActivityIndicator*>(QStringLiteral("sendProgress")), nullptr);
+    }
+}
+
 // The stage composer's card holds its contents 8 in from every edge: the
 // text area at its top and sides, the tool row's send button at its bottom.
 TEST_F(ComposeSend, TheStageComposerIsPaddedEightOnEverySide)
