@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include "KitTestSupport.h"
@@ -403,6 +404,50 @@ TEST_F(ComposeSend, AFailureKeepsEveryInputAndShowsTheTransportsText)
     EXPECT_EQ(compose.category(), QStringLiteral("idea"));
     EXPECT_FALSE(compose.includeDiagnostics());
     EXPECT_TRUE(compose.canSend());
+}
+
+// While the form's message is on its way a small turning indicator stands
+// between the flexible space and Send, in both arrangements, and a screen
+// reader finds it as a busy progress bar.
+TEST_F(ComposeSend, SendingShowsTheKitsActivityIndicatorBesideSend)
+{
+    for (const bool stage : { false, true }) {
+        SCOPED_TRACE(stage ? "stage" : "standard");
+        QWidget host;
+        if (stage)
+            ORVKitEnvironment::setFeedbackStagePlacement(&host, ORVFeedbackStagePlacement::page);
+        auto* layout = new QVBoxLayout(&host);
+        auto* compose = new ORVFeedbackComposeView(feedback.get(), std::nullopt, {}, &host);
+        layout->addWidget(compose);
+        host.resize(700, 900);
+        host.show();
+        compose->chooseCategory(QStringLiteral("idea"));
+        compose->setMessage(QStringLiteral("A weekly summary, please."));
+        // Long enough that the answer is still out while the form is looked at.
+        service.enqueue(Answer::json(400, R"({"error":"bad"})").after(3000));
+        compose->send();
+        ASSERT_EQ(compose->phase(), ORVFeedbackComposeView::Phase::sending);
+        const auto shownIndicator = [&]() -> ORVActivityIndicator* {
+            QCoreApplication::processEvents();
+            for (QWidget* w : compose->findChildren<QWidget*>(QStringLiteral("sendProgress")))
+                if (auto* indicator = dynamic_cast<ORVActivityIndicator*>(w); indicator && indicator->isVisibleTo(&host))
+                    return indicator;
+            return nullptr;
+        };
+        ORVActivityIndicator* indicator = shownIndicator();
+        EXPECT_NE(indicator, nullptr);
+        for (const QProgressBar* bar : compose->findChildren<QProgressBar*>())
+            EXPECT_FALSE(bar->isVisibleTo(&host)) << "no busy bar";
+        if (indicator) {
+            EXPECT_EQ(indicator->size(), QSize(16, 16));
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(indicator);
+            ASSERT_NE(spoken, nullptr);
+            EXPECT_EQ(spoken->role(), QAccessible::ProgressBar);
+            EXPECT_TRUE(spoken->state().busy);
+        }
+        ASSERT_TRUE(eventually([&] { return compose->phase() == ORVFeedbackComposeView::Phase::failed; }));
+        EXPECT_EQ(shownIndicator(), nullptr);
+    }
 }
 
 TEST_F(ComposeSend, AReceiptWithoutConversationShowsTheThanksAndSendAnotherKeepsTheAddress)
