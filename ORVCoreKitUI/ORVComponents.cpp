@@ -110,10 +110,20 @@ void ORVGradientSymbol::paintEvent(QPaintEvent*)
     paintGradientSymbol(p, QRectF(rect()), symbol_, tint_);
 }
 
+namespace {
+void installAccessibleFactory();
+} // namespace
+
 ORVActivityIndicator::ORVActivityIndicator(QColor tint, QWidget* parent)
     : QWidget(parent)
     , tint_(tint)
 {
+    installAccessibleFactory();
+    // The toolkit may already hold an interface for this widget, made before
+    // it was an indicator, that reads as an anonymous pane: drop it, so the
+    // next question makes the progress bar.
+    if (QAccessibleInterface* early = QAccessible::queryAccessibleInterface(this); early && early->role() != QAccessible::ProgressBar)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
     setFixedSize(16, 16);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
@@ -319,8 +329,26 @@ private:
     ORVCardRow* row_;
 };
 
+// The turning indicator is work under way: a busy progress bar without a
+// value, where the toolkit would offer an anonymous pane.
+class ActivityIndicatorAccessible final : public QAccessibleWidget {
+public:
+    explicit ActivityIndicatorAccessible(QWidget* indicator)
+        : QAccessibleWidget(indicator, QAccessible::ProgressBar)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.busy = true;
+        return s;
+    }
+};
+
 QAccessibleInterface* componentsAccessibleFactory(const QString&, QObject* object)
 {
+    if (auto* indicator = dynamic_cast<ORVActivityIndicator*>(object))
+        return new ActivityIndicatorAccessible(indicator);
     if (auto* row = dynamic_cast<ORVCardRow*>(object))
         return new CardRowAccessible(row);
     if (auto* tile = dynamic_cast<ORVIconTile*>(object))

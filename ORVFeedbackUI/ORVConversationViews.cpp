@@ -31,7 +31,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -850,7 +849,8 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
     row->setProperty("seq", QVariant::fromValue<qint64>(message.seq));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(stage ? 10 : 6);
+    // The stage's row is 10 apart; the window's keeps the default 8.
+    h->setSpacing(stage ? 10 : 8);
     auto* column = new QVBoxLayout;
     column->setSpacing(stage ? 5 : 3);
     const Qt::Alignment side = user ? Qt::AlignRight : Qt::AlignLeft;
@@ -941,10 +941,10 @@ QWidget* ORVConversationView::buildPendingRow(const ORVPendingReply& pending, bo
     row->setObjectName(QStringLiteral("pendingRow"));
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
-    // The default spacing, as a sent message's row has it, also between the
-    // flexible space and the column (a box layout puts none next to a
-    // spacer item).
-    h->setSpacing(6);
+    // The default 8 in both arrangements (the stage's message rows are 10
+    // apart, a waiting reply's row is not), also between the flexible space
+    // and the column (a box layout puts none next to a spacer item).
+    h->setSpacing(8);
     h->addSpacing((stage ? 80 : 60) + h->spacing());
     h->addStretch(1);
     auto* column = new QVBoxLayout;
@@ -1020,7 +1020,10 @@ QWidget* ORVConversationView::buildComposer(bool stage)
     const ORVColorScheme s = scheme();
     QWidget* composer = stage ? static_cast<QWidget*>(new ORVStageCardView(12)) : new QWidget;
     auto* v = new QVBoxLayout(composer);
-    v->setContentsMargins(stage ? 10 : 12, stage ? 9 : 12, stage ? 10 : 12, stage ? 11 : 12);
+    // The stage card holds its contents 8 in from every edge; the window's
+    // composer is padded 12.
+    const int inset = stage ? 8 : 12;
+    v->setContentsMargins(inset, inset, inset, inset);
     v->setSpacing(6);
     if (!attachments_.isEmpty()) {
         auto* chips = new QWidget(composer);
@@ -1063,14 +1066,17 @@ QWidget* ORVConversationView::buildComposer(bool stage)
     send->setEnabled(canSendReply());
     connect(send, &QAbstractButton::clicked, this, [this] { sendReply(); });
     sendButton_ = send;
-    QWidget* progress = nullptr;
     if (sendingReply_) {
-        auto* bar = new QProgressBar(composer);
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        bar->setFixedSize(int(sendSide), 6);
-        progress = bar;
-        send->hide();
+        // While the reply is on its way the (disabled) button shows a small
+        // turning indicator in its arrow's own frame instead of the arrow, so
+        // the row keeps its height and a screen reader still finds "Send".
+        send->setSymbolVisible(false);
+        auto* indicator = new ORVActivityIndicator(t.colors.textSecondary.resolve(s), send);
+        indicator->setObjectName(QStringLiteral("sendProgress"));
+        indicator->setFixedSize(int(sendSide), int(sendSide));
+        auto* centre = new QVBoxLayout(send);
+        centre->setContentsMargins(0, 0, 0, 0);
+        centre->addWidget(indicator, 0, Qt::AlignCenter);
     }
     auto makeAttach = [&](QWidget* parent) {
         auto* attach = new ORVSymbolButton(t.symbols.attachment, t.colors.textSecondary.resolve(s), 16, parent);
@@ -1105,8 +1111,6 @@ QWidget* ORVConversationView::buildComposer(bool stage)
         // keeps the 14 before the send button.
         tools->addSpacing(8 + tools->spacing());
         tools->addStretch(1);
-        if (progress)
-            tools->addWidget(progress);
         tools->addWidget(send);
         v->addLayout(tools);
     } else {
@@ -1139,8 +1143,6 @@ QWidget* ORVConversationView::buildComposer(bool stage)
             row->setAlignment(menuHolder, Qt::AlignBottom);
         }
         row->addWidget(replyArea_, 1);
-        if (progress)
-            row->addWidget(progress, 0, Qt::AlignBottom);
         row->addWidget(send, 0, Qt::AlignBottom);
         v->addLayout(row);
     }

@@ -24,7 +24,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QShortcut>
@@ -656,12 +655,11 @@ QWidget* ORVFeedbackComposeView::buildActionRow(bool stage)
     h->addSpacing(h->spacing());
     h->addStretch(1);
     if (phase_ == Phase::sending) {
-        auto* bar = new QProgressBar(row);
-        bar->setRange(0, 0);
-        bar->setTextVisible(false);
-        bar->setFixedSize(60, 8);
-        progress_ = bar;
-        h->addWidget(bar);
+        // The small turning indicator, in the secondary text colour.
+        auto* indicator = new ORVActivityIndicator(t.colors.textSecondary.resolve(scheme()), row);
+        indicator->setObjectName(QStringLiteral("sendProgress"));
+        progress_ = indicator;
+        h->addWidget(indicator);
     }
     auto* sendButton = new QPushButton(text(ORVStringKey::send), row);
     if (stage)

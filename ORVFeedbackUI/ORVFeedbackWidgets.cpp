@@ -174,6 +174,12 @@ void ORVSymbolButton::setSymbolColor(const QColor& color)
     update();
 }
 
+void ORVSymbolButton::setSymbolVisible(bool visible)
+{
+    symbolVisible_ = visible;
+    update();
+}
+
 QSize ORVSymbolButton::sizeHint() const
 {
     const int side = int(std::ceil(side_)) + 4;
@@ -182,6 +188,8 @@ QSize ORVSymbolButton::sizeHint() const
 
 void ORVSymbolButton::paintEvent(QPaintEvent*)
 {
+    if (!symbolVisible_)
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QColor tint = color_;

@@ -66,6 +66,9 @@ class ORVSymbolButton : public QAbstractButton {
 public:
     ORVSymbolButton(QString symbol, QColor color, double side, QWidget* parent = nullptr);
     void setSymbolColor(const QColor& color);
+    // Hides the symbol while something else stands in its place (a busy
+    // indicator), the button keeping its size.
+    void setSymbolVisible(bool visible);
     QSize sizeHint() const override;
 
 protected:
@@ -75,6 +78,7 @@ private:
     QString symbol_;
     QColor color_;
     double side_;
+    bool symbolVisible_ = true;
 };
 
 // A category choice: the standard form's tile (symbol over title, equal

@@ -885,6 +885,9 @@ void ORVSurveyView::rebuild()
             add(new ORVNotice(t.symbols.offline, *error_, t.colors.danger, content_));
     }
     auto* buttons = new QHBoxLayout;
+    // The default 8, not the column's gap (which is none while questions
+    // move and their gaps are drawn items).
+    buttons->setSpacing(8);
     buttons->addStretch(1);
     if (sent_) {
         auto* done = smallButton(text(ORVStringKey::done), true, content_, ORVControlSize::large);
@@ -909,10 +912,9 @@ void ORVSurveyView::rebuild()
     if (animates && items > 0)
         v->addSpacing(gap);
     v->addLayout(buttons);
-    // The flexible space starts the row and keeps the row's spacing (the
-    // one it takes from the form, as between the buttons) before the first
-    // button: a box layout puts none next to a spacer item.
-    buttons->insertSpacing(1, std::max(0, buttons->spacing()));
+    // The flexible space starts the row and keeps the row's spacing before
+    // the first button: a box layout puts none next to a spacer item.
+    buttons->insertSpacing(1, buttons->spacing());
     root_->addWidget(content_);
     shownQuestions_ = visible;
     builtAnswering_ = !sent_;
@@ -965,6 +967,8 @@ ORVMessageSheet::ORVMessageSheet(ORVMessage message, ORVSurveyAnswers surveyAnsw
         return;
     }
     auto* buttons = new QHBoxLayout;
+    // The default 8 between the buttons, not the sheet's column spacing.
+    buttons->setSpacing(8);
     buttons->addStretch(1);
     auto* dismiss = smallButton(message_.dismissTitle.value_or(ORVKitEnvironment::strings(parent).string(ORVStringKey::close, t.brand)), false, this, ORVControlSize::large);
     connect(dismiss, &QPushButton::clicked, this, [this] { done_(QStringLiteral("dismiss")); });
@@ -981,7 +985,7 @@ ORVMessageSheet::ORVMessageSheet(ORVMessage message, ORVSurveyAnswers surveyAnsw
     v->addLayout(buttons);
     // The flexible space starts the row and keeps the row's spacing before
     // the first button (a box layout puts none next to a spacer item).
-    buttons->insertSpacing(1, std::max(0, buttons->spacing()));
+    buttons->insertSpacing(1, buttons->spacing());
 }
 
 void ORVMessageSheet::cancel()

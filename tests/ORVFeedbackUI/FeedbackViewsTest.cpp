@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
 #include "KitTestSupport.h"
@@ -405,6 +406,50 @@ TEST_F(ComposeSend, AFailureKeepsEveryInputAndShowsTheTransportsText)
     EXPECT_TRUE(compose.canSend());
 }
 
+// While the form's message is on its way a small turning indicator stands
+// between the flexible space and Send, in both arrangements, and a screen
+// reader finds it as a busy progress bar.
+TEST_F(ComposeSend, SendingShowsTheKitsActivityIndicatorBesideSend)
+{
+    for (const bool stage : { false, true }) {
+        SCOPED_TRACE(stage ? "stage" : "standard");
+        QWidget host;
+        if (stage)
+            ORVKitEnvironment::setFeedbackStagePlacement(&host, ORVFeedbackStagePlacement::page);
+        auto* layout = new QVBoxLayout(&host);
+        auto* compose = new ORVFeedbackComposeView(feedback.get(), std::nullopt, {}, &host);
+        layout->addWidget(compose);
+        host.resize(700, 900);
+        host.show();
+        compose->chooseCategory(QStringLiteral("idea"));
+        compose->setMessage(QStringLiteral("A weekly summary, please."));
+        // Long enough that the answer is still out while the form is looked at.
+        service.enqueue(Answer::json(400, R"({"error":"bad"})").after(3000));
+        compose->send();
+        ASSERT_EQ(compose->phase(), ORVFeedbackComposeView::Phase::sending);
+        const auto shownIndicator = [&]() -> ORVActivityIndicator* {
+            QCoreApplication::processEvents();
+            for (QWidget* w : compose->findChildren<QWidget*>(QStringLiteral("sendProgress")))
+                if (auto* indicator = dynamic_cast<ORVActivityIndicator*>(w); indicator && indicator->isVisibleTo(&host))
+                    return indicator;
+            return nullptr;
+        };
+        ORVActivityIndicator* indicator = shownIndicator();
+        EXPECT_NE(indicator, nullptr);
+        for (const QProgressBar* bar : compose->findChildren<QProgressBar*>())
+            EXPECT_FALSE(bar->isVisibleTo(&host)) << "no busy bar";
+        if (indicator) {
+            EXPECT_EQ(indicator->size(), QSize(16, 16));
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(indicator);
+            ASSERT_NE(spoken, nullptr);
+            EXPECT_EQ(spoken->role(), QAccessible::ProgressBar);
+            EXPECT_TRUE(spoken->state().busy);
+        }
+        ASSERT_TRUE(eventually([&] { return compose->phase() == ORVFeedbackComposeView::Phase::failed; }));
+        EXPECT_EQ(shownIndicator(), nullptr);
+    }
+}
+
 TEST_F(ComposeSend, AReceiptWithoutConversationShowsTheThanksAndSendAnotherKeepsTheAddress)
 {
     ORVFeedbackComposeView compose(feedback.get(), std::nullopt, [](const QString&) { ADD_FAILURE() << "no conversation"; });
@@ -671,8 +716,9 @@ TEST_F(ComposeSend, TheDiagnosticsTextsStopTwoSpacingsBeforeTheLink)
 
 // A thread's rows keep the row's spacing between the flexible space and the
 // column as well as the space's own least width: at its narrowest a row is
-// the column, the space and one spacing wide (the window's 60 and 6, the
-// stage's 80 and 10 for messages, 80 and 6 for pending replies).
+// the column, the space and one spacing wide (the window's 60 and the
+// default 8, the stage's 80 and 10 for messages; pending replies the default
+// 8 beside the window's 60 or the stage's 80).
 TEST_F(ComposeSend, ThreadRowsKeepTheSpacingBesideTheirFlexibleSpace)
 {
     ORVConversation c;
@@ -723,7 +769,7 @@ TEST_F(ComposeSend, ThreadRowsKeepTheSpacingBesideTheirFlexibleSpace)
             }
             ASSERT_TRUE(column);
             const int space = stage ? 80 : 60;
-            const int spacing = stage && !pending ? 10 : 6;
+            const int spacing = stage && !pending ? 10 : 8;
             EXPECT_EQ(h->spacing(), spacing);
             EXPECT_EQ(h->minimumSize().width(), widgets + column->minimumSize().width() + space + spacing);
         }
@@ -1132,6 +1178,106 @@ TEST_F(ComposeSend, AttachControlsCloseAtTheLimitAndChipsHoldWhileSending)
         for (ORVAttachmentChip* chip : shownChips())
             EXPECT_TRUE(chip->removeButton()->isEnabled());
     }
+}
+
+// While a reply with attachments is on its way the send button stays where
+// it is, disabled, and shows a small turning indicator in the frame its
+// arrow takes (24 square on the stage, 26 in the window), so the row does
+// not lose height; a screen reader finds the indicator as a busy progress
+// bar inside the "Send" button.
+TEST_F(ComposeSend, TheSendButtonTurnsAnIndicatorInTheArrowsFrame)
+{
+    service.enqueue(Answer::json(200, R"({"id":"conv-9","conversation":true})"));
+    orv::test::wait(feedback->sendFeedback(QStringLiteral("problem"), QStringLiteral("Stops after wake."), std::nullopt, false, {}));
+    ASSERT_TRUE(feedback->conversation(QStringLiteral("conv-9")).has_value());
+    TempDir files;
+    const QString note = files.file(QStringLiteral("note.txt"));
+    {
+        QFile f(note);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("wake\n");
+    }
+    for (const bool stage : { false, true }) {
+        SCOPED_TRACE(stage ? "stage" : "window");
+        QWidget host;
+        if (stage)
+            ORVKitEnvironment::setFeedbackStagePlacement(&host, ORVFeedbackStagePlacement::page);
+        auto* layout = new QVBoxLayout(&host);
+        auto* thread = new ORVConversationView(feedback.get(), QStringLiteral("conv-9"), &host);
+        layout->addWidget(thread);
+        host.resize(700, 600);
+        host.show();
+        seams.chosen = QStringList { note };
+        thread->attachFiles();
+        ASSERT_EQ(thread->attachments().size(), 1);
+        thread->setReply(QStringLiteral("Logs attached."));
+        QCoreApplication::processEvents();
+        ASSERT_NE(thread->sendButton(), nullptr);
+        QWidget* composer = thread->sendButton()->parentWidget();
+        const int idleHeight = composer->height();
+        const QSize idleButton = thread->sendButton()->size();
+
+        // Long enough that the answer is still out while the composer is looked at.
+        service.enqueue(Answer::json(500, R"({})").after(3000));
+        thread->sendReply();
+        ASSERT_TRUE(thread->isSendingReply());
+        QCoreApplication::processEvents();
+        QAbstractButton* send = thread->sendButton();
+        ASSERT_NE(send, nullptr);
+        EXPECT_TRUE(send->isVisibleTo(&host));
+        EXPECT_FALSE(send->isEnabled());
+        EXPECT_EQ(send->size(), idleButton);
+        EXPECT_EQ(send->parentWidget()->height(), idleHeight);
+        auto* indicator = send->findChild<ORVActivityIndicator*>(QStringLiteral("sendProgress"));
+        EXPECT_NE(indicator, nullptr);
+        if (indicator) {
+            EXPECT_TRUE(indicator->isVisibleTo(&host));
+            const int side = stage ? 24 : 26;
+            EXPECT_EQ(indicator->size(), QSize(side, side));
+            EXPECT_EQ(indicator->geometry().center(), send->rect().center());
+
+            QAccessibleInterface* button = QAccessible::queryAccessibleInterface(send);
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Send"));
+            QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(indicator);
+            ASSERT_NE(spoken, nullptr);
+            EXPECT_EQ(spoken->role(), QAccessible::ProgressBar);
+            EXPECT_TRUE(spoken->state().busy);
+            EXPECT_GE(button->indexOfChild(spoken), 0) << "the indicator is inside the button";
+        }
+
+        ASSERT_TRUE(eventually([&] { return !thread->isSendingReply(); }));
+        QCoreApplication::processEvents();
+        ASSERT_NE(thread->sendButton(), nullptr);
+        EXPECT_EQ(thread->sendButton()->findChild<ORVActivityIndicator*>(QStringLiteral("sendProgress")), nullptr);
+    }
+}
+
+// The stage composer's card holds its contents 8 in from every edge: the
+// text area at its top and sides, the tool row's send button at its bottom.
+TEST_F(ComposeSend, TheStageComposerIsPaddedEightOnEverySide)
+{
+    service.enqueue(Answer::json(200, R"({"id":"conv-9","conversation":true})"));
+    orv::test::wait(feedback->sendFeedback(QStringLiteral("problem"), QStringLiteral("Stops after wake."), std::nullopt, false, {}));
+    ASSERT_TRUE(feedback->conversation(QStringLiteral("conv-9")).has_value());
+    QWidget host;
+    ORVKitEnvironment::setFeedbackStagePlacement(&host, ORVFeedbackStagePlacement::detail);
+    auto* layout = new QVBoxLayout(&host);
+    auto* thread = new ORVConversationView(feedback.get(), QStringLiteral("conv-9"), &host);
+    layout->addWidget(thread);
+    host.resize(700, 600);
+    host.show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(thread->replyArea(), nullptr);
+    ASSERT_NE(thread->sendButton(), nullptr);
+    QWidget* card = thread->replyArea()->parentWidget();
+    ASSERT_EQ(thread->sendButton()->parentWidget(), card);
+    const QRect area = thread->replyArea()->geometry();
+    const QRect send = thread->sendButton()->geometry();
+    EXPECT_EQ(area.left(), 8);
+    EXPECT_EQ(area.top(), 8);
+    EXPECT_EQ(card->width() - (area.left() + area.width()), 8);
+    EXPECT_EQ(card->height() - (send.top() + send.height()), 8);
 }
 
 // The e-mail field tells a screen reader what the text under it says: the

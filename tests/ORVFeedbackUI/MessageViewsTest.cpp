@@ -537,6 +537,48 @@ struct SurveyOnScreen {
 
 } // namespace
 
+// The sheet's and the survey's buttons stand the default 8 apart, also while
+// a question the answers show is still moving into the survey's column.
+TEST(MessageButtons, TheButtonRowsKeepTheDefaultSpacing)
+{
+    const auto gap = [](const QAbstractButton* first, const QAbstractButton* second) {
+        return second->mapTo(second->window(), QPoint()).x() - (first->mapTo(first->window(), QPoint()).x() + first->width());
+    };
+    {
+        SCOPED_TRACE("sheet");
+        const ORVMessage message = ORVMessage::fromJSON(nlohmann::json::parse(
+            R"({"id":"m","kind":"announcement","style":"sheet","priority":1,"title":"T","body":"B","targeting":{},)"
+            R"("action":{"title":"Open","url":"https://example.com/m"}})"));
+        ORVMessageSheet sheet(message, {}, [](const QString&) {});
+        sheet.show();
+        QCoreApplication::processEvents();
+        ASSERT_NE(sheet.dismissButton(), nullptr);
+        ASSERT_NE(sheet.actionButton(), nullptr);
+        EXPECT_EQ(gap(sheet.dismissButton(), sheet.actionButton()), 8);
+    }
+    {
+        SCOPED_TRACE("survey");
+        SurveyOnScreen s { ORVTheme() };
+        const auto notNow = [&]() -> QAbstractButton* {
+            const QString title = ORVKitEnvironment::strings(s.survey).string(ORVStringKey::notNow, ORVKitEnvironment::theme(s.survey).brand);
+            for (QPushButton* b : s.survey->findChildren<QPushButton*>())
+                if (b->isVisibleTo(&s.holder) && b->text() == title)
+                    return b;
+            return nullptr;
+        };
+        ASSERT_NE(notNow(), nullptr);
+        ASSERT_NE(s.survey->submitButton(), nullptr);
+        EXPECT_EQ(gap(notNow(), s.survey->submitButton()), 8);
+        QVariantAnimation* clock = s.answer(3);
+        ASSERT_TRUE(s.survey->isAnimatingQuestions());
+        ASSERT_NE(clock, nullptr);
+        s.at(clock, 100);
+        ASSERT_NE(notNow(), nullptr);
+        ASSERT_NE(s.survey->submitButton(), nullptr);
+        EXPECT_EQ(gap(notNow(), s.survey->submitButton()), 8) << "while a question moves in";
+    }
+}
+
 // A question that an answer shows comes down into its place as it fades in,
 // the questions below moving down with the column on the spring; hidden
 // again, it goes back up the same way. At the end the column is exactly
