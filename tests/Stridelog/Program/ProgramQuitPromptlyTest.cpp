@@ -5,6 +5,7 @@
 #include "Program/AccessibleScreen.h"
 #include "Program/ProgramRun.h"
 #include "Program/ScreenWindows.h"
+#include "TestSupport/Sanitizer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -175,7 +176,10 @@ TEST_P(ProgramQuitPromptly, WhileAnAlertIsUp)
     std::printf("%s, %s: ended after %lld ms\n", state.name, quit.name, static_cast<long long>(took));
     ASSERT_TRUE(exit.has_value()) << "still running 20 s after " << quit.name << "\n" << run.log().toStdString();
     EXPECT_GE(*exit, 0) << "ended by a signal, not by its quit";
-    EXPECT_LT(took, 2000) << run.log().toStdString();
+    // Two seconds for the plain build; the sanitized one runs every step
+    // several times slower, its quit included.
+    const qint64 budget = test::kUnderAddressSanitizer ? 6000 : 2000;
+    EXPECT_LT(took, budget) << run.log().toStdString();
     EXPECT_TRUE(opened.isEmpty()) << "opened during the quit: " << opened.join(QStringLiteral(", ")).toStdString();
     EXPECT_LE(mostWindows, windowsBefore) << "a window mapped during the quit";
     if (state.counts) {
