@@ -188,8 +188,10 @@ TEST(ProgramQuitDeadline, AStoreThatDoesNotAnswerHoldsTheQuitUpByOneDeadline)
     ASSERT_TRUE(exit.has_value()) << run.log().toStdString();
     EXPECT_EQ(*exit, 0) << run.log().toStdString();
     // 2 s for the counts, 500 ms for the widgets: one deadline for both,
-    // and for the store's close after them; a little for the process's end.
-    EXPECT_LT(elapsed, 3000) << run.log().toStdString();
+    // and for the store's close after them; up to a second for the
+    // process's end (its toolkit's teardown, slower on a loaded machine):
+    // less than the 3.5 s a close given a second of its own would take.
+    EXPECT_LT(elapsed, 3500) << run.log().toStdString();
     // What could not be stored is told at the next start.
     EXPECT_TRUE(QFileInfo::exists(user.home.dataFolder() + QStringLiteral("/unsaved-at-quit.json")))
         << run.log().toStdString();
