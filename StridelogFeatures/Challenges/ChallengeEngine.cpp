@@ -370,7 +370,6 @@ ChallengeMonth prepare(const ChallengeInputs& inputs)
 void evaluate(const ChallengeMonth& prepared, const std::optional<DayTotal>& today, Instant now, const DayKey& todayKey,
     ChallengeProgress& progress)
 {
-    const Calendar& calendar = prepared.calendar;
     const MonthKey& month = prepared.month;
     // Assigned over the held progress, which keeps its storage.
     progress.challenge = prepared.challenge;
@@ -476,18 +475,6 @@ void evaluate(const ChallengeMonth& prepared, const std::optional<DayTotal>& tod
         }
     }
 
-    // Even split over the counted window.
-    const DayKey& start = prepared.paceStart;
-    const double window = prepared.paceWindow;
-    double elapsed = 0;
-    if (todayKey < start)
-        elapsed = 0;
-    else if (month.contains(todayKey))
-        elapsed = std::min(window, fractionOfDay(todayKey, now, calendar) + static_cast<double>(todayKey.day() - start.day()));
-    else
-        elapsed = window;
-    progress.evenSplitValue = window > 0 ? elapsed * targets.base / window : 0;
-
     if (month.contains(todayKey))
         progress.daysLeft = n - todayKey.day() + 1;
     else if (todayKey < month.firstDay())
@@ -499,7 +486,37 @@ void evaluate(const ChallengeMonth& prepared, const std::optional<DayTotal>& tod
     if (prepared.personalTarget)
         progress.personalGoal = GoalProgress(metric, *prepared.personalTarget, value);
 
-    progress.aheadByValue = value - progress.evenSplitValue;
+    pace(prepared, now, todayKey, progress);
+}
+
+void pace(const ChallengeMonth& prepared, Instant now, const DayKey& todayKey, ChallengeProgress& progress)
+{
+    // Even split over the counted window.
+    const DayKey& start = prepared.paceStart;
+    const double window = prepared.paceWindow;
+    double elapsed = 0;
+    if (todayKey < start)
+        elapsed = 0;
+    else if (prepared.month.contains(todayKey))
+        elapsed = std::min(
+            window, fractionOfDay(todayKey, now, prepared.calendar) + static_cast<double>(todayKey.day() - start.day()));
+    else
+        elapsed = window;
+    progress.evenSplitValue = window > 0 ? elapsed * prepared.targets.base / window : 0;
+    progress.aheadByValue = progress.value - progress.evenSplitValue;
+}
+
+bool sameFigures(const ChallengeMonth& prepared, const Totals& a, const Totals& b)
+{
+    const ChallengeDefinition& definition = prepared.challenge.definition;
+    if (definition.metric != CM::mixed) {
+        const double minimum = activeDayMinimum(definition);
+        return dayValue(a, definition.metric, minimum) == dayValue(b, definition.metric, minimum);
+    }
+    for (const auto& [part, partTarget] : prepared.partTargets)
+        if (dayValue(a, part, defaultActiveDayMinimumM) != dayValue(b, part, defaultActiveDayMinimumM))
+            return false;
+    return true;
 }
 
 ChallengeResult result(const ChallengeProgress& progress, const MonthKey& month, bool finalised)

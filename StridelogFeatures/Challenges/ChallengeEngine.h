@@ -121,6 +121,13 @@ ChallengeProgress evaluate(const ChallengeInputs& inputs);
 ChallengeMonth prepare(const ChallengeInputs& inputs);
 void evaluate(const ChallengeMonth& month, const std::optional<DayTotal>& today, Instant now, const DayKey& todayKey,
     ChallengeProgress& into);
+// The part of that evaluation that moves with the time alone: the even
+// split at `now` and `aheadByValue` from the progress's value.
+void pace(const ChallengeMonth& month, Instant now, const DayKey& todayKey, ChallengeProgress& into);
+// Whether two totals of today give the same day values in the month's
+// metric (each part's, for a mixed challenge): when they do, the month's
+// progress differs only by its pace.
+bool sameFigures(const ChallengeMonth& month, const Totals& a, const Totals& b);
 
 struct AppliedTargets {
     double base = 0;

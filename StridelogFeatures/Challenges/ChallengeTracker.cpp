@@ -408,11 +408,33 @@ void ChallengeTracker::evaluate(Instant now, std::optional<DayKey> snapshotDay)
         storedDays_ = std::move(inputs.storedDays);
         preparedFrom_ = PreparedFrom { storedDaysGeneration_, *loadedMonth_, *trackingSince_, *challengesSince_,
             keyboardOn(), std::move(row), personalGoal_, calendar_ };
+        ++preparedGeneration_;
     }
-    ChallengeEngine::evaluate(*prepared_, live, now, today, evaluated_);
+    // Today's figures creep up with every snapshot, but a challenge reads
+    // only its own metric: while that stays, the time alone moves the pace.
+    const bool paceOnly = evaluatedFrom_ && evaluatedFrom_->preparedGeneration == preparedGeneration_
+        && evaluatedFrom_->today == today && evaluatedFrom_->live.has_value() == live.has_value()
+        && (!live || ChallengeEngine::sameFigures(*prepared_, *evaluatedFrom_->live, live->totals));
+    if (paceOnly) {
+        ChallengeEngine::pace(*prepared_, now, today, evaluated_);
+        if (live)
+            evaluatedFrom_->live = live->totals;
+    } else {
+        ChallengeEngine::evaluate(*prepared_, live, now, today, evaluated_);
+        evaluatedFrom_ = EvaluatedFrom { preparedGeneration_, today,
+            live ? std::optional<Totals>(live->totals) : std::nullopt };
+    }
 
     updateMonthDays(today, live);
-    if (!current_ || !(*current_ == evaluated_)) {
+    // The held progress is the last evaluation's whenever there is one: with
+    // only the pace moved, only the pace is compared and copied.
+    if (paceOnly && current_) {
+        if (current_->evenSplitValue != evaluated_.evenSplitValue || current_->aheadByValue != evaluated_.aheadByValue) {
+            current_->evenSplitValue = evaluated_.evenSplitValue;
+            current_->aheadByValue = evaluated_.aheadByValue;
+            Q_EMIT currentChanged();
+        }
+    } else if (!current_ || !(*current_ == evaluated_)) {
         // Assigned over the held progress, which keeps its storage.
         if (current_)
             *current_ = evaluated_;
@@ -428,19 +450,23 @@ void ChallengeTracker::evaluate(Instant now, std::optional<DayKey> snapshotDay)
     const ChallengeLevel level = evaluated_.level;
 
     // The substance: the progress but for the pace, which moves with time.
-    const double evenSplit = evaluated_.evenSplitValue;
-    const double aheadBy = evaluated_.aheadByValue;
-    evaluated_.evenSplitValue = 0;
-    evaluated_.aheadByValue = 0;
-    const bool substanceChanged = !lastSubstance_ || !(*lastSubstance_ == evaluated_);
-    if (substanceChanged) {
-        if (lastSubstance_)
-            *lastSubstance_ = evaluated_;
-        else
-            lastSubstance_ = evaluated_;
+    // A held one is the last evaluation's: unchanged when only the pace moved.
+    bool substanceChanged = false;
+    if (!paceOnly || !lastSubstance_) {
+        const double evenSplit = evaluated_.evenSplitValue;
+        const double aheadBy = evaluated_.aheadByValue;
+        evaluated_.evenSplitValue = 0;
+        evaluated_.aheadByValue = 0;
+        substanceChanged = !lastSubstance_ || !(*lastSubstance_ == evaluated_);
+        if (substanceChanged) {
+            if (lastSubstance_)
+                *lastSubstance_ = evaluated_;
+            else
+                lastSubstance_ = evaluated_;
+        }
+        evaluated_.evenSplitValue = evenSplit;
+        evaluated_.aheadByValue = aheadBy;
     }
-    evaluated_.evenSplitValue = evenSplit;
-    evaluated_.aheadByValue = aheadBy;
 
     QPointer<ChallengeTracker> self(this);
     if (substanceChanged && onEvaluated_) {

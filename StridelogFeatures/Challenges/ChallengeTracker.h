@@ -217,8 +217,19 @@ private:
     };
     std::optional<ChallengeMonth> prepared_;
     std::optional<PreparedFrom> preparedFrom_;
-    // The latest evaluation, its storage kept from one snapshot to the next.
+    // Counts every new `prepared_`.
+    uint64_t preparedGeneration_ = 0;
+    // The latest evaluation, its storage kept from one snapshot to the next,
+    // and what it read besides the prepared month: today and today's live
+    // totals. A snapshot whose totals give the same figures in the
+    // challenge's metric moves only the pace.
     ChallengeProgress evaluated_;
+    struct EvaluatedFrom {
+        uint64_t preparedGeneration = 0;
+        DayKey today;
+        std::optional<Totals> live;
+    };
+    std::optional<EvaluatedFrom> evaluatedFrom_;
     std::optional<DayKey> cachedDay_;
     // Of the latest snapshot, what evaluation reads: its time and today's
     // totals (a whole snapshot, heat grids and all, is not copied for them).
