@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace stridelog {
 
@@ -23,8 +25,33 @@ const BadgeHeatFacts& BadgeHeatFacts::empty()
 
 double BadgeHeatFacts::coverage(const HeatGrid& grid)
 {
+    // Counted on every live snapshot for each display: four cells at a time.
+    // The top bit of a 16-bit lane is set when its cell is not zero (the low
+    // fifteen bits plus 0x7FFF carry into it, and never past it); the lanes'
+    // bits add up in the lanes of `sums`, emptied before any could overflow.
     const auto cells = grid.cells();
-    const auto counted = std::count_if(cells.begin(), cells.end(), [](uint16_t cell) { return cell != 0; });
+    constexpr uint64_t low = 0x7FFF7FFF7FFF7FFFULL;
+    constexpr uint64_t top = 0x8000800080008000ULL;
+    const auto laneTotal = [](uint64_t sums) {
+        return static_cast<size_t>((sums & 0xFFFF) + ((sums >> 16) & 0xFFFF) + ((sums >> 32) & 0xFFFF) + (sums >> 48));
+    };
+    size_t counted = 0;
+    uint64_t sums = 0;
+    size_t inSums = 0;
+    size_t i = 0;
+    for (; i + 4 <= cells.size(); i += 4) {
+        uint64_t lanes = 0;
+        std::memcpy(&lanes, cells.data() + i, sizeof lanes);
+        sums += ((((lanes & low) + low) | lanes) & top) >> 15;
+        if (++inSums == 0xFFFF) {
+            counted += laneTotal(sums);
+            sums = 0;
+            inSums = 0;
+        }
+    }
+    counted += laneTotal(sums);
+    for (; i < cells.size(); ++i)
+        counted += cells[i] != 0 ? 1 : 0;
     return static_cast<double>(counted) / kGridCells;
 }
 

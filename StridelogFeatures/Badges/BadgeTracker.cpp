@@ -363,14 +363,19 @@ QCoro::Task<void> BadgeTracker::rebuild(
 
 bool BadgeTracker::needsHeatFacts() const
 {
-    // Asked on every live snapshot: the few heat badges are looked up in the
-    // held results as they are, without a set of every id made each time.
-    return std::any_of(BadgeCatalog::bundled().begin(), BadgeCatalog::bundled().end(),
+    // Asked on every live snapshot: answered again only for new results.
+    if (needsHeatFor_ && needsHeatFor_->first == generation_)
+        return needsHeatFor_->second;
+    // The few heat badges are looked up in the held results as they are,
+    // without a set of every id made.
+    const bool needed = std::any_of(BadgeCatalog::bundled().begin(), BadgeCatalog::bundled().end(),
         [&](const BadgeDefinition& definition) {
             return isHeatMetric(definition.metric)
                 && std::none_of(results_.begin(), results_.end(),
                     [&](const BadgeResult& result) { return result.id == definition.id; });
         });
+    needsHeatFor_ = std::make_pair(generation_, needed);
+    return needed;
 }
 
 QCoro::Task<BadgeHeatFacts> BadgeTracker::loadHeatFacts(

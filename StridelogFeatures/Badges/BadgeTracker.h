@@ -37,6 +37,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace stridelog {
@@ -201,6 +202,8 @@ private:
     std::optional<BadgeInputs> inputs_;
     std::optional<Held> inputsHeld_;
     uint64_t generation_ = 0;
+    // needsHeatFacts() as last answered, for the results of that generation.
+    mutable std::optional<std::pair<uint64_t, bool>> needsHeatFor_;
     // The last evaluation of the held inputs awarded nothing: the published
     // list then has the fresh list's ids and earned marks, and an evaluation
     // changes it only when a figure crosses into a new threshold or step.

@@ -61,10 +61,8 @@ std::optional<DayKey> reachedDay(const std::vector<DayValue>& list, double targe
 // The counted days of an evaluation, one entry per day, ascending by day.
 using CountedDays = std::vector<std::pair<DayKey, Totals>>;
 
-// Stored rows of one day add up, in the order given; `today`, when given,
-// replaces whatever the rows hold for its day. `into` keeps its storage from
-// the evaluation before (the tracker evaluates every live snapshot).
-void countDays(CountedDays& into, const ChallengeInputs& inputs, const DayKey& countingSince)
+// Stored rows of one day add up, in the order given.
+void countStoredDays(CountedDays& into, const ChallengeInputs& inputs, const DayKey& countingSince)
 {
     into.clear();
     const MonthKey& month = inputs.month;
@@ -87,21 +85,27 @@ void countDays(CountedDays& into, const ChallengeInputs& inputs, const DayKey& c
         i = next;
     }
     into.erase(into.begin() + static_cast<std::ptrdiff_t>(kept), into.end());
-    if (inputs.today && month.contains(inputs.today->day) && !(inputs.today->day < countingSince)) {
-        const auto at = std::lower_bound(into.begin(), into.end(), inputs.today->day,
-            [](const auto& entry, const DayKey& day) { return entry.first < day; });
-        if (at != into.end() && at->first == inputs.today->day)
-            at->second = inputs.today->totals;
-        else
-            into.insert(at, { inputs.today->day, inputs.today->totals });
-    }
 }
 
-void dayList(std::vector<DayValue>& list, const CountedDays& counted, ChallengeMetric metric, double activeMinimum)
+// The day values of the counted days in `metric`, with `today`, when given,
+// in place of whatever the stored days hold for its day. `list` keeps its
+// storage from the evaluation before.
+void dayList(std::vector<DayValue>& list, const CountedDays& counted, const DayTotal* today, ChallengeMetric metric,
+    double activeMinimum)
 {
     list.clear();
-    for (const auto& [day, totals] : counted)
+    bool placed = today == nullptr;
+    for (const auto& [day, totals] : counted) {
+        if (!placed && !(day < today->day)) {
+            list.push_back({ today->day, ChallengeEngine::dayValue(today->totals, metric, activeMinimum) });
+            placed = true;
+            if (day == today->day)
+                continue;
+        }
         list.push_back({ day, ChallengeEngine::dayValue(totals, metric, activeMinimum) });
+    }
+    if (!placed)
+        list.push_back({ today->day, ChallengeEngine::dayValue(today->totals, metric, activeMinimum) });
 }
 
 double fractionOf(double value, double target)
@@ -113,9 +117,22 @@ double fractionOf(double value, double target)
 // length (23 or 25 hours across a clock change).
 double fractionOfDay(const DayKey& day, Instant now, const Calendar& calendar)
 {
-    const std::optional<Instant> start = day.startDate(calendar);
-    const std::optional<DayKey> next = day.adding(1, calendar);
-    const std::optional<Instant> nextStart = next ? next->startDate(calendar) : std::nullopt;
+    // The same day comes with every live snapshot: its bounds, three
+    // calendar computations, are kept per thread for the last day and
+    // calendar.
+    struct Last {
+        DayKey day;
+        std::optional<Calendar> calendar;
+        std::optional<Instant> start;
+        std::optional<Instant> nextStart;
+    };
+    thread_local Last last;
+    if (!(last.day == day) || !last.calendar || !(*last.calendar == calendar)) {
+        const std::optional<DayKey> next = day.adding(1, calendar);
+        last = Last { day, calendar, day.startDate(calendar), next ? next->startDate(calendar) : std::nullopt };
+    }
+    const std::optional<Instant>& start = last.start;
+    const std::optional<Instant>& nextStart = last.nextStart;
     if (!start || !nextStart || !(*nextStart > *start))
         return 0;
     const double fraction = (now - *start) / (*nextStart - *start);
@@ -294,53 +311,94 @@ std::map<ChallengeMetric, ChallengeTargets> partTargets(const ChallengeDefinitio
 
 ChallengeProgress evaluate(const ChallengeInputs& inputs)
 {
+    ChallengeProgress progress;
+    const DayKey todayKey(inputs.now, inputs.calendar);
+    evaluate(prepare(inputs), inputs.today, inputs.now, todayKey, progress);
+    return progress;
+}
+
+ChallengeMonth prepare(const ChallengeInputs& inputs)
+{
     const Calendar& calendar = inputs.calendar;
     const MonthKey& month = inputs.month;
-    ChallengeProgress progress;
-    progress.challenge = resolveBundled(month, inputs.keyboardOn);
-    const ChallengeDefinition& definition = progress.challenge.definition;
-    const ChallengeMetric metric = definition.metric;
+    ChallengeMonth prepared;
+    prepared.month = month;
+    prepared.calendar = calendar;
+    prepared.keyboardOn = inputs.keyboardOn;
+    prepared.challenge = resolveBundled(month, inputs.keyboardOn);
+    const ChallengeDefinition& definition = prepared.challenge.definition;
 
     // A row of another month or another challenge (keys against its
     // keyboard-free alternate) does not apply.
-    const ChallengeResult* row = nullptr;
-    if (inputs.previous && inputs.previous->month == month && inputs.previous->challengeID == progress.challenge.id)
-        row = &*inputs.previous;
-
-    const DayKey todayKey(inputs.now, calendar);
-    const DayKey referenceDay = month.contains(todayKey) ? todayKey : (inputs.today ? inputs.today->day : todayKey);
+    if (inputs.previous && inputs.previous->month == month && inputs.previous->challengeID == prepared.challenge.id)
+        prepared.row = inputs.previous;
+    const ChallengeResult* row = prepared.row ? &*prepared.row : nullptr;
 
     const DayKey countingSince = std::max(inputs.trackingSince, inputs.challengesSince);
     const int64_t n = daysInMonth(month, calendar);
+    prepared.countingSince = countingSince;
+    prepared.daysInMonth = n;
 
     // Counted days: stored rows of one day add up; the live total of today
-    // replaces whatever the store holds for that day. The lists keep their
-    // storage per thread from one evaluation to the next.
-    thread_local CountedDays counted;
-    thread_local std::vector<DayValue> list;
-    countDays(counted, inputs, countingSince);
+    // replaces whatever the store holds for that day, at evaluation.
+    countStoredDays(prepared.counted, inputs, countingSince);
 
     // Targets.
-    ChallengeTargets targets;
     if (row) {
-        targets = { row->targetBase, row->targetStretch };
-        progress.isPartial = row->partial;
+        prepared.targets = { row->targetBase, row->targetStretch };
+        prepared.isPartial = row->partial;
     } else {
-        const AppliedTargets applied = appliedTargets(progress.challenge, month, countingSince, calendar);
-        targets = { applied.base, applied.stretch };
-        progress.isPartial = applied.partial;
+        const AppliedTargets applied = appliedTargets(prepared.challenge, month, countingSince, calendar);
+        prepared.targets = { applied.base, applied.stretch };
+        prepared.isPartial = applied.partial;
         if (month.contains(countingSince) && n - countingSince.day() + 1 < minimumDaysForAFirstMonth) {
             if (const std::optional<MonthKey> next = month.next(calendar))
-                progress.firstChallengeStarts = next->firstDay();
+                prepared.firstChallengeStarts = next->firstDay();
         }
     }
+    if (definition.metric == CM::mixed)
+        prepared.partTargets = partTargets(definition, prepared.targets);
+    if (inputs.personalGoal)
+        prepared.personalTarget = inputs.personalGoal->target(definition.metric, inputs.keyboardOn);
+
+    // Even split over the counted window.
+    prepared.paceStart = prepared.isPartial && month.contains(countingSince) ? countingSince : month.firstDay();
+    prepared.paceWindow = static_cast<double>(std::max<int64_t>(n - prepared.paceStart.day() + 1, 0));
+    return prepared;
+}
+
+void evaluate(const ChallengeMonth& prepared, const std::optional<DayTotal>& today, Instant now, const DayKey& todayKey,
+    ChallengeProgress& progress)
+{
+    const MonthKey& month = prepared.month;
+    // Assigned over the held progress, which keeps its storage.
+    progress.challenge = prepared.challenge;
+    const ChallengeDefinition& definition = prepared.challenge.definition;
+    const ChallengeMetric metric = definition.metric;
+    const ChallengeResult* row = prepared.row ? &*prepared.row : nullptr;
+
+    const DayKey referenceDay = month.contains(todayKey) ? todayKey : (today ? today->day : todayKey);
+    const DayKey& countingSince = prepared.countingSince;
+    const int64_t n = prepared.daysInMonth;
+    // The live total counts for its day when the day is one of the month's
+    // counted days.
+    const DayTotal* live = today && month.contains(today->day) && !(today->day < countingSince) ? &*today : nullptr;
+
+    // The list keeps its storage per thread from one evaluation to the next.
+    thread_local std::vector<DayValue> list;
+
+    const ChallengeTargets& targets = prepared.targets;
     progress.targets = targets;
+    progress.isPartial = prepared.isPartial;
+    progress.firstChallengeStarts = prepared.firstChallengeStarts;
 
     std::optional<DayKey> computedBaseDay;
     std::optional<DayKey> computedStretchDay;
     double value = 0;
     if (metric != CM::mixed) {
-        dayList(list, counted, metric, activeDayMinimum(definition));
+        progress.parts.clear();
+        progress.partTargets.clear();
+        dayList(list, prepared.counted, live, metric, activeDayMinimum(definition));
         for (const DayValue& entry : list)
             value += entry.value;
         progress.fractionOfBase = fractionOf(value, targets.base);
@@ -348,15 +406,16 @@ ChallengeProgress evaluate(const ChallengeInputs& inputs)
         computedBaseDay = reachedDay(list, targets.base);
         computedStretchDay = reachedDay(list, targets.stretch);
     } else {
-        progress.partTargets = partTargets(definition, targets);
+        progress.partTargets = prepared.partTargets;
+        std::erase_if(progress.parts, [&](const auto& entry) { return !prepared.partTargets.contains(entry.first); });
         std::optional<double> lowestBase;
         std::optional<double> lowestStretch;
         std::optional<DayKey> latestBase;
         std::optional<DayKey> latestStretch;
-        bool allBase = !progress.partTargets.empty();
-        bool allStretch = !progress.partTargets.empty();
-        for (const auto& [part, partTarget] : progress.partTargets) {
-            dayList(list, counted, part, defaultActiveDayMinimumM);
+        bool allBase = !prepared.partTargets.empty();
+        bool allStretch = !prepared.partTargets.empty();
+        for (const auto& [part, partTarget] : prepared.partTargets) {
+            dayList(list, prepared.counted, live, part, defaultActiveDayMinimumM);
             double total = 0;
             for (const DayValue& entry : list)
                 total += entry.value;
@@ -401,6 +460,8 @@ ChallengeProgress evaluate(const ChallengeInputs& inputs)
 
     // Reached days: the row's first, so a day once recorded stays; a level kept
     // from the row without a day of its own takes the reference day.
+    progress.baseReachedDay.reset();
+    progress.stretchReachedDay.reset();
     if (level != ChallengeLevel::none) {
         if (row && row->baseReachedDay)
             progress.baseReachedDay = row->baseReachedDay;
@@ -414,18 +475,6 @@ ChallengeProgress evaluate(const ChallengeInputs& inputs)
         }
     }
 
-    // Even split over the counted window.
-    const DayKey start = progress.isPartial && month.contains(countingSince) ? countingSince : month.firstDay();
-    const double window = static_cast<double>(std::max<int64_t>(n - start.day() + 1, 0));
-    double elapsed = 0;
-    if (todayKey < start)
-        elapsed = 0;
-    else if (month.contains(todayKey))
-        elapsed = std::min(window, fractionOfDay(todayKey, inputs.now, calendar) + static_cast<double>(todayKey.day() - start.day()));
-    else
-        elapsed = window;
-    progress.evenSplitValue = window > 0 ? elapsed * targets.base / window : 0;
-
     if (month.contains(todayKey))
         progress.daysLeft = n - todayKey.day() + 1;
     else if (todayKey < month.firstDay())
@@ -433,13 +482,41 @@ ChallengeProgress evaluate(const ChallengeInputs& inputs)
     else
         progress.daysLeft = 0;
 
-    if (inputs.personalGoal) {
-        if (const std::optional<double> target = inputs.personalGoal->target(metric, inputs.keyboardOn))
-            progress.personalGoal = GoalProgress(metric, *target, value);
-    }
+    progress.personalGoal.reset();
+    if (prepared.personalTarget)
+        progress.personalGoal = GoalProgress(metric, *prepared.personalTarget, value);
 
-    progress.aheadByValue = value - progress.evenSplitValue;
-    return progress;
+    pace(prepared, now, todayKey, progress);
+}
+
+void pace(const ChallengeMonth& prepared, Instant now, const DayKey& todayKey, ChallengeProgress& progress)
+{
+    // Even split over the counted window.
+    const DayKey& start = prepared.paceStart;
+    const double window = prepared.paceWindow;
+    double elapsed = 0;
+    if (todayKey < start)
+        elapsed = 0;
+    else if (prepared.month.contains(todayKey))
+        elapsed = std::min(
+            window, fractionOfDay(todayKey, now, prepared.calendar) + static_cast<double>(todayKey.day() - start.day()));
+    else
+        elapsed = window;
+    progress.evenSplitValue = window > 0 ? elapsed * prepared.targets.base / window : 0;
+    progress.aheadByValue = progress.value - progress.evenSplitValue;
+}
+
+bool sameFigures(const ChallengeMonth& prepared, const Totals& a, const Totals& b)
+{
+    const ChallengeDefinition& definition = prepared.challenge.definition;
+    if (definition.metric != CM::mixed) {
+        const double minimum = activeDayMinimum(definition);
+        return dayValue(a, definition.metric, minimum) == dayValue(b, definition.metric, minimum);
+    }
+    for (const auto& [part, partTarget] : prepared.partTargets)
+        if (dayValue(a, part, defaultActiveDayMinimumM) != dayValue(b, part, defaultActiveDayMinimumM))
+            return false;
+    return true;
 }
 
 ChallengeResult result(const ChallengeProgress& progress, const MonthKey& month, bool finalised)

@@ -17,6 +17,7 @@
 
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace stridelog {
@@ -77,6 +78,33 @@ struct ChallengeProgress {
     bool operator==(const ChallengeProgress&) const = default;
 };
 
+// What an evaluation takes from everything but today's live total and the
+// instant: the challenge, the stored row that applies, the targets and the
+// stored days counted. The tracker evaluates one month with the same stored
+// days, since-days and row on every live snapshot (four a second) and keeps
+// this between them, so that a snapshot costs only the figures it moved.
+struct ChallengeMonth {
+    MonthKey month;
+    Calendar calendar;
+    bool keyboardOn = false;
+    ResolvedChallenge challenge;
+    // The stored row, when it is of this month and this challenge.
+    std::optional<ChallengeResult> row;
+    DayKey countingSince;
+    int64_t daysInMonth = 0;
+    // The stored days from `countingSince` on, one entry per day (rows of a
+    // day added in the order given), ascending by day.
+    std::vector<std::pair<DayKey, Totals>> counted;
+    ChallengeTargets targets;
+    bool isPartial = false;
+    std::optional<DayKey> firstChallengeStarts;
+    std::map<ChallengeMetric, ChallengeTargets> partTargets; // mixed only
+    std::optional<double> personalTarget;
+    // The even pace's window: its first day and its length in days.
+    DayKey paceStart;
+    double paceWindow = 0;
+};
+
 namespace ChallengeEngine {
 
 // The fewest days (the starting day included) a first month must have left
@@ -84,6 +112,22 @@ namespace ChallengeEngine {
 inline constexpr int64_t minimumDaysForAFirstMonth = 7;
 
 ChallengeProgress evaluate(const ChallengeInputs& inputs);
+
+// The two halves of `evaluate`: what `inputs` give but for `today` and
+// `now` (both unread), then the progress of that month with today's live
+// total at `now`, whose day in the month's calendar is `todayKey`. The
+// second writes every field of `into` and keeps its storage: once `into`
+// holds the same month's progress it allocates nothing.
+ChallengeMonth prepare(const ChallengeInputs& inputs);
+void evaluate(const ChallengeMonth& month, const std::optional<DayTotal>& today, Instant now, const DayKey& todayKey,
+    ChallengeProgress& into);
+// The part of that evaluation that moves with the time alone: the even
+// split at `now` and `aheadByValue` from the progress's value.
+void pace(const ChallengeMonth& month, Instant now, const DayKey& todayKey, ChallengeProgress& into);
+// Whether two totals of today give the same day values in the month's
+// metric (each part's, for a mixed challenge): when they do, the month's
+// progress differs only by its pace.
+bool sameFigures(const ChallengeMonth& month, const Totals& a, const Totals& b);
 
 struct AppliedTargets {
     double base = 0;

@@ -21,13 +21,6 @@ bool isRecheckReason(ReloadReason reason)
     return reason == ReloadReason::launch || reason == ReloadReason::didBecomeActive;
 }
 
-ChallengeProgress substanceOf(ChallengeProgress progress)
-{
-    progress.evenSplitValue = 0;
-    progress.aheadByValue = 0;
-    return progress;
-}
-
 } // namespace
 
 ChallengeTracker::ChallengeTracker(Store store, std::shared_ptr<SettingsStore> settings,
@@ -149,6 +142,14 @@ std::optional<ChallengeResult> ChallengeTracker::storedResult(const MonthKey& mo
         if (row->month == month)
             return *row;
     return std::nullopt;
+}
+
+const ChallengeResult* ChallengeTracker::storedRow(const MonthKey& month) const
+{
+    for (auto row = results_.rbegin(); row != results_.rend(); ++row)
+        if (row->month == month)
+            return &*row;
+    return nullptr;
 }
 
 // --- Live snapshots ----------------------------------------------------------------
@@ -389,39 +390,109 @@ void ChallengeTracker::evaluate(Instant now, std::optional<DayKey> snapshotDay)
     // day, known to the caller, is not computed again.
     const bool atSnapshot = snapshot_ && snapshot_->capturedAt == now;
     const DayKey today = snapshotDay && atSnapshot ? *snapshotDay : DayKey(now, calendar_);
-    if (MonthKey(today) != *loadedMonth_)
+    if (!loadedMonth_->contains(today))
         return;
     std::optional<DayTotal> live;
     if (snapshot_ && (atSnapshot || DayKey(snapshot_->capturedAt, calendar_) == today))
         live = DayTotal { today, snapshot_->today };
 
-    // The month's stored days are lent to the evaluation, not copied: it
-    // only reads them, and it runs on every live snapshot.
-    ChallengeInputs inputs { *loadedMonth_, std::move(storedDays_), live, now, calendar_, *trackingSince_,
-        *challengesSince_, keyboardOn(), storedResult(*loadedMonth_), personalGoal() };
-    ChallengeProgress progress = ChallengeEngine::evaluate(inputs);
-    storedDays_ = std::move(inputs.storedDays);
+    const ChallengeResult* stored = storedRow(*loadedMonth_);
+    if (!preparedStands(stored)) {
+        // The month's stored days are lent to the preparation, not copied.
+        std::optional<ChallengeResult> row;
+        if (stored)
+            row = *stored;
+        ChallengeInputs inputs { *loadedMonth_, std::move(storedDays_), std::nullopt, now, calendar_, *trackingSince_,
+            *challengesSince_, keyboardOn(), row, personalGoal() };
+        prepared_ = ChallengeEngine::prepare(inputs);
+        storedDays_ = std::move(inputs.storedDays);
+        preparedFrom_ = PreparedFrom { storedDaysGeneration_, *loadedMonth_, *trackingSince_, *challengesSince_,
+            keyboardOn(), std::move(row), personalGoal_, calendar_ };
+        ++preparedGeneration_;
+    }
+    // Today's figures creep up with every snapshot, but a challenge reads
+    // only its own metric: while that stays, the time alone moves the pace.
+    const bool paceOnly = evaluatedFrom_ && evaluatedFrom_->preparedGeneration == preparedGeneration_
+        && evaluatedFrom_->today == today && evaluatedFrom_->live.has_value() == live.has_value()
+        && (!live || ChallengeEngine::sameFigures(*prepared_, *evaluatedFrom_->live, live->totals));
+    if (paceOnly) {
+        ChallengeEngine::pace(*prepared_, now, today, evaluated_);
+        if (live)
+            evaluatedFrom_->live = live->totals;
+    } else {
+        ChallengeEngine::evaluate(*prepared_, live, now, today, evaluated_);
+        evaluatedFrom_ = EvaluatedFrom { preparedGeneration_, today,
+            live ? std::optional<Totals>(live->totals) : std::nullopt };
+    }
 
     updateMonthDays(today, live);
-    setCurrent(progress);
+    // The held progress is the last evaluation's whenever there is one: with
+    // only the pace moved, only the pace is compared and copied.
+    if (paceOnly && current_) {
+        if (current_->evenSplitValue != evaluated_.evenSplitValue || current_->aheadByValue != evaluated_.aheadByValue) {
+            current_->evenSplitValue = evaluated_.evenSplitValue;
+            current_->aheadByValue = evaluated_.aheadByValue;
+            Q_EMIT currentChanged();
+        }
+    } else if (!current_ || !(*current_ == evaluated_)) {
+        // Assigned over the held progress, which keeps its storage.
+        if (current_)
+            *current_ = evaluated_;
+        else
+            current_ = evaluated_;
+        Q_EMIT currentChanged();
+    }
+
+    // What the save decision reads, before anyone is told.
+    const bool beforeFirstChallenge = evaluated_.firstChallengeStarts.has_value();
+    const MonthKey month = evaluated_.challenge.month;
+    const QString challengeID = evaluated_.challenge.id;
+    const ChallengeLevel level = evaluated_.level;
+
+    // The substance: the progress but for the pace, which moves with time.
+    // A held one is the last evaluation's: unchanged when only the pace moved.
+    bool substanceChanged = false;
+    if (!paceOnly || !lastSubstance_) {
+        const double evenSplit = evaluated_.evenSplitValue;
+        const double aheadBy = evaluated_.aheadByValue;
+        evaluated_.evenSplitValue = 0;
+        evaluated_.aheadByValue = 0;
+        substanceChanged = !lastSubstance_ || !(*lastSubstance_ == evaluated_);
+        if (substanceChanged) {
+            if (lastSubstance_)
+                *lastSubstance_ = evaluated_;
+            else
+                lastSubstance_ = evaluated_;
+        }
+        evaluated_.evenSplitValue = evenSplit;
+        evaluated_.aheadByValue = aheadBy;
+    }
 
     QPointer<ChallengeTracker> self(this);
-    const ChallengeProgress substance = substanceOf(progress);
-    if (!lastSubstance_ || *lastSubstance_ != substance) {
-        lastSubstance_ = substance;
-        if (onEvaluated_)
-            onEvaluated_(progress);
+    if (substanceChanged && onEvaluated_) {
+        onEvaluated_(evaluated_);
         if (!self)
             return;
     }
 
-    if (progress.firstChallengeStarts)
+    if (beforeFirstChallenge)
         return;
-    const std::optional<ChallengeResult> row = storedResult(progress.challenge.month);
+    const ChallengeResult* row = storedRow(month);
     if (!row)
         enqueue([](QPointer<ChallengeTracker> tracker) { return saveCurrent(tracker); });
-    else if (!row->finalised && row->challengeID == progress.challenge.id && row->level < progress.level)
+    else if (!row->finalised && row->challengeID == challengeID && row->level < level)
         enqueue([](QPointer<ChallengeTracker> tracker) { return saveCurrent(tracker); });
+}
+
+bool ChallengeTracker::preparedStands(const ChallengeResult* row) const
+{
+    if (!prepared_ || !preparedFrom_)
+        return false;
+    const PreparedFrom& from = *preparedFrom_;
+    return from.storedDaysGeneration == storedDaysGeneration_ && from.month == *loadedMonth_
+        && from.trackingSince == *trackingSince_ && from.challengesSince == *challengesSince_
+        && from.keyboardOn == keyboardOn() && from.row.has_value() == (row != nullptr) && (!row || *from.row == *row)
+        && from.personalGoal == personalGoal_ && from.calendar == calendar_;
 }
 
 void ChallengeTracker::updateMonthDays(const DayKey& today, const std::optional<DayTotal>& live)

@@ -148,6 +148,11 @@ private:
     // `snapshotDay`: the held snapshot's day when the caller has it.
     void evaluate(Instant now, std::optional<DayKey> snapshotDay = std::nullopt);
     std::optional<ChallengeResult> storedResult(const MonthKey& month) const;
+    // The same row in place: nothing copied.
+    const ChallengeResult* storedRow(const MonthKey& month) const;
+    // Whether `prepared_` is still what the loaded month, the held days,
+    // since-days, stored row, settings and calendar give.
+    bool preparedStands(const ChallengeResult* row) const;
     std::optional<PersonalGoal> personalGoal() const;
 
     void setCurrent(std::optional<ChallengeProgress> progress);
@@ -197,6 +202,34 @@ private:
     };
     std::optional<MonthDaysShape> monthDaysShape_;
     std::optional<MonthKey> loadedMonth_;
+    // The loaded month as the engine takes it apart from today's total and
+    // the instant, and what it was made of: while these stand, a snapshot
+    // evaluates only what today's figures and the time move.
+    struct PreparedFrom {
+        uint64_t storedDaysGeneration = 0;
+        MonthKey month;
+        DayKey trackingSince;
+        DayKey challengesSince;
+        bool keyboardOn = false;
+        std::optional<ChallengeResult> row;
+        std::optional<PersonalGoal> personalGoal;
+        Calendar calendar;
+    };
+    std::optional<ChallengeMonth> prepared_;
+    std::optional<PreparedFrom> preparedFrom_;
+    // Counts every new `prepared_`.
+    uint64_t preparedGeneration_ = 0;
+    // The latest evaluation, its storage kept from one snapshot to the next,
+    // and what it read besides the prepared month: today and today's live
+    // totals. A snapshot whose totals give the same figures in the
+    // challenge's metric moves only the pace.
+    ChallengeProgress evaluated_;
+    struct EvaluatedFrom {
+        uint64_t preparedGeneration = 0;
+        DayKey today;
+        std::optional<Totals> live;
+    };
+    std::optional<EvaluatedFrom> evaluatedFrom_;
     std::optional<DayKey> cachedDay_;
     // Of the latest snapshot, what evaluation reads: its time and today's
     // totals (a whole snapshot, heat grids and all, is not copied for them).

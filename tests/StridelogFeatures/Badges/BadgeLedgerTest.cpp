@@ -339,3 +339,29 @@ TEST(BadgeHeatFacts, CoverageAndCorners)
     EXPECT_DOUBLE_EQ(BadgeHeatFacts::coverage(*HeatGrid::fromCells(std::vector<uint16_t>(1440, 9))), 1.0);
     EXPECT_EQ(BadgeHeatFacts::empty(), (BadgeHeatFacts { {}, 0, false }));
 }
+
+// Cells are counted four at a time: a count with only its top bit set, or
+// every bit, and cells side by side in one group each count once.
+TEST(BadgeHeatFacts, CoverageCountsEveryCellThatIsNotZero)
+{
+    struct Case {
+        std::vector<std::pair<int, uint16_t>> set;
+        int covered;
+    };
+    const std::vector<Case> cases {
+        { { { 0, 1 } }, 1 },
+        { { { 3, 0x8000 } }, 1 },
+        { { { 5, 0xFFFF } }, 1 },
+        { { { 6, 0x7FFF } }, 1 },
+        { { { 8, 0x8000 }, { 9, 0x7FFF }, { 10, 1 }, { 11, 0xFFFF } }, 4 },
+        { { { 1436, 0x8000 }, { 1439, 2 } }, 2 },
+    };
+    for (const Case& c : cases) {
+        std::vector<uint16_t> cells(1440, 0);
+        for (const auto& [index, count] : c.set)
+            cells[static_cast<size_t>(index)] = count;
+        EXPECT_DOUBLE_EQ(BadgeHeatFacts::coverage(*HeatGrid::fromCells(cells)), c.covered / 1440.0)
+            << "first cell " << c.set.front().first;
+    }
+    EXPECT_DOUBLE_EQ(BadgeHeatFacts::coverage(*HeatGrid::fromCells(std::vector<uint16_t>(1440, 0x8000))), 1.0);
+}

@@ -402,6 +402,43 @@ TEST(ChallengeEvaluation, PersonalGoalFollowsTheMonthsMetric)
     EXPECT_EQ(ChallengeEngine::evaluate(in).personalGoal, std::nullopt);
 }
 
+// The tracker prepares a month once and evaluates each snapshot over the
+// progress it holds: whatever month, challenge, row or goal that progress
+// came from, the result is the one a fresh evaluation gives.
+TEST(ChallengeEvaluation, OverAHeldProgressEqualsAFreshEvaluation)
+{
+    std::vector<ChallengeInputs> sequence;
+    // Mixed, with today's live total and a stored row that reached stretch.
+    ChallengeInputs mixed = inputsFor("2027-10", "2027-10-20T12:00:00Z", "2026-01-01",
+        { dayTotal("2027-10-01", Totals(12000, ClickTotals { 18000, 0, 0 }, 1200, 3)) });
+    mixed.today = dayTotal("2027-10-20", scrolled(1300));
+    sequence.push_back(mixed);
+    // Clicks with a personal goal; then without one.
+    ChallengeInputs withGoal = inputsFor("2027-03", "2027-03-20T12:00:00Z", "2026-01-01",
+        { dayTotal("2027-03-02", clicks(400, 200)) });
+    withGoal.personalGoal = PersonalGoal { { { M::clicks, 500 } } };
+    sequence.push_back(withGoal);
+    ChallengeInputs activeDays = inputsFor("2027-04", "2027-04-20T12:00:00Z", "2026-01-01",
+        { dayTotal("2027-04-02", Totals(800, ClickTotals::zero(), 0, 0, std::nullopt)) });
+    sequence.push_back(activeDays);
+    mixed.previous = ChallengeEngine::result(ChallengeEngine::evaluate(mixed), mixed.month, false);
+    mixed.previous->level = ChallengeLevel::stretch;
+    mixed.previous->stretchReachedDay = dayKey("2027-10-02");
+    sequence.push_back(mixed);
+    // A first month too short to count, its live total on the day it starts.
+    ChallengeInputs tooShort = inputsFor("2027-03", "2027-03-28T12:00:00Z", "2027-03-28");
+    tooShort.today = dayTotal("2027-03-28", clicks(90000));
+    sequence.push_back(tooShort);
+    sequence.push_back(withGoal);
+
+    ChallengeProgress held;
+    for (size_t i = 0; i < sequence.size(); ++i) {
+        const ChallengeInputs& in = sequence[i];
+        ChallengeEngine::evaluate(ChallengeEngine::prepare(in), in.today, in.now, DayKey(in.now, in.calendar), held);
+        EXPECT_EQ(held, ChallengeEngine::evaluate(in)) << "step " << i;
+    }
+}
+
 TEST(ChallengeResultRow, CleansValuesAndCarriesTheProgress)
 {
     ChallengeInputs in = inputsFor("2027-01", "2027-01-20T12:00:00Z", "2027-01-10", { dayTotal("2027-01-12", metres(24000)) });

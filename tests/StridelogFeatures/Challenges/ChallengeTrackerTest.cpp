@@ -196,6 +196,56 @@ TEST_F(ChallengeTrackerTest, TimePassingAloneDoesNotReportAnEvaluation)
     EXPECT_EQ(evaluated.size(), reported + 1);
 }
 
+// A snapshot whose figures the month's challenge does not read (key presses,
+// for a pointer challenge) moves only the even pace; many of them in a row,
+// and then the one that crosses the base target counts at once, and so does
+// the first snapshot of the next day.
+TEST_F(ChallengeTrackerTest, AFigureThatCrossesAfterManyUnreadOnesCountsAtThatSnapshot)
+{
+    reload(ReloadReason::launch);
+    const auto evenSplitAt = [](int dayOfMonth, double secondsIntoDay) {
+        return 14000 * (dayOfMonth - 1 + secondsIntoDay / 86400) / 31; // January, counted from the 1st
+    };
+    const size_t reported = evaluated.size();
+    int currentTold = 0;
+    QObject::connect(&tracker, &ChallengeTracker::currentChanged, &tracker, [&currentTold] { ++currentTold; });
+    for (int minute = 0; minute < 40; ++minute) {
+        const Instant now = at("2027-01-14T12:00:00Z") + 60.0 * minute;
+        time->setNow(now);
+        LiveSnapshot snapshot = snapshotAt("2027-01-14T12:00:00Z", 500, 10 + minute);
+        snapshot.capturedAt = now;
+        tracker.receive(snapshot);
+        ASSERT_TRUE(tracker.current());
+        EXPECT_DOUBLE_EQ(tracker.current()->value, 3500) << minute;
+        EXPECT_DOUBLE_EQ(tracker.current()->evenSplitValue, evenSplitAt(14, 43200 + 60.0 * minute)) << minute;
+        EXPECT_DOUBLE_EQ(tracker.current()->aheadByValue, 3500 - tracker.current()->evenSplitValue) << minute;
+        EXPECT_EQ(tracker.monthDays().back().totals.keyPresses, 10 + minute) << minute;
+    }
+    EXPECT_EQ(currentTold, 40); // the pace moved every minute
+    EXPECT_EQ(evaluated.size(), reported + 1); // the first snapshot brought today's 500 m
+
+    // 3 km stored and 11 km today: the base target, in one snapshot.
+    time->setNow(at("2027-01-14T13:00:00Z"));
+    tracker.receive(snapshotAt("2027-01-14T13:00:00Z", 11000, 60));
+    ASSERT_EQ(evaluated.size(), reported + 2);
+    EXPECT_EQ(evaluated.back().level, ChallengeLevel::base);
+    EXPECT_EQ(evaluated.back().baseReachedDay, dayKey("2027-01-14"));
+    EXPECT_DOUBLE_EQ(evaluated.back().fractionOfBase, 1.0);
+    EXPECT_EQ(tracker.current(), evaluated.back());
+    settle();
+    EXPECT_EQ(rowOf(*memory, "2027-01")->level, ChallengeLevel::base);
+
+    // The next day: loaded again and evaluated for the 15th.
+    time->setNow(at("2027-01-15T06:00:00Z"));
+    tracker.receive(snapshotAt("2027-01-15T06:00:00Z", 0, 60));
+    settle();
+    ASSERT_TRUE(tracker.current());
+    EXPECT_EQ(tracker.current()->daysLeft, 17);
+    EXPECT_DOUBLE_EQ(tracker.current()->evenSplitValue, evenSplitAt(15, 6 * 3600));
+    EXPECT_EQ(tracker.monthDays().back().day, dayKey("2027-01-15"));
+    EXPECT_EQ(tracker.current()->level, ChallengeLevel::base);
+}
+
 TEST_F(ChallengeTrackerTest, TheFirstOfAMonthFinalisesThePastMonthAndRechecksItOnActivation)
 {
     reload(ReloadReason::launch);
