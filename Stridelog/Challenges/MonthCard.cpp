@@ -417,6 +417,11 @@ PersonalGoalSheet::PersonalGoalSheet(ChallengeMetric metric, double target, std:
     doneButton_->setObjectName(QStringLiteral("goalDone"));
     buttons->addWidget(doneButton_);
     column->addLayout(buttons);
+    // The stack is centred in the height it is given: a sheet is as tall as
+    // its stack, a taller frame (a render scene) has the room above and
+    // below it rather than between the explanation and the buttons.
+    column->insertStretch(0, 1);
+    column->addStretch(1);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { cancel(); });
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     for (int key : { int(Qt::Key_Return), int(Qt::Key_Enter) }) {
