@@ -1,5 +1,7 @@
 #include "Stridelog/App/ForeignWindowOrigin.h"
 
+#include "Stridelog/App/XcbCalls.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPointer>
@@ -15,27 +17,9 @@ namespace stridelog::ForeignWindowOrigin {
 
 namespace {
 
-xcb_connection_t* connection()
-{
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* reply
-        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t found = reply->atom;
-    std::free(reply);
-    return found;
-}
-
-xcb_window_t rootOf(xcb_connection_t* c)
-{
-    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-}
+using xcb::atom;
+using xcb::connection;
+using xcb::rootOf;
 
 // The first 32-bit value of a property, or 0.
 uint32_t cardinal(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)

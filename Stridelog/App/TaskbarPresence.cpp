@@ -1,5 +1,7 @@
 #include "Stridelog/App/TaskbarPresence.h"
 
+#include "Stridelog/App/XcbCalls.h"
+
 #include <QEvent>
 #include <QApplication>
 #include <QMessageBox>
@@ -15,32 +17,9 @@
 
 namespace stridelog {
 
-namespace {
-
-xcb_connection_t* connection()
-{
-    const auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
-{
-    xcb_intern_atom_reply_t* reply
-        = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(std::strlen(name)), name), nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    const xcb_atom_t found = reply->atom;
-    std::free(reply);
-    return found;
-}
-
-xcb_window_t rootOf(xcb_connection_t* c)
-{
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    return xcb_setup_roots_iterator(setup).data->root;
-}
-
-} // namespace
+using xcb::atom;
+using xcb::connection;
+using xcb::rootOf;
 
 TaskbarPresence::TaskbarPresence(QWidget* window, bool shown)
     : QObject(window)
