@@ -29,15 +29,7 @@ public:
         // Reached by Tab, it shows where the keys are, round the row. The
         // tile around it is no wider than the row: the ring is drawn from
         // the popover's content, which has room for it.
-        KeyboardNavigationFocus::attach(
-            this,
-            [](const QRectF& grown) {
-                const double r = 6 + KeyboardNavigationFocus::ringOutset;
-                QPainterPath path;
-                path.addRoundedRect(grown, r, r);
-                return path;
-            },
-            KeyboardNavigationFocus::Host::nearestWithRoom);
+        KeyboardNavigationFocus::attach(this, KeyboardNavigationFocus::roundedShape(6), KeyboardNavigationFocus::Host::nearestWithRoom);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(0);

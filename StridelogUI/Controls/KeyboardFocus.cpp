@@ -81,6 +81,16 @@ KeyboardNavigationFocus::~KeyboardNavigationFocus()
         overlay_->hide();
 }
 
+KeyboardNavigationFocus::Shape KeyboardNavigationFocus::roundedShape(double radius)
+{
+    return [radius](const QRectF& grown) {
+        const double r = radius + ringOutset;
+        QPainterPath path;
+        path.addRoundedRect(grown, r, r);
+        return path;
+    };
+}
+
 KeyboardNavigationFocus* KeyboardNavigationFocus::attach(QWidget* control, Shape shape, Host host)
 {
     if (KeyboardNavigationFocus* existing = of(control))

@@ -39,6 +39,9 @@ public:
     enum class Host { parent, nearestWithRoom };
 
     static KeyboardNavigationFocus* attach(QWidget* control, Shape shape, Host host = Host::parent);
+    // The ring's shape round a control drawn with circular corners of
+    // `radius`: the corners grow with the ring's outset.
+    static Shape roundedShape(double radius);
     static KeyboardNavigationFocus* of(const QWidget* control);
     // Hides the ring's overlay: it lies in another widget, which may
     // outlive the control.

@@ -306,15 +306,7 @@ PopoverFixRow::PopoverFixRow(QString text, Glyph glyph, std::optional<QString> l
         // buttons do, round the row. The popover's column is no wider than
         // the row: the ring is drawn from the popover's content, which has
         // room for it.
-        KeyboardNavigationFocus::attach(
-            this,
-            [](const QRectF& grown) {
-                const double r = 6 + KeyboardNavigationFocus::ringOutset;
-                QPainterPath path;
-                path.addRoundedRect(grown, r, r);
-                return path;
-            },
-            KeyboardNavigationFocus::Host::nearestWithRoom);
+        KeyboardNavigationFocus::attach(this, KeyboardNavigationFocus::roundedShape(6), KeyboardNavigationFocus::Host::nearestWithRoom);
     } else {
         Accessibility::setRole(this, QAccessible::StaticText);
     }
