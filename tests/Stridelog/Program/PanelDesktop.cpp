@@ -127,8 +127,8 @@ PanelDesktop::PanelDesktop(const ProgramHome& home, Parts parts, const QString& 
     }
     // Named on the root is not yet handling what it is sent: a panel or
     // program window mapped before then can be left unmapped for good.
-    if (const ::testing::AssertionResult ready = windowManagerTakesWindows(std::chrono::milliseconds(kDesktopPatienceMs));
-        !ready) {
+    const ::testing::AssertionResult ready = windowManagerTakesWindows(std::chrono::milliseconds(kDesktopPatienceMs));
+    if (!ready) {
         m_problem = QStringLiteral("openbox did not take windows (%1): ").arg(QString::fromUtf8(ready.message()))
             + QString::fromLocal8Bit(m_windowManager->readAll());
         return;

@@ -277,7 +277,11 @@ public:
     }
     // Named on the root and handling what it is sent, before the program
     // maps its windows.
-    bool up() { return until([&] { return m_screen.hasWindowManager(); }) && test::windowManagerTakesWindows(std::chrono::milliseconds(kPatienceMs)); }
+    bool up()
+    {
+        return until([&] { return m_screen.hasWindowManager(); })
+            && windowManagerTakesWindows(std::chrono::milliseconds(kPatienceMs));
+    }
     ScreenWindows& screen() { return m_screen; }
 
 private:
