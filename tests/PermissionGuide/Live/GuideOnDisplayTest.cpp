@@ -10,6 +10,7 @@
 #include "PermissionGuide/Probe/ProbeRace.h"
 #include "Platform/ShellClock.h"
 #include "TestSupport/Eventually.h"
+#include "TestSupport/WindowManagerReady.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,8 @@ protected:
         windowManager.start(openbox, { QStringLiteral("--sm-disable") });
         ASSERT_TRUE(windowManager.waitForStarted());
         ASSERT_TRUE(test::eventually(hasWindowManager)) << windowManager.readAll().toStdString();
+        // Handling what it is sent, before the guide's panel is shown.
+        ASSERT_TRUE(test::windowManagerTakesWindows()) << windowManager.readAll().toStdString();
     }
     void TearDown() override
     {

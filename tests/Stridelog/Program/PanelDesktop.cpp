@@ -1,6 +1,7 @@
 #include "Program/PanelDesktop.h"
 
 #include "Program/ProgramRun.h"
+#include "TestSupport/WindowManagerReady.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -12,6 +13,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <chrono>
 #include <functional>
 #include <map>
 
@@ -123,6 +125,14 @@ PanelDesktop::PanelDesktop(const ProgramHome& home, Parts parts, const QString& 
         m_problem = QStringLiteral("openbox did not start: ") + QString::fromLocal8Bit(m_windowManager->readAll());
         return;
     }
+    // Named on the root is not yet handling what it is sent: a panel or
+    // program window mapped before then can be left unmapped for good.
+    const ::testing::AssertionResult ready = windowManagerTakesWindows(std::chrono::milliseconds(kDesktopPatienceMs));
+    if (!ready) {
+        m_problem = QStringLiteral("openbox did not take windows (%1): ").arg(QString::fromUtf8(ready.message()))
+            + QString::fromLocal8Bit(m_windowManager->readAll());
+        return;
+    }
     if (parts == Parts::windowManagerOnly)
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -135,12 +145,16 @@ PanelDesktop::PanelDesktop(const ProgramHome& home, Parts parts, const QString& 
                 m_bar = frame;
         return watcherUp() && !m_bar.isEmpty();
     };
-    // Now and then, on a busy machine, lxqt-panel makes its window and never
-    // maps it; a second start of the panel shows it. The desktop is not what
-    // is tested here, so it gets that second start.
+    // Now and then, on a busy machine, lxqt-panel made its window and it was
+    // never mapped; a second start of the panel showed it. That was openbox
+    // holding the panel's map request unread, when the panel started before
+    // openbox handled what it was sent (the wait above); the new panel's
+    // requests woke it. The desktop is not what is tested here, so it keeps
+    // that second start in case something else leaves the bar unmapped.
     m_panel = startDesktopProcess(panelProgram, desktop);
     bool shown = untilDesktop(barShows, kDesktopPatienceMs / 3);
     if (!shown) {
+        qWarning("lxqt-panel's bar did not show: the panel starts again");
         endDesktopProcess(m_panel);
         m_panel = startDesktopProcess(panelProgram, desktop);
         shown = untilDesktop(barShows);

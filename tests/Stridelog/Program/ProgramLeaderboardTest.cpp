@@ -13,6 +13,7 @@
 #include "Program/PopoverStrip.h"
 #include "Program/ProgramRun.h"
 #include "Program/ScreenWindows.h"
+#include "TestSupport/WindowManagerReady.h"
 
 #include "ORVCoreKit/LoopbackService.h"
 
@@ -45,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <optional>
@@ -273,7 +275,13 @@ public:
         desktop.remove(QStringLiteral("QT_QPA_PLATFORM"));
         return desktop;
     }
-    bool up() { return until([&] { return m_screen.hasWindowManager(); }); }
+    // Named on the root and handling what it is sent, before the program
+    // maps its windows.
+    bool up()
+    {
+        return until([&] { return m_screen.hasWindowManager(); })
+            && windowManagerTakesWindows(std::chrono::milliseconds(kPatienceMs));
+    }
     ScreenWindows& screen() { return m_screen; }
 
 private:

@@ -10,6 +10,7 @@
 #include "StridelogUI/MainWindow/MainWindow.h"
 #include "StridelogUI/Settings/SettingsModel.h"
 #include "TestSupport/Eventually.h"
+#include "TestSupport/WindowManagerReady.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -66,48 +67,6 @@ public:
         const uint32_t values[] = { uint32_t(at.x()), uint32_t(at.y()) };
         xcb_configure_window(c_, window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
         xcb_flush(c_);
-    }
-    // A small window of our own, not yet mapped.
-    xcb_window_t makeWindow() const
-    {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
-        const xcb_window_t window = xcb_generate_id(c_);
-        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 16, 16, 0,
-            XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
-        xcb_flush(c_);
-        return window;
-    }
-    void map(xcb_window_t window) const
-    {
-        xcb_map_window(c_, window);
-        xcb_flush(c_);
-    }
-    void destroy(xcb_window_t window) const
-    {
-        xcb_destroy_window(c_, window);
-        xcb_flush(c_);
-    }
-    // The window manager took the window: it put it in a frame of its own.
-    bool framed(xcb_window_t window) const
-    {
-        xcb_query_tree_reply_t* reply = xcb_query_tree_reply(c_, xcb_query_tree(c_, window), nullptr);
-        const bool found = reply && reply->parent != reply->root && reply->parent != XCB_WINDOW_NONE;
-        std::free(reply);
-        return found;
-    }
-    // The window is among those the window manager lists as its own.
-    bool listed(xcb_window_t window) const
-    {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            c_, xcb_get_property(c_, 0, root(), atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW, 0, 1024), nullptr);
-        bool found = false;
-        if (reply) {
-            const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
-            for (int i = 0; i < xcb_get_property_value_length(reply) / 4; ++i)
-                found = found || windows[i] == window;
-        }
-        std::free(reply);
-        return found;
     }
     void forgetWindowManager() const
     {
@@ -168,24 +127,9 @@ protected:
         windowManager.start(openbox, { QStringLiteral("--sm-disable") });
         ASSERT_TRUE(windowManager.waitForStarted());
         ASSERT_TRUE(eventually([&] { return x.hasWindowManager(); })) << windowManager.readAll().toStdString();
-        // openbox names itself on the root as soon as it holds the screen,
-        // before it has read its settings and theme and taken the windows
-        // already there. A map request that reaches it in that time can be
-        // read into its own queue, where its main loop does not look: it
-        // then waits there, and the window stays unmapped, until some other
-        // event reaches openbox. On a busy machine the program's windows
-        // are mapped in that time. A window of our own, mapped again until
-        // openbox frames it, says that openbox now handles what it is sent
-        // (each new request wakes it up, and it then handles every request
-        // it holds).
-        const xcb_window_t probe = x.makeWindow();
-        const bool taken = eventually([&] {
-            x.map(probe);
-            return x.framed(probe) && x.viewable(probe);
-        });
-        x.destroy(probe);
-        ASSERT_TRUE(taken) << "openbox never took a window: " << windowManager.readAll().toStdString();
-        ASSERT_TRUE(eventually([&] { return !x.listed(probe); })) << "openbox kept a window that is gone";
+        // Not only named: handling what it is sent, before the program maps
+        // its windows.
+        ASSERT_TRUE(test::windowManagerTakesWindows()) << windowManager.readAll().toStdString();
     }
     void TearDown() override
     {

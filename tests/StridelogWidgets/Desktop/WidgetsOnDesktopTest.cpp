@@ -7,6 +7,7 @@
 // on its window, as _NET_WM_ICON_GEOMETRY).
 #include "TestSupport/FakeSettingsPortal.h"
 #include "TestSupport/TempDir.h"
+#include "TestSupport/WindowManagerReady.h"
 
 #include <QDBusConnection>
 #include <QDir>
@@ -305,11 +306,16 @@ protected:
         panelProcess->setProcessEnvironment(env);
         panelProcess->setStandardErrorFile(desktopHome->path() + QStringLiteral("/panel.log"));
         XReader x;
-        // The window manager is up once it names itself on the root.
-        if (waitUntil([&x] { return x.longs(x.root(), "_NET_SUPPORTING_WM_CHECK").has_value(); }))
-        {
-            panelProcess->start(QStringLiteral("lxqt-panel"), QStringList());
-            panelProcess->waitForStarted();
+        // The window manager is up once it names itself on the root and
+        // handles what it is sent: a panel that maps its window before then
+        // can have its map request left unread.
+        if (waitUntil([&x] { return x.longs(x.root(), "_NET_SUPPORTING_WM_CHECK").has_value(); })) {
+            if (const ::testing::AssertionResult ready = test::windowManagerTakesWindows(); ready) {
+                panelProcess->start(QStringLiteral("lxqt-panel"), QStringList());
+                panelProcess->waitForStarted();
+            } else {
+                ADD_FAILURE() << ready.message();
+            }
         }
     }
 
@@ -337,10 +343,12 @@ protected:
         ASSERT_TRUE(panelProcess && panelProcess->state() == QProcess::Running) << "lxqt-panel did not start";
         // The panel's window can be made and still not be managed: openbox
         // was seen to sleep with the panel's map request already read, until
-        // the next event reached it. Each look that finds no panel sends it
-        // one (a switch to the workspace already shown, which changes
-        // nothing), and the first start gets a longer patience than what the
-        // cases wait for.
+        // the next event reached it. That was a panel started while openbox
+        // was still starting, which the suite's set-up now waits out; in
+        // case anything else leaves the request unread, each look that finds
+        // no panel sends openbox an event (a switch to the workspace already
+        // shown, which changes nothing), and the first start gets a longer
+        // patience than what the cases wait for.
         ASSERT_TRUE(QTest::qWaitFor(
             [this] {
                 if (!x.clientsOfClass(QStringLiteral("lxqt-panel")).empty())
