@@ -576,22 +576,7 @@ TEST_F(StatusItemTray, PublishesBetweenTitleWritesFormatNothingAndTheToolTipFoll
     const QString spoken
         = MenuBarLabel::spokenText(*host->liveState, Localizer::defaults(), host->keyboardUI());
     EXPECT_TRUE(eventually([&] { return watcher.newToolTip > tips; }));
-    const QDBusArgument tip = property("ToolTip").value<QDBusArgument>();
-    QString iconName, tipTitle, tipText;
-    tip.beginStructure();
-    tip >> iconName;
-    tip.beginArray();
-    while (!tip.atEnd()) {
-        int width = 0, height = 0;
-        QByteArray bytes;
-        tip.beginStructure();
-        tip >> width >> height >> bytes;
-        tip.endStructure();
-    }
-    tip.endArray();
-    tip >> tipTitle >> tipText;
-    tip.endStructure();
-    EXPECT_EQ(tipText, spoken) << "the tool tip speaks the figure now on the title";
+    EXPECT_EQ(toolTipText(), spoken) << "the tool tip speaks the figure now on the title";
     EXPECT_EQ(host->localizerReads, reads + 1) << "the label read once for the second";
 }
 
