@@ -19,6 +19,7 @@
 #include "LoopbackService.h"
 #include "MotionSupport.h"
 #include "TestSupport/Eventually.h"
+#include "TestSupport/LayoutSearch.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
@@ -46,6 +47,7 @@ using namespace orv;
 using orv::test::LoopbackService;
 using Answer = LoopbackService::Answer;
 using stridelog::Instant;
+using stridelog::test::boxHolding;
 using stridelog::test::eventually;
 using stridelog::test::TempDir;
 using Attachment = ORVReport::Attachment;
@@ -857,24 +859,6 @@ TEST_F(ComposeSend, TheCounterKeepsBothSpacingsFromTheDropHint)
 
 namespace end_space_test {
 
-// The row that holds `widget` directly, searched from `layout` down.
-QBoxLayout* rowHolding(QLayout* layout, const QWidget* widget)
-{
-    if (!layout)
-        return nullptr;
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() == widget)
-            return qobject_cast<QBoxLayout*>(layout);
-        if (QBoxLayout* found = rowHolding(item->layout(), widget))
-            return found;
-        if (item->widget())
-            if (QBoxLayout* found = rowHolding(item->widget()->layout(), widget))
-                return found;
-    }
-    return nullptr;
-}
-
 // What a row keeps for its spaces at its least width: the width the row asks
 // for beyond its margins, its items' least widths and the spacing between
 // them.
@@ -962,7 +946,7 @@ TEST_P(EndSpace, KeepsTheSpacingTowardsItsNeighbour)
                     after = l;
     }
     ASSERT_NE(after, nullptr);
-    QBoxLayout* row = rowHolding(after->parentWidget()->layout(), after);
+    QBoxLayout* row = boxHolding(after->parentWidget()->layout(), after);
     ASSERT_NE(row, nullptr) << "no row holds the widget";
     EXPECT_EQ(leastSpaces(row), c.least);
 }

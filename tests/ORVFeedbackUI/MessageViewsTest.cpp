@@ -15,6 +15,7 @@
 #include "LoopbackService.h"
 #include "MotionSupport.h"
 #include "TestSupport/Eventually.h"
+#include "TestSupport/LayoutSearch.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
@@ -53,6 +54,7 @@ using Answer = LoopbackService::Answer;
 using stridelog::Instant;
 using orv::test::heldClock;
 using orv::test::shownOpacity;
+using stridelog::test::boxHolding;
 using stridelog::test::eventually;
 using stridelog::test::TempDir;
 
@@ -399,24 +401,6 @@ TEST(SurveyView, CellsStarsAndColumnAsDrawn)
     EXPECT_EQ(second->mapTo(view, QPoint()).y() - (first->mapTo(view, QPoint()).y() + first->height()), 16);
 }
 
-// The row that holds `widget` directly, searched from `layout` down.
-QBoxLayout* rowHolding(QLayout* layout, const QWidget* widget)
-{
-    if (!layout)
-        return nullptr;
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() == widget)
-            return qobject_cast<QBoxLayout*>(layout);
-        if (QBoxLayout* found = rowHolding(item->layout(), widget))
-            return found;
-        if (item->widget())
-            if (QBoxLayout* found = rowHolding(item->widget()->layout(), widget))
-                return found;
-    }
-    return nullptr;
-}
-
 // The bounds' labels under a scale and a slider keep the default 8 on both
 // sides of the flexible space between them: squeezed to the row's least
 // width, long labels stay 16 apart instead of running into each other.
@@ -439,9 +423,9 @@ TEST(SurveyView, TheBoundLabelsKeepBothSpacingsBetweenThem)
     ASSERT_EQ(lows.size(), 2);
     ASSERT_EQ(highs.size(), 2);
     for (int i = 0; i < 2; ++i) {
-        QBoxLayout* row = rowHolding(view->layout(), lows[i]);
+        QBoxLayout* row = boxHolding(view->layout(), lows[i]);
         ASSERT_NE(row, nullptr);
-        ASSERT_EQ(row, rowHolding(view->layout(), highs[i]));
+        ASSERT_EQ(row, boxHolding(view->layout(), highs[i]));
         for (const int width : { 460, row->minimumSize().width() }) {
             SCOPED_TRACE(width);
             row->setGeometry(QRect(0, 0, width, row->minimumSize().height()));

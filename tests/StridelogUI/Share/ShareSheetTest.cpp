@@ -16,6 +16,7 @@
 #include "StridelogUI/Render/ShareFixtures.h"
 #include "StridelogUI/Sources/ScreenSources.h"
 #include "Loaders/LoaderStore.h"
+#include "TestSupport/LayoutSearch.h"
 #include "TestSupport/QtPrinters.h"
 #include "UITestSupport.h"
 
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 using namespace stridelog;
+using stridelog::test::boxHolding;
 
 namespace sharesheet {
 
@@ -240,21 +242,6 @@ TEST(ShareSheetContentTest, FailureRowFollowsTheState)
     EXPECT_FALSE(h.state->failure()) << "an accepted card clears the failure";
 }
 
-// The stack that places `widget` directly, below `layout`.
-QBoxLayout* stackOf(QLayout* layout, QWidget* widget)
-{
-    if (!layout)
-        return nullptr;
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() == widget)
-            return qobject_cast<QBoxLayout*>(layout);
-        if (QBoxLayout* found = stackOf(item->layout(), widget))
-            return found;
-    }
-    return nullptr;
-}
-
 // Squeezed to its least length, a stack keeps its spacing on both sides of
 // the flexible space: the failure row stays 16 + 16 above the note, Save
 // Image… 8 + 8 before Cancel.
@@ -263,7 +250,7 @@ TEST(ShareSheetContentTest, TheFlexibleSpacesKeepTheSpacingOnBothSides)
     Hosted h = hosted(true);
     h.state->setFailure(ShareFailure::renderFailed);
     QWidget* failure = h.content->failureRow();
-    QBoxLayout* controls = stackOf(failure->parentWidget()->layout(), failure);
+    QBoxLayout* controls = boxHolding(failure->parentWidget()->layout(), failure);
     ASSERT_TRUE(controls);
     QWidget* note = controls->itemAt(controls->count() - 1)->widget();
     ASSERT_TRUE(note);
@@ -274,7 +261,7 @@ TEST(ShareSheetContentTest, TheFlexibleSpacesKeepTheSpacingOnBothSides)
 
     PushButton* save = h.content->saveButton();
     PushButton* cancel = h.content->cancelButton();
-    QBoxLayout* buttons = stackOf(save->parentWidget()->layout(), save);
+    QBoxLayout* buttons = boxHolding(save->parentWidget()->layout(), save);
     ASSERT_TRUE(buttons);
     const QRect row = buttons->geometry();
     buttons->setGeometry(QRect(row.topLeft(), QSize(buttons->minimumSize().width(), row.height())));
