@@ -67,6 +67,42 @@ QStringList names(const QList<Attachment>& list)
     return out;
 }
 
+// A problem report opened at 10:00 on 20 December 2026, with no messages yet.
+ORVConversation problemReport(const QString& id)
+{
+    ORVConversation c;
+    c.id = id;
+    c.category = QStringLiteral("problem");
+    c.createdAt = *Instant::fromIso8601(u"2026-12-20T10:00:00Z");
+    return c;
+}
+
+// A message in `c` by `author`, `seconds` after the conversation was opened.
+ORVConversationMessage messageIn(
+    const ORVConversation& c, qint64 seq, ORVConversationMessage::Author author, QString body, double seconds = 0)
+{
+    ORVConversationMessage m;
+    m.seq = seq;
+    m.author = author;
+    m.body = std::move(body);
+    m.createdAt = c.createdAt + seconds;
+    return m;
+}
+
+// Hands `c` its messages, in order: the latest sequence numbers (the team's
+// too) and the last activity follow them, as the service's summary has them.
+void withMessages(ORVConversation& c, QList<ORVConversationMessage> messages)
+{
+    c.messages = std::move(messages);
+    for (const ORVConversationMessage& m : c.messages) {
+        c.latestSeq = std::max(c.latestSeq, m.seq);
+        if (m.author == ORVConversationMessage::Author::team)
+            c.latestTeamSeq = std::max(c.latestTeamSeq, m.seq);
+    }
+    if (!c.messages.isEmpty())
+        c.lastActivityAt = c.messages.last().createdAt;
+}
+
 // Counts the alert and answers the file chooser.
 struct IntakeSeams {
     IntakeSeams()
@@ -654,22 +690,14 @@ TEST_F(ComposeSend, RepliesShowPendingAndReadMarksFollowTheThread)
 // the pending replies under it out of view.
 TEST_F(ComposeSend, OpeningAThreadShowsTheLastMessageAtTheBottomEdge)
 {
-    ORVConversation c;
-    c.id = QStringLiteral("conv-l");
-    c.category = QStringLiteral("problem");
-    c.createdAt = *Instant::fromIso8601(u"2026-12-20T10:00:00Z");
-    for (qint64 seq = 1; seq <= 12; ++seq) {
-        ORVConversationMessage m;
-        m.seq = seq;
-        m.author = seq % 2 ? ORVConversationMessage::Author::user : ORVConversationMessage::Author::team;
-        m.body = QStringLiteral("Message %1, long enough to take a line of its own in the thread.").arg(seq);
-        m.createdAt = c.createdAt + 60.0 * double(seq);
-        c.messages.append(m);
-    }
+    ORVConversation c = problemReport(QStringLiteral("conv-l"));
+    QList<ORVConversationMessage> messages;
+    for (qint64 seq = 1; seq <= 12; ++seq)
+        messages.append(messageIn(c, seq, seq % 2 ? ORVConversationMessage::Author::user : ORVConversationMessage::Author::team,
+            QStringLiteral("Message %1, long enough to take a line of its own in the thread.").arg(seq), 60.0 * double(seq)));
+    withMessages(c, messages);
     for (int i = 0; i < 4; ++i)
         c.pending.append(ORVPendingReply { QUuid::createUuid(), QStringLiteral("Pending %1").arg(i), c.createdAt + 3600.0 });
-    c.latestSeq = c.latestTeamSeq = 12;
-    c.lastActivityAt = c.messages.last().createdAt;
     feedback->showFixtures({ c });
     QWidget window;
     window.resize(600, 400);
@@ -723,21 +751,11 @@ TEST_F(ComposeSend, TheDiagnosticsTextsStopTwoSpacingsBeforeTheLink)
 // 8 beside the window's 60 or the stage's 80).
 TEST_F(ComposeSend, ThreadRowsKeepTheSpacingBesideTheirFlexibleSpace)
 {
-    ORVConversation c;
-    c.id = QStringLiteral("conv-s");
-    c.category = QStringLiteral("problem");
-    c.createdAt = *Instant::fromIso8601(u"2026-12-20T10:00:00Z");
-    for (qint64 seq = 1; seq <= 2; ++seq) {
-        ORVConversationMessage m;
-        m.seq = seq;
-        m.author = seq == 1 ? ORVConversationMessage::Author::user : ORVConversationMessage::Author::team;
-        m.body = QStringLiteral("Message %1").arg(seq);
-        m.createdAt = c.createdAt + 60.0 * double(seq);
-        c.messages.append(m);
-    }
+    ORVConversation c = problemReport(QStringLiteral("conv-s"));
+    withMessages(c,
+        { messageIn(c, 1, ORVConversationMessage::Author::user, QStringLiteral("Message 1"), 60.0),
+            messageIn(c, 2, ORVConversationMessage::Author::team, QStringLiteral("Message 2"), 120.0) });
     c.pending.append(ORVPendingReply { QUuid::createUuid(), QStringLiteral("Pending"), c.createdAt + 3600.0 });
-    c.latestSeq = c.latestTeamSeq = 2;
-    c.lastActivityAt = c.messages.last().createdAt;
     feedback->showFixtures({ c });
     for (const bool stage : { false, true }) {
         SCOPED_TRACE(stage ? "stage" : "window");
@@ -784,23 +802,15 @@ TEST_F(ComposeSend, ThreadRowsKeepTheSpacingBesideTheirFlexibleSpace)
 // a body only, the attachment label under the author line.
 TEST_F(ComposeSend, BubblesFollowTheBodyInTheStageAndEveryMessageInTheWindow)
 {
-    ORVConversation c;
-    c.id = QStringLiteral("conv-b");
-    c.category = QStringLiteral("problem");
-    c.createdAt = *Instant::fromIso8601(u"2026-12-20T10:00:00Z");
+    ORVConversation c = problemReport(QStringLiteral("conv-b"));
     const auto message = [&](qint64 seq, QString body, QList<ORVConversationMessage::AttachmentInfo> attachments) {
-        ORVConversationMessage m;
-        m.seq = seq;
-        m.author = seq == 1 ? ORVConversationMessage::Author::user : ORVConversationMessage::Author::team;
-        m.body = std::move(body);
-        m.createdAt = c.createdAt + 60.0 * double(seq);
+        ORVConversationMessage m = messageIn(c, seq, seq == 1 ? ORVConversationMessage::Author::user : ORVConversationMessage::Author::team,
+            std::move(body), 60.0 * double(seq));
         m.attachments = std::move(attachments);
         return m;
     };
-    c.messages = { message(1, QStringLiteral("It stops after wake."), {}), message(2, QString(), {}),
-        message(3, QString(), { ORVConversationMessage::AttachmentInfo { QStringLiteral("log.txt"), QStringLiteral("text/plain"), 120, {} } }) };
-    c.latestSeq = c.latestTeamSeq = 3;
-    c.lastActivityAt = c.messages.last().createdAt;
+    withMessages(c, { message(1, QStringLiteral("It stops after wake."), {}), message(2, QString(), {}),
+        message(3, QString(), { ORVConversationMessage::AttachmentInfo { QStringLiteral("log.txt"), QStringLiteral("text/plain"), 120, {} } }) });
     feedback->showFixtures({ c });
     ASSERT_TRUE(feedback->conversation(QStringLiteral("conv-b")).has_value());
 
@@ -913,18 +923,9 @@ TEST_P(EndSpace, KeepsTheSpacingTowardsItsNeighbour)
     auto* layout = new QVBoxLayout(&window);
     const QWidget* after = nullptr;
     if (c.view == EndSpaceCase::View::thread) {
-        ORVConversation conversation;
-        conversation.id = QStringLiteral("conv-e");
-        conversation.category = QStringLiteral("problem");
-        conversation.createdAt = *Instant::fromIso8601(u"2026-12-20T10:00:00Z");
-        ORVConversationMessage m;
-        m.seq = 1;
-        m.author = ORVConversationMessage::Author::team;
-        m.body = QStringLiteral("Thanks, we are looking into it.");
-        m.createdAt = conversation.createdAt;
-        conversation.messages = { m };
-        conversation.latestSeq = conversation.latestTeamSeq = 1;
-        conversation.lastActivityAt = m.createdAt;
+        ORVConversation conversation = problemReport(QStringLiteral("conv-e"));
+        withMessages(conversation,
+            { messageIn(conversation, 1, ORVConversationMessage::Author::team, QStringLiteral("Thanks, we are looking into it.")) });
         feedback->showFixtures({ conversation });
         auto* thread = new ORVConversationView(feedback.get(), QStringLiteral("conv-e"), &window);
         layout->addWidget(thread);
@@ -987,18 +988,8 @@ TEST_F(ComposeSend, CounterAndThreadDatesFollowTheKitsLocaleNotTheProcesss)
     ASSERT_NE(compose->counterLabel(), nullptr);
     EXPECT_EQ(compose->counterLabel()->text(), QStringLiteral("5 / 5.000"));
 
-    ORVConversation c;
-    c.id = QStringLiteral("conv-d");
-    c.category = QStringLiteral("problem");
-    c.createdAt = *Instant::fromIso8601(u"2026-12-20T10:00:00Z");
-    ORVConversationMessage m;
-    m.seq = 1;
-    m.author = ORVConversationMessage::Author::user;
-    m.body = QStringLiteral("Es zählt nach dem Aufwachen nicht mehr.");
-    m.createdAt = c.createdAt;
-    c.messages = { m };
-    c.latestSeq = 1;
-    c.lastActivityAt = m.createdAt;
+    ORVConversation c = problemReport(QStringLiteral("conv-d"));
+    withMessages(c, { messageIn(c, 1, ORVConversationMessage::Author::user, QStringLiteral("Es zählt nach dem Aufwachen nicht mehr.")) });
     feedback->showFixtures({ c });
     QWidget threadRoot;
     ORVKitEnvironment::setStrings(&threadRoot, german);
@@ -1299,24 +1290,12 @@ TEST_F(ComposeSend, TheEmailFieldCarriesItsHintOrErrorForScreenReaders)
 // window list and the stage column.
 TEST_F(ComposeSend, ListEntriesSpeakForTheirRowsAndTitlesAreHeadings)
 {
-    ORVConversation c;
-    c.id = QStringLiteral("conv-a");
-    c.category = QStringLiteral("problem");
-    c.createdAt = *Instant::fromIso8601(u"2026-12-20T10:00:00Z");
-    ORVConversationMessage first;
-    first.seq = 1;
-    first.author = ORVConversationMessage::Author::user;
-    first.body = QStringLiteral("Counts stop after wake.\nSecond line");
-    first.createdAt = c.createdAt;
-    ORVConversationMessage answer = first;
-    answer.seq = 2;
-    answer.author = ORVConversationMessage::Author::team;
-    answer.body = QStringLiteral("Thanks, looking.");
-    c.messages = { first, answer };
-    c.latestSeq = c.latestTeamSeq = 2;
+    ORVConversation c = problemReport(QStringLiteral("conv-a"));
+    withMessages(c,
+        { messageIn(c, 1, ORVConversationMessage::Author::user, QStringLiteral("Counts stop after wake.\nSecond line")),
+            messageIn(c, 2, ORVConversationMessage::Author::team, QStringLiteral("Thanks, looking.")) });
     c.userReadSeq = 1;
     c.status = ORVConversation::Status::answered;
-    c.lastActivityAt = answer.createdAt;
     feedback->showFixtures({ c });
 
     for (const auto layout : { ORVFeedbackView::Layout::splitView, ORVFeedbackView::Layout::stage }) {
