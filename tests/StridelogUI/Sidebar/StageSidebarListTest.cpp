@@ -80,15 +80,24 @@ INSTANTIATE_TEST_SUITE_P(Selections, ReplicaSelection,
         SelectionRow { "noRows", {}, StageTab::today, std::nullopt }),
     [](const testing::TestParamInfo<SelectionRow>& info) { return info.param.name; });
 
-TEST(StageSidebarList, LiveListHasTheSameRowsAndWritesPicksAndClears)
-{
-    auto selection = Binding<std::optional<StageTab>>::stored(StageTab::today);
+// The live list of all three tabs, Today selected, laid out in its host.
+class StageSidebarLiveList : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(live, nullptr);
+        list->layout()->activate();
+    }
+
+    Binding<std::optional<StageTab>> selection = Binding<std::optional<StageTab>>::stored(StageTab::today);
     const std::vector<StageTab> ids { StageTab::today, StageTab::history, StageTab::lifetime };
-    auto* list = new List(QStringLiteral("Sections"), selection, ids, label, bottomBlock);
-    auto hosted = hostLive(list, 200, 300);
+    List* list = new List(QStringLiteral("Sections"), selection, ids, label, bottomBlock);
+    std::unique_ptr<QWidget> hosted = hostLive(list, 200, 300);
     QListWidget* live = list->listWidget();
-    ASSERT_NE(live, nullptr);
-    list->layout()->activate();
+};
+
+TEST_F(StageSidebarLiveList, HasTheSameRowsAndWritesPicksAndClears)
+{
     ASSERT_EQ(live->count(), 3);
     for (int i = 0; i < 3; ++i)
     {
@@ -158,15 +167,8 @@ void keepPrinted(QtMsgType, const QMessageLogContext&, const QString& message)
 // the row sits (as Orca asks at every change the row announces, such as each
 // new figure) gets no "QAccessibleTable::indexOfChild Fix my children"
 // warning from the toolkit's reader of the list, which lists only cells.
-TEST(StageSidebarList, ALiveRowIsReadAsTheCellItIsDrawnIn)
+TEST_F(StageSidebarLiveList, ARowIsReadAsTheCellItIsDrawnIn)
 {
-    auto selection = Binding<std::optional<StageTab>>::stored(StageTab::today);
-    const std::vector<StageTab> ids { StageTab::today, StageTab::history, StageTab::lifetime };
-    auto* list = new List(QStringLiteral("Sections"), selection, ids, label, bottomBlock);
-    auto hosted = hostLive(list, 200, 300);
-    QListWidget* live = list->listWidget();
-    ASSERT_NE(live, nullptr);
-    list->layout()->activate();
     printed().clear();
     const QtMessageHandler previous = qInstallMessageHandler(keepPrinted);
     for (int i = 0; i < live->count(); ++i) {
