@@ -360,6 +360,22 @@ TEST(PopoverChallengeStripTest, KickerCountsAndNames)
                     .isEmpty());
 }
 
+// The strip the surfaces make, in a column 340 by 160 as the popover places
+// it; `strip` is null where the surfaces make none.
+struct StripInColumn {
+    explicit StripInColumn(ChallengesSurfaces& surfaces)
+    {
+        host.resize(340, 160);
+        auto* layout = new QVBoxLayout(&host);
+        std::unique_ptr<QWidget> made = surfaces.popoverStrip();
+        strip = made.get();
+        if (made)
+            layout->addWidget(made.release());
+    }
+    QWidget host;
+    QWidget* strip = nullptr;
+};
+
 TEST(PopoverChallengeStripTest, ClicksRouteAndTheStripFollowsTheState)
 {
     auto state = fixtureState(ChallengeFixtures::Sample::progress);
@@ -369,13 +385,10 @@ TEST(PopoverChallengeStripTest, ClicksRouteAndTheStripFollowsTheState)
     state->setPopover(model);
 
     ChallengesSurfaces surfaces { ChallengesHandle(state) };
-    QWidget host;
-    host.resize(340, 160);
-    auto* layout = new QVBoxLayout(&host);
-    std::unique_ptr<QWidget> made = surfaces.popoverStrip();
-    ASSERT_TRUE(made);
-    auto* strip = static_cast<PopoverChallengeStrip*>(made.release());
-    layout->addWidget(strip);
+    StripInColumn column(surfaces);
+    ASSERT_TRUE(column.strip);
+    auto* strip = static_cast<PopoverChallengeStrip*>(column.strip);
+    QWidget& host = column.host;
     const auto router = routeInto(&host);
     host.show();
     ASSERT_TRUE(strip->isVisible());
@@ -418,14 +431,10 @@ TEST(PopoverChallengeStripTest, AStripShownLaterHasToldItsReach)
     state->setPopover(std::nullopt);
 
     ChallengesSurfaces surfaces { ChallengesHandle(state) };
-    QWidget host;
-    host.resize(340, 160);
-    auto* layout = new QVBoxLayout(&host);
-    std::unique_ptr<QWidget> made = surfaces.popoverStrip();
-    ASSERT_TRUE(made);
-    QWidget* strip = made.get();
-    layout->addWidget(made.release());
-    host.show();
+    StripInColumn column(surfaces);
+    ASSERT_TRUE(column.strip);
+    QWidget* strip = column.strip;
+    column.host.show();
     ASSERT_FALSE(strip->isVisible());
 
     struct ReachOnShow final : QObject {
