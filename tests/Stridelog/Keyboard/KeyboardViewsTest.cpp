@@ -25,6 +25,7 @@
 #include "StridelogUI/Popover/PopoverContent.h"
 #include "StridelogUI/Render/RenderCatalog.h"
 #include "StridelogUI/Render/TextFit.h"
+#include "TestSupport/TextFitChecks.h"
 #include "StridelogUI/Render/UIFixtures.h"
 #include "StridelogUI/Render/WindowRenderScenes.h"
 #include "StridelogUI/Screens/Lifetime/LifetimeScreen.h"
@@ -191,10 +192,8 @@ TEST_P(ConsentTexts, FitTheirBoxesAtTheSheetsWidth)
         if (!scene.id().startsWith(QLatin1String("keyboard/consent")))
             continue;
         SCOPED_TRACE(scene.id().toStdString());
-        const std::unique_ptr<QWidget> hosted = TextFit::hostSmallest(scene, context);
+        const std::unique_ptr<QWidget> hosted = stridelog::test::hostSmallestFailingOverflows(scene, context);
         ++drawn;
-        for (const TextFit::Overflow& overflow : TextFit::overflows(*hosted))
-            ADD_FAILURE() << TextFit::describe(overflow).toStdString();
     }
     EXPECT_EQ(drawn, 2) << "the first consent and the one after a withdrawal";
 }

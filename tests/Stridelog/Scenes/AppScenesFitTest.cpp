@@ -9,6 +9,7 @@
 #include "StridelogUI/Render/RenderCatalog.h"
 #include "StridelogUI/Render/SettingsRenderScenes.h"
 #include "StridelogUI/Render/TextFit.h"
+#include "TestSupport/TextFitChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -45,10 +46,8 @@ TEST_P(AppSceneTextsFit, AtTheMinimumWindowSize)
         if (!tour && !scene.id().startsWith(QLatin1String("settings/")))
             continue;
         SCOPED_TRACE(scene.id().toStdString());
-        const std::unique_ptr<QWidget> hosted = TextFit::hostSmallest(scene, context);
+        const std::unique_ptr<QWidget> hosted = stridelog::test::hostSmallestFailingOverflows(scene, context);
         ++drawn;
-        for (const TextFit::Overflow& overflow : TextFit::overflows(*hosted))
-            ADD_FAILURE() << TextFit::describe(overflow).toStdString();
         // Every tab of a tab bar lies inside what the window shows of it.
         for (const QWidget* widget : hosted->findChildren<QWidget*>(QStringLiteral("stageTabBar"))) {
             const auto* bar = dynamic_cast<const StageTabBarBase*>(widget);

@@ -10,6 +10,7 @@
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 #include "StridelogUI/Render/RenderCatalog.h"
 #include "StridelogUI/Render/TextFit.h"
+#include "TestSupport/TextFitChecks.h"
 #include "StridelogUI/Render/UIFixtures.h"
 
 #include <gtest/gtest.h>
@@ -48,10 +49,8 @@ TEST_P(LongLanguagesFit, AtTheMinimumWindowSize)
         if (!wanted.count(scene.id()))
             continue;
         SCOPED_TRACE(scene.id().toStdString());
-        const std::unique_ptr<QWidget> hosted = TextFit::hostSmallest(scene, context);
+        const std::unique_ptr<QWidget> hosted = stridelog::test::hostSmallestFailingOverflows(scene, context);
         drawn.insert(scene.id());
-        for (const TextFit::Overflow& overflow : TextFit::overflows(*hosted))
-            ADD_FAILURE() << TextFit::describe(overflow).toStdString();
     }
     EXPECT_EQ(drawn, wanted);
 }

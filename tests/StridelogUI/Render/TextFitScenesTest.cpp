@@ -6,6 +6,7 @@
 #include "StridelogUI/PageKit/StageButtons.h"
 #include "StridelogUI/Render/RenderCatalog.h"
 #include "StridelogUI/Render/TextFit.h"
+#include "TestSupport/TextFitChecks.h"
 
 #include "UITestSupport.h"
 
@@ -85,10 +86,8 @@ TEST_P(SceneTextsFit, AtTheMinimumWindowSize)
         if (!scene.id().startsWith(QString::fromLatin1(row.group)) || scene.id().contains(QStringLiteral("pseudo")))
             continue;
         SCOPED_TRACE(scene.id().toStdString());
-        const std::unique_ptr<QWidget> hosted = TextFit::hostSmallest(scene, context);
+        const std::unique_ptr<QWidget> hosted = stridelog::test::hostSmallestFailingOverflows(scene, context);
         ++drawn;
-        for (const TextFit::Overflow& overflow : TextFit::overflows(*hosted))
-            ADD_FAILURE() << TextFit::describe(overflow).toStdString();
     }
     EXPECT_GT(drawn, 0);
 }
