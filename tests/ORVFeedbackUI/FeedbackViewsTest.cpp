@@ -103,6 +103,18 @@ void withMessages(ORVConversation& c, QList<ORVConversationMessage> messages)
         c.lastActivityAt = c.messages.last().createdAt;
 }
 
+// The thread of conversation `id` filling `window`, 700 by 600, shown in
+// whichever arrangement the window was given.
+ORVConversationView* showThreadIn(QWidget& window, ORVFeedback* feedback, const QString& id)
+{
+    auto* layout = new QVBoxLayout(&window);
+    auto* thread = new ORVConversationView(feedback, id, &window);
+    layout->addWidget(thread);
+    window.resize(700, 600);
+    window.show();
+    return thread;
+}
+
 // Counts the alert and answers the file chooser.
 struct IntakeSeams {
     IntakeSeams()
@@ -762,11 +774,7 @@ TEST_F(ComposeSend, ThreadRowsKeepTheSpacingBesideTheirFlexibleSpace)
         QWidget window;
         if (stage)
             ORVKitEnvironment::setFeedbackStagePlacement(&window, ORVFeedbackStagePlacement::page);
-        auto* layout = new QVBoxLayout(&window);
-        auto* thread = new ORVConversationView(feedback.get(), QStringLiteral("conv-s"), &window);
-        layout->addWidget(thread);
-        window.resize(700, 600);
-        window.show();
+        auto* thread = showThreadIn(window, feedback.get(), QStringLiteral("conv-s"));
         QList<QWidget*> rows;
         ASSERT_TRUE(eventually([&] {
             rows = thread->findChildren<QWidget*>(QStringLiteral("messageRow"));
@@ -1177,11 +1185,7 @@ TEST_F(ComposeSend, TheSendButtonTurnsAnIndicatorInTheArrowsFrame)
         QWidget host;
         if (stage)
             ORVKitEnvironment::setFeedbackStagePlacement(&host, ORVFeedbackStagePlacement::page);
-        auto* layout = new QVBoxLayout(&host);
-        auto* thread = new ORVConversationView(feedback.get(), QStringLiteral("conv-9"), &host);
-        layout->addWidget(thread);
-        host.resize(700, 600);
-        host.show();
+        auto* thread = showThreadIn(host, feedback.get(), QStringLiteral("conv-9"));
         seams.chosen = QStringList { note };
         thread->attachFiles();
         ASSERT_EQ(thread->attachments().size(), 1);
@@ -1237,11 +1241,7 @@ TEST_F(ComposeSend, TheStageComposerIsPaddedEightOnEverySide)
     ASSERT_TRUE(feedback->conversation(QStringLiteral("conv-9")).has_value());
     QWidget host;
     ORVKitEnvironment::setFeedbackStagePlacement(&host, ORVFeedbackStagePlacement::detail);
-    auto* layout = new QVBoxLayout(&host);
-    auto* thread = new ORVConversationView(feedback.get(), QStringLiteral("conv-9"), &host);
-    layout->addWidget(thread);
-    host.resize(700, 600);
-    host.show();
+    auto* thread = showThreadIn(host, feedback.get(), QStringLiteral("conv-9"));
     QCoreApplication::processEvents();
     ASSERT_NE(thread->replyArea(), nullptr);
     ASSERT_NE(thread->sendButton(), nullptr);
