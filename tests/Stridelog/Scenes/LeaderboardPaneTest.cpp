@@ -10,6 +10,7 @@
 #include "Stridelog/Leaderboard/LeaderboardTexts.h"
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/PageKit/StageButtons.h"
 #include "StridelogUI/PageKit/StageRows.h"
@@ -77,6 +78,21 @@ const W* shownChild(const QWidget& root)
     return childOfType<W>(root, true);
 }
 
+// The program's type for every widget that sets none of its own (its
+// buttons' faces among them), as the running program keeps it, for one
+// case: how wide a pane can grow narrow depends on it, and a program
+// launched by an earlier case leaves its font behind.
+class ProgramFont {
+public:
+    ProgramFont() { QApplication::setFont(StridelogTypography::body()); }
+    ~ProgramFont() { QApplication::setFont(before_); }
+    ProgramFont(const ProgramFont&) = delete;
+    ProgramFont& operator=(const ProgramFont&) = delete;
+
+private:
+    const QFont before_ = QApplication::font();
+};
+
 
 TEST(LeaderboardPane, TurningPostingOffAsksFirstWhenThisComputerIsListed)
 {
@@ -101,14 +117,43 @@ TEST(LeaderboardPane, TurningPostingOffAsksFirstWhenThisComputerIsListed)
     EXPECT_EQ(state->me()->devices.size(), 2) << "cancelled: nothing removed";
 }
 
+// The player named `name`, everything else the model holds kept.
+void renamePlayer(LeaderboardState& model, const QString& name)
+{
+    LeaderboardSnapshot snapshot;
+    snapshot.player = model.player();
+    snapshot.player->name = name;
+    snapshot.visibility = model.visibility();
+    snapshot.standings = model.standings();
+    snapshot.standingsPeriod = model.standingsPeriod();
+    snapshot.breakdown = model.breakdown();
+    snapshot.lastPostAt = model.lastPostAt();
+    snapshot.isPostPending = model.isPostPending();
+    snapshot.migrationPending = model.migrationPending();
+    snapshot.lastError = model.lastError();
+    snapshot.nameUnderReview = model.nameUnderReview();
+    snapshot.recoveryKeyStatus = model.recoveryKeyStatus();
+    snapshot.reported = model.reported();
+    snapshot.statusPeriod = model.statusPeriod();
+    snapshot.closesAt = model.closesAt();
+    snapshot.policy = model.policy();
+    snapshot.maxNameChangesPer30Days = model.maxNameChangesPer30Days();
+    model.apply(snapshot);
+}
+
 // The name row is one line of name and tag, cut in its middle where the
-// pane is narrow (the tag's end stays), never two texts that wrap.
+// pane is narrow (the tag's end stays), never two texts that wrap. The
+// name is as long as the service allows: a short one fits even the
+// narrowest the pane's other rows let it become.
 TEST(LeaderboardPane, TheNameRowIsOneLineCutInItsMiddle)
 {
+    const ProgramFont font;
     QObject owner;
     LeaderboardScreenState* state
         = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::board, UIFixtures::standard(), &owner);
     ASSERT_TRUE(state->model() && state->model()->player());
+    renamePlayer(*state->model(), QStringLiteral("Gentle Skylark Heron"));
+    ASSERT_EQ(state->model()->player()->name.size(), 20);
     const QString tag = state->model()->player()->tag;
     for (const int width : { 620, 200 }) {
         SCOPED_TRACE(width);
