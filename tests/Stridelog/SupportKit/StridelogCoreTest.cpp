@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QScopeGuard>
 
 #include <QWidget>
 #include <QWindow>
@@ -138,6 +139,9 @@ TEST_F(StridelogCoreTest, TheProgramsLocaleAndTheDesktopsMotionReachTheKit)
     const std::shared_ptr<const orv::ORVStrings::Table> table = orv::ORVStrings::current().hostTable();
 
     door->setHighContrast(true);
+    // The contrast is the process's, as the desktop's is: the cases after
+    // this one start from the normal one.
+    const auto normalContrast = qScopeGuard([door] { door->setHighContrast(false); });
     door->setLocale(Locale(QStringLiteral("fr_CH")));
     door->setReducesMotion(false);
     EXPECT_EQ(orv::ORVStrings::current().localeName, QStringLiteral("fr_CH"));
