@@ -3,11 +3,14 @@
 #include "Platform/IcuSupport.h"
 #include "Platform/RecentList.h"
 
+#include <unicode/dcfmtsym.h>
 #include <unicode/numberformatter.h>
 #include <unicode/numfmt.h>
 #include <unicode/rbnf.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -112,6 +115,71 @@ struct NumberFormat::Data {
                   .integerWidth(number::IntegerWidth::zeroFillTo(std::clamp(o.minimumIntegerDigits, 0, kMaxDigits)))
                   .notation(o.compact ? number::Notation::compactShort() : number::Notation::simple()))
     {
+        plainSeparator = plainSeparatorFor(l, o);
+    }
+
+    // Most numbers shown live (the tray's figure of every snapshot, the
+    // spoken label) are already cut to their fraction digits and come in a
+    // plain form: Latin digits, one decimal separator, no sign, no grouping.
+    // Such a number is written here directly, as ICU writes it; ICU's own
+    // formatting costs tens of microseconds on a cold cache, four times a
+    // second all day. The plain form is used only when the locale's formatter
+    // gives exactly it for a set of probes, and only for a value that needs
+    // no rounding, so every text is the one ICU would give.
+    std::optional<QString> plainSeparator;
+
+    std::optional<QString> plainSeparatorFor(const Locale& l, const NumberFormatOptions& o) const
+    {
+        if (o.compact || o.minimumSignificantDigits || o.maximumSignificantDigits || o.minimumIntegerDigits != 1
+            || !o.minimumFractionDigits || o.minimumFractionDigits != o.maximumFractionDigits
+            || *o.minimumFractionDigits < 0 || *o.minimumFractionDigits > 15)
+            return std::nullopt;
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::DecimalFormatSymbols symbols(icu::Locale(l.identifier().toUtf8().constData()), status);
+        if (U_FAILURE(status))
+            return std::nullopt;
+        if (symbols.getConstSymbol(icu::DecimalFormatSymbols::kZeroDigitSymbol) != icu::UnicodeString(u'0'))
+            return std::nullopt;
+        const QString separator
+            = icusupport::toQString(symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
+        if (separator.isEmpty())
+            return std::nullopt;
+        constexpr std::array probes { 0.0, 7.0, 0.5, 12.25, 999.125, 40.0625, 3.0 / 8.0 };
+        for (const double probe : probes) {
+            const std::optional<QString> plain = plainText(probe, separator);
+            UErrorCode formatted = U_ZERO_ERROR;
+            const QString expected = finish(formatter.formatDouble(probe, formatted), formatted);
+            if (plain && *plain != expected)
+                return std::nullopt;
+        }
+        return separator;
+    }
+
+    std::optional<QString> plainText(double value, const QString& separator) const
+    {
+        // Below a thousand no locale groups digits; -0 and negative numbers
+        // take the locale's minus sign, which is ICU's to write.
+        if (!(value >= 0) || std::signbit(value) || value >= (options.usesGrouping ? 1000.0 : 1e15))
+            return std::nullopt;
+        const int digits = *options.minimumFractionDigits;
+        std::array<char, 40> shortest {};
+        const auto [end, error] = std::to_chars(shortest.data(), shortest.data() + shortest.size(), value, std::chars_format::fixed);
+        if (error != std::errc())
+            return std::nullopt;
+        const char* point = std::find(shortest.data(), end, '.');
+        const int fraction = point == end ? 0 : int(end - point - 1);
+        if (fraction > digits)
+            return std::nullopt; // rounding is ICU's to do
+        QString text;
+        text.reserve(int(point - shortest.data()) + separator.size() + digits);
+        text.append(QLatin1StringView(shortest.data(), point - shortest.data()));
+        if (digits > 0) {
+            text.append(separator);
+            if (fraction > 0)
+                text.append(QLatin1StringView(point + 1, fraction));
+            text.append(QString(digits - fraction, QLatin1Char('0')));
+        }
+        return text;
     }
 
     QString finish(number::FormattedNumber&& result, UErrorCode status) const
@@ -155,6 +223,10 @@ const NumberFormatOptions& NumberFormat::options() const
 
 QString NumberFormat::format(double value) const
 {
+    if (d_->plainSeparator) {
+        if (std::optional<QString> plain = d_->plainText(value, *d_->plainSeparator))
+            return *std::move(plain);
+    }
     UErrorCode status = U_ZERO_ERROR;
     QString text = d_->finish(d_->formatter.formatDouble(value, status), status);
     return text.isNull() ? QString::number(value) : text;

@@ -13,7 +13,11 @@
 #include <unicode/plurrule.h>
 #include <unicode/timezone.h>
 
+#include <unicode/dcfmtsym.h>
+
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -85,7 +89,74 @@ struct IntervalFormat {
 struct NumberParser {
     Locale locale;
     std::unique_ptr<icu::NumberFormat> parser; // null when the locale data has none
+    // The locale's decimal separator when its numbers are written in Latin
+    // digits and ICU reads the plain form as expected (see plainNumber).
+    std::optional<QChar> plainSeparator;
 };
+
+// A number in the plain form the live figures are written in (Latin digits,
+// at most one decimal separator between digits, no sign, no grouping), read
+// without ICU: the spoken label reads the shown figure back every second.
+// Anything else is left to ICU's parser.
+std::optional<double> plainNumber(QStringView text, QChar separator)
+{
+    std::array<char, 40> ascii {};
+    if (text.isEmpty() || text.size() >= qsizetype(ascii.size()))
+        return std::nullopt;
+    qsizetype point = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c >= u'0' && c <= u'9') {
+            ascii[size_t(i)] = char(c.unicode());
+        } else if (c == separator && point < 0 && i > 0 && i + 1 < text.size()) {
+            point = i;
+            ascii[size_t(i)] = '.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    double value = 0;
+    const char* end = ascii.data() + text.size();
+    const auto [stop, error] = std::from_chars(ascii.data(), end, value, std::chars_format::fixed);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> icuNumber(const icu::NumberFormat& parser, QStringView text)
+{
+    const icu::UnicodeString input = icusupport::toUnicode(text.toString());
+    icu::Formattable parsed;
+    icu::ParsePosition position(0);
+    parser.parse(input, parsed, position);
+    if (position.getIndex() != input.length() || position.getErrorIndex() >= 0)
+        return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    const double value = parsed.getDouble(status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QChar> plainSeparatorOf(const Locale& locale, const icu::NumberFormat& parser)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::DecimalFormatSymbols symbols(icuLocale(locale), status);
+    if (U_FAILURE(status) || symbols.getConstSymbol(icu::DecimalFormatSymbols::kZeroDigitSymbol) != icu::UnicodeString(u'0'))
+        return std::nullopt;
+    const QString separator
+        = icusupport::toQString(symbols.getConstSymbol(icu::DecimalFormatSymbols::kDecimalSeparatorSymbol));
+    if (separator.size() != 1 || separator[0].isDigit())
+        return std::nullopt;
+    // The plain reading must be ICU's for a few samples, or ICU reads them all.
+    const QString probes[] = { QStringLiteral("0"), QStringLiteral("987"), QStringLiteral("12") + separator + QLatin1Char('5'),
+        QStringLiteral("0") + separator + QStringLiteral("25"), QStringLiteral("3") + separator + QStringLiteral("14") };
+    for (const QString& probe : probes) {
+        if (icuNumber(parser, probe) != plainNumber(probe, separator[0]))
+            return std::nullopt;
+    }
+    return separator[0];
+}
 
 } // namespace
 
@@ -204,21 +275,16 @@ std::optional<double> parseNumber(QStringView text, const Locale& locale)
         std::unique_ptr<icu::NumberFormat> parser(icu::NumberFormat::createInstance(icuLocale(locale), UNUM_DECIMAL, status));
         if (U_FAILURE(status))
             parser.reset();
-        found = &cache.recent.add(NumberParser { locale, std::move(parser) });
+        std::optional<QChar> separator = parser ? plainSeparatorOf(locale, *parser) : std::nullopt;
+        found = &cache.recent.add(NumberParser { locale, std::move(parser), separator });
     }
     if (!found->parser)
         return std::nullopt;
-    const icu::UnicodeString input = icusupport::toUnicode(text.toString());
-    icu::Formattable parsed;
-    icu::ParsePosition position(0);
-    found->parser->parse(input, parsed, position);
-    if (position.getIndex() != input.length() || position.getErrorIndex() >= 0)
-        return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    const double value = parsed.getDouble(status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-    return value;
+    if (found->plainSeparator) {
+        if (const std::optional<double> plain = plainNumber(text, *found->plainSeparator))
+            return plain;
+    }
+    return icuNumber(*found->parser, text);
 }
 
 std::optional<QString> formatWholePercent(double fraction, const Locale& locale)

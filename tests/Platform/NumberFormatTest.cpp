@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/numberformatter.h>
+
+#include <cmath>
 #include <limits>
 #include <thread>
 #include <vector>
@@ -260,4 +263,59 @@ TEST(NumberFormat, OrdinalsFollowTheLocale)
     for (const auto& c : cases)
         EXPECT_EQ(formatOrdinal(c.value, Locale(QString::fromLatin1(c.locale)), c.gender), QString::fromUtf8(c.expected))
             << c.value << " " << c.locale;
+}
+
+// --- Figures already cut to their digits --------------------------------------------
+
+namespace {
+
+// ICU's own text for the options the live figures use, built here without
+// the formatter under test.
+QString icuText(const char* locale, double value, int digits, bool grouping, UNumberFormatRoundingMode rounding)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString text = icu::number::NumberFormatter::withLocale(icu::Locale(locale))
+                                        .precision(icu::number::Precision::fixedFraction(digits))
+                                        .roundingMode(rounding)
+                                        .grouping(grouping ? UNUM_GROUPING_AUTO : UNUM_GROUPING_OFF)
+                                        .formatDouble(value, status)
+                                        .toString(status);
+    EXPECT_TRUE(U_SUCCESS(status));
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+} // namespace
+
+// The tray's figure and the other live texts are cut to their digits before
+// they are written; each must read exactly as ICU writes it in every locale,
+// whatever form its digits, separators, signs and rounding take there.
+TEST(NumberFormat, FiguresCutToTheirDigitsReadAsIcuWritesThem)
+{
+    const char* const locales[] = { "en_US", "en_GB", "en_IN", "de_DE", "de_CH", "fr_FR", "fr_CH", "es_ES", "it_IT",
+        "pt_BR", "ro_RO", "nl_NL", "sv_SE", "ja_JP", "he_IL", "ar_EG", "ar_SA", "fa_IR", "bn_BD", "mr_IN", "my_MM" };
+    std::vector<double> values { 0.0, -0.0, -1.5, -12.0, 1e15, 1e20, 1.015, 0.125, 2.5, 999.995, 1e-7,
+        std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() };
+    for (int digits = 0; digits <= 3; ++digits) {
+        const double scale = std::pow(10.0, digits);
+        for (const long long whole : { 0LL, 1LL, 7LL, 9LL, 10LL, 99LL, 143LL, 999LL, 1000LL, 1234LL, 99999LL, 1234567LL })
+            for (const long long part : { 0LL, 1LL, 5LL, 9LL, 10LL, 99LL, 123LL })
+                if (part < scale || part == 0)
+                    values.push_back((double(whole) * scale + double(part)) / scale);
+    }
+    for (const char* locale : locales) {
+        for (int digits = 0; digits <= 3; ++digits) {
+            for (const bool grouping : { false, true }) {
+                for (const RoundingMode rounding : { RoundingMode::halfEven, RoundingMode::down, RoundingMode::halfUp }) {
+                    const NumberFormat format(Locale(QString::fromLatin1(locale)),
+                        NumberFormatOptions::fractionDigits(digits, grouping, rounding));
+                    const UNumberFormatRoundingMode icuRounding = rounding == RoundingMode::halfEven
+                        ? UNUM_ROUND_HALFEVEN
+                        : rounding == RoundingMode::down ? UNUM_ROUND_DOWN : UNUM_ROUND_HALFUP;
+                    for (const double value : values)
+                        ASSERT_EQ(format.format(value), icuText(locale, value, digits, grouping, icuRounding))
+                            << locale << " " << value << " with " << digits << " digits, grouping " << grouping;
+                }
+            }
+        }
+    }
 }

@@ -9,8 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unicode/fmtable.h>
+#include <unicode/numfmt.h>
+#include <unicode/parsepos.h>
+
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -229,3 +234,34 @@ TEST(AndLists, JoinAsTheLocaleDoes)
 }
 
 } // namespace
+
+// The spoken label reads the shown figure back every second: every plain
+// figure reads as ICU's parser reads it, in every locale, and a text that is
+// not plain is still read by ICU's rules.
+TEST(NumberReading, PlainFiguresReadAsIcuReadsThem)
+{
+    const char* const locales[] = { "en_US", "de_DE", "de_CH", "fr_FR", "fr_CH", "es_ES", "it_IT", "pt_BR", "ro_RO",
+        "ja_JP", "he_IL", "ar_EG", "fa_IR", "bn_BD" };
+    const char* const texts[] = { "0", "7", "143", "0.5", "0,5", "1.43", "1,43", "12.25", "12,25", "999.99", "1.234",
+        "1,234", "1.234,5", "1,234.5", "0123", "5.", ".5", "5,", ",5", "1..2", "1,,2", "-1.5", "-1,5", "+3", "1e3", " 1",
+        "1 ", "\xd9\xa1\xd9\xa2\xd9\xab\xd9\xa5", "\xdb\xb1\xdb\xb2\xd9\xab\xdb\xb5", "12345678901234567890" };
+    for (const char* name : locales) {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::NumberFormat> icuParser(icu::NumberFormat::createInstance(icu::Locale(name), UNUM_DECIMAL, status));
+        ASSERT_TRUE(U_SUCCESS(status)) << name;
+        for (const char* text : texts) {
+            const QString input = QString::fromUtf8(text);
+            const icu::UnicodeString unicode(reinterpret_cast<const UChar*>(input.utf16()), int32_t(input.size()));
+            icu::Formattable parsed;
+            icu::ParsePosition position(0);
+            icuParser->parse(unicode, parsed, position);
+            std::optional<double> expected;
+            UErrorCode read = U_ZERO_ERROR;
+            if (position.getIndex() == unicode.length() && position.getErrorIndex() < 0 && !input.isEmpty())
+                expected = parsed.getDouble(read);
+            if (U_FAILURE(read))
+                expected.reset();
+            EXPECT_EQ(parseNumber(input, Locale(QString::fromLatin1(name))), expected) << name << " \"" << text << "\"";
+        }
+    }
+}
