@@ -30,6 +30,10 @@
 # Then, unless REST_SECONDS is 0, the at-rest comparison: Stridelog and the
 # floor each run REST_SECONDS (default 600) without any input, and their CPU
 # seconds over that stretch and their wake-ups per second are printed.
+# SETTLE (default 3) is how many seconds each program runs before a measured
+# stretch begins, driven or at rest: Stridelog's first write to a fresh store
+# and the day's backup after it come about 30 s after the start, once a day,
+# so SETTLE=40 measures a stretch as the rest of the day has it.
 #
 #   cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release
 #   cmake --build build/release --target stridelog xi2-raw-counter same-work-floor xtest-drive process-cpu
@@ -48,6 +52,7 @@ build=${1:-build/release}
 seconds=${2:-60}
 runs=${RUNS:-7}
 rest_seconds=${REST_SECONDS:-600}
+settle=${SETTLE:-3}
 tray_host=${TRAY_HOST:-1}
 program_core=${PROGRAM_CORE:-6}
 driver_core=${DRIVER_CORE:-7}
@@ -245,7 +250,7 @@ one_run() {
       workrave) setsid taskset -c "$program_core" workrave >"$work/out" 2>"$work/err" & pid=$! ;;
       *) setsid taskset -c "$program_core" "$bin/$name" >"$work/out" 2>"$work/err" & pid=$! ;;
     esac
-    sleep 3 # everything settles before the measured stretch
+    sleep "$settle" # everything settles before the measured stretch
     local before after wakes_before wakes_after drive counts load span
     load=$(load1)
     before=$(cpu_ns_of $pid)
