@@ -345,9 +345,7 @@ BENCHMARK_CAPTURE(perSnapshot, challengeTracker, Reader::challengeTracker)
 BENCHMARK_CAPTURE(perSnapshot, badgeTracker, Reader::badgeTracker)
     ->Unit(benchmark::kMicrosecond)->Iterations(4000)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(perSnapshot, badgeTrackerFreshStore, Reader::badgeTrackerFreshStore)
-    ->Unit(benchmark::kMicrosecond)
-    ->Iterations(4000)
-    ->MeasureProcessCPUTime();
+    ->Unit(benchmark::kMicrosecond)->Iterations(4000)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(perSnapshot, dayBookkeeping, Reader::day)
     ->Unit(benchmark::kMicrosecond)->Iterations(4000)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(perSnapshot, keyboardWatch, Reader::keyboardWatch)
