@@ -458,7 +458,8 @@ void BadgeTracker::evaluate(Instant at, bool force, std::optional<DayKey> snapsh
     // Today's figures creep up with every snapshot, each moving a few
     // metrics: under the same inputs only the entries of those are derived
     // again (the others are what a full evaluation gives them already).
-    if (standing && !force && evaluated_.size() == progress_.size()) {
+    const bool following = standing && !force && evaluated_.size() == progress_.size();
+    if (following) {
         if (!followFigures(anyNew, publish))
             return;
     } else {
@@ -480,7 +481,7 @@ void BadgeTracker::evaluate(Instant at, bool force, std::optional<DayKey> snapsh
         }
     }
     if (publish)
-        publishEvaluated(!standing || force);
+        publishEvaluated(!following);
     if (!anyNew)
         return;
 
