@@ -107,39 +107,33 @@ private:
     QHash<QString, const BadgeResult*> byId_;
 };
 
-BadgeProgress progressFor(const BadgeDefinition& definition, const BadgeInputs& inputs,
-    const PreviousResults& previous, const DayKey& since, double current)
+BadgeResult newResult(
+    const BadgeDefinition& definition, const DayKey& day, double value, const BadgeInputs& inputs)
 {
+    const DayKey& since = inputs.badgesSince ? *inputs.badgesSince : inputs.todayKey;
+    return BadgeResult { definition.id, definition.category, day, value,
+        definition.retroactive && day < since, false };
+}
+
+// The entry of one definition. What a stored result or the ledger's crossing
+// decides is set here; what follows the metric's value, in follow().
+BadgeProgress progressFor(const Lookup::Entry& entry, const BadgeInputs& inputs, double current)
+{
+    const BadgeDefinition& definition = *entry.definition;
     BadgeProgress progress;
     progress.id = definition.id;
     progress.definition = definition;
     progress.threshold = definition.threshold;
-
-    if (const BadgeResult* stored = previous.find(definition.id)) {
+    if (entry.stored >= 0) {
         // A stored result keeps the badge earned, whatever the figures say now.
-        progress.value = current > stored->value ? current : stored->value;
         progress.fraction = 1;
-        progress.earned = *stored;
-        return progress;
-    }
-
-    std::optional<BadgeLedger::Crossing> crossing;
-    if (const auto found = inputs.ledger.crossings().constFind(definition.id);
-        found != inputs.ledger.crossings().constEnd() && found->day <= inputs.todayKey)
-        crossing = *found; // a crossing dated after today is ignored
-    else if (crossesToday(definition, current))
-        crossing = BadgeLedger::Crossing { inputs.todayKey, current };
-
-    progress.value = current;
-    if (crossing) {
+        progress.earned = inputs.previous[static_cast<size_t>(entry.stored)];
+    } else if (entry.crossing) {
         progress.fraction = 1;
         progress.isNew = true;
-        progress.earned = BadgeResult { definition.id, definition.category, crossing->day, crossing->value,
-            definition.retroactive && crossing->day < since, false };
-        return progress;
+        progress.earned = newResult(definition, entry.crossing->day, entry.crossing->value, inputs);
     }
-    progress.fraction = openFraction(definition, current);
-    progress.isHidden = definition.secret;
+    follow(progress, entry, inputs, current);
     return progress;
 }
 
@@ -257,26 +251,74 @@ double currentValue(BadgeMetric metric, const BadgeInputs& inputs)
     return stored;
 }
 
-std::vector<BadgeProgress> evaluate(const BadgeInputs& inputs)
+Lookup lookup(const BadgeInputs& inputs)
 {
     const PreviousResults previous(inputs.previous);
-    const DayKey& since = inputs.badgesSince ? *inputs.badgesSince : inputs.todayKey;
-
-    // Each metric's current value once: several badges share a metric, and
-    // the run and tracking-day values ask the calendar.
-    std::array<std::optional<double>, 24> current;
-    std::vector<BadgeProgress> result;
+    const QHash<QString, BadgeLedger::Crossing>& crossings = inputs.ledger.crossings();
+    Lookup result;
     const auto& bundled = BadgeCatalog::bundled();
-    result.reserve(bundled.size());
+    result.entries.reserve(bundled.size());
     for (const BadgeDefinition& definition : bundled) {
         if (definition.keyboardOnly && !inputs.keyboardOn)
             continue;
-        std::optional<double>& value = current[static_cast<size_t>(definition.metric)];
-        if (!value)
-            value = currentValue(definition.metric, inputs);
-        result.push_back(progressFor(definition, inputs, previous, since, *value));
+        Lookup::Entry entry;
+        entry.definition = &definition;
+        if (const BadgeResult* stored = previous.find(definition.id))
+            entry.stored = stored - inputs.previous.data();
+        if (const auto found = crossings.constFind(definition.id);
+            found != crossings.constEnd() && found->day <= inputs.todayKey)
+            entry.crossing = *found;
+        result.entries.push_back(std::move(entry));
     }
     return result;
+}
+
+std::vector<BadgeProgress> evaluate(const BadgeInputs& inputs)
+{
+    return evaluate(inputs, lookup(inputs));
+}
+
+std::vector<BadgeProgress> evaluate(const BadgeInputs& inputs, const Lookup& lookup, MetricValues* values)
+{
+    // Each metric's current value once: several badges share a metric, and
+    // the run and tracking-day values ask the calendar.
+    MetricValues taken;
+    MetricValues& current = values ? *values : taken;
+    current.fill(std::nullopt);
+    std::vector<BadgeProgress> result;
+    result.reserve(lookup.entries.size());
+    for (const Lookup::Entry& entry : lookup.entries) {
+        const BadgeMetric metric = entry.definition->metric;
+        std::optional<double>& value = current[static_cast<size_t>(metric)];
+        if (!value)
+            value = currentValue(metric, inputs);
+        result.push_back(progressFor(entry, inputs, *value));
+    }
+    return result;
+}
+
+void follow(BadgeProgress& progress, const Lookup::Entry& entry, const BadgeInputs& inputs, double current)
+{
+    if (entry.stored >= 0) {
+        const BadgeResult& stored = inputs.previous[static_cast<size_t>(entry.stored)];
+        progress.value = current > stored.value ? current : stored.value;
+        return;
+    }
+    progress.value = current;
+    if (entry.crossing)
+        return; // earned on the crossing's day with its value
+    const BadgeDefinition& definition = *entry.definition;
+    if (crossesToday(definition, current)) {
+        progress.fraction = 1;
+        progress.isNew = true;
+        progress.isHidden = false;
+        progress.earned = newResult(definition, inputs.todayKey, current, inputs);
+        return;
+    }
+    progress.fraction = openFraction(definition, current);
+    progress.isNew = false;
+    progress.isHidden = definition.secret;
+    progress.earned.reset();
 }
 
 std::optional<BadgeLedger::Crossing> crossingDay(const BadgeDefinition& definition, const BadgeLedger& ledger)

@@ -6,6 +6,10 @@
 // no state, no store.
 #include "StridelogFeatures/Badges/BadgeProgress.h"
 
+#include <QtGlobal>
+
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -18,6 +22,42 @@ namespace BadgeEngine {
 // are off), in catalogue order. Of two previous results of one id the later
 // in the list counts.
 std::vector<BadgeProgress> evaluate(const BadgeInputs& inputs);
+
+// What an evaluation looks up by id, answered once: for each visible
+// definition, in catalogue order, its previous result and its ledger
+// crossing. Made for one ledger, one previous list, one today and one
+// keyboardOn, and good for any inputs that hold the same four (today's
+// totals and heat cover may differ).
+struct Lookup {
+    struct Entry {
+        const BadgeDefinition* definition = nullptr; // in BadgeCatalog::bundled()
+        // The index in `previous` of the definition's result (the later of
+        // two with one id), or -1 when there is none.
+        qsizetype stored = -1;
+        // The ledger's crossing when dated today or before (one dated after
+        // today is ignored); read only when there is no stored result.
+        std::optional<BadgeLedger::Crossing> crossing;
+    };
+    std::vector<Entry> entries;
+};
+Lookup lookup(const BadgeInputs& inputs);
+
+inline constexpr size_t metricCount = RawValues<BadgeMetric>::table.size();
+// Each metric's current value as an evaluation took it, by BadgeMetric;
+// absent for a metric that no definition taken reads.
+using MetricValues = std::array<std::optional<double>, metricCount>;
+
+// evaluate(inputs) with the lookup made beforehand for these inputs; fills
+// `values`, when given, with the metric values it took.
+std::vector<BadgeProgress> evaluate(
+    const BadgeInputs& inputs, const Lookup& lookup, MetricValues* values = nullptr);
+
+// Brings an entry that evaluate() made for `entry` to the metric's value
+// `current`, under inputs for which the lookup is good: afterwards it is the
+// entry evaluate() makes of these inputs at that value. Only what follows the
+// value is written (what the stored result or the ledger's crossing decides
+// stays as it is).
+void follow(BadgeProgress& progress, const Lookup::Entry& entry, const BadgeInputs& inputs, double current);
 
 // The ledger's crossing of the definition, with no date filter.
 std::optional<BadgeLedger::Crossing> crossingDay(

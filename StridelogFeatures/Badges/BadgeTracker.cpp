@@ -443,40 +443,52 @@ void BadgeTracker::evaluate(Instant at, bool force, std::optional<DayKey> snapsh
     const std::optional<Totals> today = live ? std::optional<Totals>(live->today) : std::nullopt;
     const double heatCover = heatWanted ? live->heatCover : 0.0;
     const Held held { todayKey, *trackingSince_, badgesSince_, keyboardOn(), calendar_, generation_ };
-    if (inputs_ && inputsHeld_ == held) {
+    const bool standing = inputs_ && inputsHeld_ == held;
+    if (standing) {
         inputs_->today = today;
         inputs_->todayHeatCover = heatCover;
     } else {
         inputs_ = BadgeInputs { *ledger_, today, todayKey, heatCover, *trackingSince_, badgesSince_, held.keyboardOn,
             results_, calendar_ };
         inputsHeld_ = held;
-        quiet_ = false;
+        lookup_ = BadgeEngine::lookup(*inputs_);
     }
-    // Today's figures creep up with every snapshot, while a badge's answer
-    // moves only at its threshold and at each publish step of its fraction:
-    // between those the evaluation would publish nothing and award nothing.
-    if (!force && quiet_ && !mayChange(*inputs_))
+    bool anyNew = false;
+    bool publish = false;
+    // Today's figures creep up with every snapshot, each moving a few
+    // metrics: under the same inputs only the entries of those are derived
+    // again (the others are what a full evaluation gives them already).
+    const bool following = standing && !force && evaluated_.size() == progress_.size();
+    if (following) {
+        if (!followFigures(anyNew, publish))
+            return;
+    } else {
+        evaluated_ = BadgeEngine::evaluate(*inputs_, lookup_, &values_);
+        unpublished_.assign(evaluated_.size(), 1);
+        anyNew = std::any_of(
+            evaluated_.begin(), evaluated_.end(), [](const BadgeProgress& entry) { return entry.isNew; });
+        publish = force || anyNew || hasChanged(progress_, evaluated_);
+    }
+    if (anyNew) {
+        // Earned again from the returned file's history: the user saw it
+        // announced, and maybe on the badges tab, while the store was in
+        // memory.
+        for (BadgeProgress& entry : evaluated_) {
+            if (!entry.isNew || !entry.earned)
+                continue;
+            if (const auto earlier = earnedInMemory_.find(entry.id); earlier != earnedInMemory_.end())
+                entry.earned->seen = earlier->second.seen;
+        }
+    }
+    if (publish)
+        publishEvaluated(!following);
+    if (!anyNew)
         return;
-    std::vector<BadgeProgress> fresh = BadgeEngine::evaluate(*inputs_);
-    // Earned again from the returned file's history: the user saw it
-    // announced, and maybe on the badges tab, while the store was in memory.
-    for (BadgeProgress& entry : fresh) {
-        if (!entry.isNew || !entry.earned)
-            continue;
-        if (const auto held = earnedInMemory_.find(entry.id); held != earnedInMemory_.end())
-            entry.earned->seen = held->second.seen;
-    }
 
     std::vector<BadgeProgress> newOnes;
-    for (const BadgeProgress& entry : fresh)
+    for (const BadgeProgress& entry : evaluated_)
         if (entry.isNew)
             newOnes.push_back(entry);
-    if (force || !newOnes.empty() || hasChanged(progress_, fresh))
-        setProgress(std::move(fresh));
-    quiet_ = newOnes.empty();
-    if (newOnes.empty())
-        return;
-
     std::vector<BadgeResult> earned;
     for (const BadgeProgress& entry : newOnes)
         if (entry.earned)
@@ -498,23 +510,63 @@ void BadgeTracker::evaluate(Instant at, bool force, std::optional<DayKey> snapsh
     queueSave(std::move(earned), judgedInMemory_);
 }
 
-bool BadgeTracker::mayChange(const BadgeInputs& inputs) const
+bool BadgeTracker::followFigures(bool& anyNew, bool& publish)
 {
-    // Each metric's value once, as the engine takes it.
-    std::array<std::optional<double>, 24> values;
-    for (const BadgeProgress& entry : progress_) {
-        // Earned in a quiet evaluation means stored: it stays earned at any value.
-        if (entry.earned)
-            continue;
-        const BadgeDefinition& definition = entry.definition;
-        std::optional<double>& value = values[static_cast<size_t>(definition.metric)];
+    // Each metric the evaluation reads, once; a value that is not a number
+    // counts as moved.
+    std::array<bool, BadgeEngine::metricCount> moved {};
+    bool anyMoved = false;
+    for (size_t metric = 0; metric < values_.size(); ++metric) {
+        std::optional<double>& value = values_[metric];
         if (!value)
-            value = BadgeEngine::currentValue(definition.metric, inputs);
-        if (BadgeEngine::crossesToday(definition, *value)
-            || std::abs(entry.fraction - BadgeEngine::openFraction(definition, *value)) >= publishStep)
-            return true;
+            continue;
+        const double now = BadgeEngine::currentValue(static_cast<BadgeMetric>(metric), *inputs_);
+        if (now == *value)
+            continue;
+        value = now;
+        moved[metric] = true;
+        anyMoved = true;
     }
-    return false;
+    if (!anyMoved)
+        return false;
+    for (size_t i = 0; i < evaluated_.size(); ++i) {
+        const BadgeEngine::Lookup::Entry& entry = lookup_.entries[i];
+        const auto metric = static_cast<size_t>(entry.definition->metric);
+        if (!moved[metric])
+            continue;
+        BadgeProgress& fresh = evaluated_[i];
+        BadgeEngine::follow(fresh, entry, *inputs_, *values_[metric]);
+        unpublished_[i] = 1;
+        // The published list has the held evaluation's ids and earned marks,
+        // with every other fraction within a step of it.
+        anyNew = anyNew || fresh.isNew;
+        publish = publish || fresh.isNew || movedAStep(progress_[i], fresh);
+    }
+    return true;
+}
+
+void BadgeTracker::publishEvaluated(bool whole)
+{
+    if (whole) {
+        setProgress(evaluated_);
+    } else {
+        // Only what an evaluation derives: id, definition and threshold are
+        // those of the same definition at each position. The list differs
+        // from the published one (a step or a new award), so it is told.
+        for (size_t i = 0; i < evaluated_.size(); ++i) {
+            if (!unpublished_[i])
+                continue;
+            const BadgeProgress& from = evaluated_[i];
+            BadgeProgress& to = progress_[i];
+            to.value = from.value;
+            to.fraction = from.fraction;
+            to.earned = from.earned;
+            to.isNew = from.isNew;
+            to.isHidden = from.isHidden;
+        }
+        Q_EMIT progressChanged();
+    }
+    std::fill(unpublished_.begin(), unpublished_.end(), char(0));
 }
 
 bool BadgeTracker::hasChanged(const std::vector<BadgeProgress>& from, const std::vector<BadgeProgress>& to)
@@ -522,11 +574,16 @@ bool BadgeTracker::hasChanged(const std::vector<BadgeProgress>& from, const std:
     if (from.size() != to.size())
         return true;
     for (size_t i = 0; i < from.size(); ++i) {
-        if (from[i].id != to[i].id || from[i].earned.has_value() != to[i].earned.has_value()
-            || std::abs(from[i].fraction - to[i].fraction) >= publishStep)
+        if (from[i].id != to[i].id || movedAStep(from[i], to[i]))
             return true;
     }
     return false;
+}
+
+bool BadgeTracker::movedAStep(const BadgeProgress& from, const BadgeProgress& to)
+{
+    return from.earned.has_value() != to.earned.has_value()
+        || std::abs(from.fraction - to.fraction) >= publishStep;
 }
 
 std::vector<BadgeResult> BadgeTracker::merge(

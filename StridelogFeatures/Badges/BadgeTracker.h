@@ -134,13 +134,17 @@ private:
     // `snapshotDay`: the held snapshot's day when the caller has it.
     void evaluate(Instant at, bool force, std::optional<DayKey> snapshotDay = std::nullopt);
     static double todayHeatCover(const LiveSnapshot& snapshot);
-    // Whether an evaluation of `inputs` could publish or award anything,
-    // asked only while the held inputs are those of the last evaluation,
-    // which awarded nothing (`quiet_`): false when no badge that is not
-    // earned reaches its threshold and no fraction moves by the publish step
-    // against the published list.
-    bool mayChange(const BadgeInputs& inputs) const;
+    // Brings the held evaluation to today's figures in the held inputs,
+    // deriving again only the entries whose metric's value moved; tells
+    // whether any of them is new and whether the list is to be published.
+    // False when no metric moved (nothing to do).
+    bool followFigures(bool& anyNew, bool& publish);
     static bool hasChanged(const std::vector<BadgeProgress>& from, const std::vector<BadgeProgress>& to);
+    // One position of hasChanged(): the earned mark or a publish step.
+    static bool movedAStep(const BadgeProgress& from, const BadgeProgress& to);
+    // Publishes the held evaluation: the whole list after a full
+    // evaluation, else only the entries derived since the last publish.
+    void publishEvaluated(bool whole);
     static std::vector<BadgeResult> merge(
         const std::vector<BadgeResult>& fresh, const std::vector<BadgeResult>& held);
     // Queues the save of the results, judged against the memory's history
@@ -204,10 +208,20 @@ private:
     uint64_t generation_ = 0;
     // needsHeatFacts() as last answered, for the results of that generation.
     mutable std::optional<std::pair<uint64_t, bool>> needsHeatFor_;
-    // The last evaluation of the held inputs awarded nothing: the published
-    // list then has the fresh list's ids and earned marks, and an evaluation
-    // changes it only when a figure crosses into a new threshold or step.
-    bool quiet_ = false;
+    // Each definition's stored result and crossing, looked up by id once for
+    // the held inputs rather than on every snapshot.
+    BadgeEngine::Lookup lookup_;
+    // The latest evaluation of the held inputs, entry by entry as the lookup
+    // lists them, and the metric values it took. While the inputs stand, a
+    // snapshot derives again only the entries whose metric's value moved.
+    // An evaluation that awards anything changes the results and so the
+    // held inputs: between two full evaluations nothing in it is new, and
+    // the published list has its ids and earned marks with every fraction
+    // within a publish step.
+    std::vector<BadgeProgress> evaluated_;
+    BadgeEngine::MetricValues values_ {};
+    // Entries of evaluated_ that may differ from the published list.
+    std::vector<char> unpublished_;
     // Earned results whose save has not succeeded yet. They stay in results
     // across rebuilds (with their first day and value) and are saved again,
     // so a badge is neither lost nor announced a second time.

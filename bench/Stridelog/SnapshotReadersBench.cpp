@@ -117,7 +117,9 @@ public:
 };
 
 // The readers as the composition root holds them, over a store with a year
-// and more of days (every badge and the month's challenge have history).
+// and more of days (every badge and the month's challenge have history), or
+// over a store that starts empty today, as the input script's program does
+// (every badge open, today's figures from zero).
 struct Readers {
     Calendar calendar = Calendar(TimeZone::utc());
     UIFixtures fixtures = UIFixtures::standard();
@@ -139,17 +141,17 @@ struct Readers {
     std::optional<DayKey> lastDay;
     int64_t step = 0;
 
-    Readers()
+    explicit Readers(bool freshStore = false)
     {
         application();
         // 10 December 2026, 13:20 UTC: the stream (at most 4,000 snapshots,
         // 1,000 s) stays in one day of one month.
         time = std::make_shared<FakeTime>(Instant::fromUnix(1'797'000'000.0), Duration::seconds(int64_t { 1000 }));
         const DayKey today(time->now(), calendar);
-        const std::optional<DayKey> yearAgo = today.adding(-400, calendar);
+        const std::optional<DayKey> yearAgo = today.adding(freshStore ? 0 : -400, calendar);
         store = std::make_shared<InMemoryStore>(*yearAgo, calendar);
         StoreDelta delta;
-        for (int64_t d = 0; d < 400; ++d) {
+        for (int64_t d = 0; d < (freshStore ? 0 : 400); ++d) {
             const std::optional<DayKey> day = yearAgo->adding(d, calendar);
             HourBucket row;
             row.hour = LocalHour::containing(*day->startDate(calendar) + 9 * 3600, calendar);
@@ -158,7 +160,8 @@ struct Readers {
             row.clicks = { 700 + d % 11, 40, 0 };
             delta.buckets.push_back(row);
         }
-        store->applyNow(delta, ApplyReason::periodic);
+        if (!delta.buckets.empty())
+            store->applyNow(delta, ApplyReason::periodic);
         test::await(store->markChallengesSince(*yearAgo));
         settings->set(true, SettingKeys::keyboardCountingEnabled);
 
@@ -203,6 +206,14 @@ struct Readers {
         snapshot.keyboard = KeyboardPermissionState::on(false);
         snapshot.today.keyPresses = 1200;
         snapshot.capturedAt = time->now();
+        if (freshStore) {
+            snapshot.today = Totals::zero();
+            snapshot.today.keyPresses = 0;
+            snapshot.lifetime = Totals::zero();
+            for (auto& [display, layers] : snapshot.heat)
+                for (auto& [layer, grid] : layers)
+                    grid = HeatGrid();
+        }
         QCoreApplication::processEvents();
     }
 
@@ -234,7 +245,17 @@ struct Readers {
     }
 };
 
-enum class Reader { liveAndPanel, liveAndPanelFromZero, challengeTracker, badgeTracker, day, keyboardWatch, widgetFeed, all };
+enum class Reader {
+    liveAndPanel,
+    liveAndPanelFromZero,
+    challengeTracker,
+    badgeTracker,
+    badgeTrackerFreshStore,
+    day,
+    keyboardWatch,
+    widgetFeed,
+    all
+};
 
 // Functions posted to objects of the main thread (application event filters
 // see only those).
@@ -251,7 +272,10 @@ public:
 
 void perSnapshot(benchmark::State& run, Reader reader)
 {
-    Readers readers;
+    // On a fresh store most badges move by a publish step every few
+    // snapshots (a hundred-click badge by one per cent a click), where a year
+    // of history leaves them earned or still.
+    Readers readers(reader == Reader::badgeTrackerFreshStore);
     PostedFunctions posted;
     QCoreApplication::instance()->installEventFilter(&posted);
     // The script's own day starts at zero metres: its tray text (metres and
@@ -275,6 +299,7 @@ void perSnapshot(benchmark::State& run, Reader reader)
             readers.wiring->tracker().receive(snapshot);
             break;
         case Reader::badgeTracker:
+        case Reader::badgeTrackerFreshStore:
             readers.badges->receive(snapshot);
             break;
         case Reader::day: {
@@ -318,6 +343,8 @@ BENCHMARK_CAPTURE(perSnapshot, liveStateAndPanelTextFromZero, Reader::liveAndPan
 BENCHMARK_CAPTURE(perSnapshot, challengeTracker, Reader::challengeTracker)
     ->Unit(benchmark::kMicrosecond)->Iterations(4000)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(perSnapshot, badgeTracker, Reader::badgeTracker)
+    ->Unit(benchmark::kMicrosecond)->Iterations(4000)->MeasureProcessCPUTime();
+BENCHMARK_CAPTURE(perSnapshot, badgeTrackerFreshStore, Reader::badgeTrackerFreshStore)
     ->Unit(benchmark::kMicrosecond)->Iterations(4000)->MeasureProcessCPUTime();
 BENCHMARK_CAPTURE(perSnapshot, dayBookkeeping, Reader::day)
     ->Unit(benchmark::kMicrosecond)->Iterations(4000)->MeasureProcessCPUTime();

@@ -197,6 +197,70 @@ TEST(BadgeEngine, OfTwoStoredResultsOfOneIdTheLaterCountsInAnyOrderOfTheList)
     }
 }
 
+// --- Following today's figures ----------------------------------------------------------------
+
+namespace {
+
+// The history: 600 m on 1 March and 500 m on 13 March (dist-1km crossed on
+// the 13th); today is the 14th. `from` and `to` are today's figures before
+// and after.
+struct FollowRow {
+    const char* name;
+    Totals from;
+    Totals to;
+    std::vector<BadgeResult> previous;
+    const char* todayKey = "2024-03-14";
+    bool keyboardOn = true;
+};
+
+class BadgeEngineFollow : public ::testing::TestWithParam<FollowRow> { };
+
+} // namespace
+
+TEST_P(BadgeEngineFollow, BringsEachEntryToWhatAFullEvaluationGives)
+{
+    const FollowRow& row = GetParam();
+    BadgeInputs inputs = inputsOf(
+        ledgerOf(daysOf({ { "2024-03-01", 600 }, { "2024-03-13", 500 } })), row.todayKey, row.from);
+    inputs.previous = row.previous;
+    inputs.keyboardOn = row.keyboardOn;
+    inputs.badgesSince = dayKey("2024-03-10");
+    const BadgeEngine::Lookup lookup = BadgeEngine::lookup(inputs);
+    std::vector<BadgeProgress> followed = BadgeEngine::evaluate(inputs, lookup);
+    EXPECT_EQ(followed, BadgeEngine::evaluate(inputs));
+    ASSERT_EQ(followed.size(), lookup.entries.size());
+
+    inputs.today = row.to;
+    for (size_t i = 0; i < followed.size(); ++i)
+        BadgeEngine::follow(followed[i], lookup.entries[i], inputs,
+            BadgeEngine::currentValue(lookup.entries[i].definition->metric, inputs));
+    const std::vector<BadgeProgress> full = BadgeEngine::evaluate(inputs);
+    ASSERT_EQ(followed.size(), full.size());
+    for (size_t i = 0; i < full.size(); ++i)
+        EXPECT_TRUE(followed[i] == full[i])
+            << full[i].id.toStdString() << ": value " << followed[i].value << " for " << full[i].value
+            << ", fraction " << followed[i].fraction << " for " << full[i].fraction << ", earned "
+            << followed[i].earned.has_value() << " for " << full[i].earned.has_value() << ", new "
+            << followed[i].isNew << " for " << full[i].isNew << ", hidden " << followed[i].isHidden << " for "
+            << full[i].isHidden;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BadgeEngineFollow,
+    ::testing::Values(FollowRow { "Creeping", todayTotals(100, 3, 1, 10), todayTotals(101, 4, 1.5, 12) },
+        // dist-5km, click-1 and the secret click-other-1 cross today.
+        FollowRow { "CrossingToday", todayTotals(3800), Totals(3900, ClickTotals { 1, 0, 1 }, 0, 0, 0) },
+        FollowRow { "BackBelowTheThreshold", Totals(3900, ClickTotals { 1, 0, 1 }, 0, 0, 400),
+            todayTotals(10, 0, 0, 0) },
+        FollowRow { "StoredResultsKeepTheirValue", todayTotals(10, 1), todayTotals(9000, 150),
+            { resultOf("click-100", "2024-03-02", 104),
+                resultOf("dist-5km", "2024-03-02", 5002, true, true) } },
+        FollowRow { "KeysCountedFromNone", todayTotals(10), todayTotals(10, 0, 0, 450) },
+        FollowRow {
+            "KeyboardOff", todayTotals(10, 0, 0, 10), todayTotals(20, 0, 0, 450), {}, "2024-03-14", false },
+        // The ledger's crossing of the 13th is ignored on the 12th.
+        FollowRow { "CrossingAfterToday", todayTotals(0), todayTotals(400), {}, "2024-03-12" }),
+    [](const ::testing::TestParamInfo<FollowRow>& info) { return std::string(info.param.name); });
+
 TEST(BadgeEngine, CrossingsUpToTodayEarnOnTheirDay)
 {
     // Tracking since 2024-02-10: 30 tracking days cross on 2024-03-11, after

@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <variant>
 
 using namespace stridelog;
@@ -263,6 +265,234 @@ TEST_F(BadgeTrackerTest, FiguresCreepingUpPublishEachStepAndAwardAtTheCrossingSn
         EXPECT_LT(std::abs(fresh.progress()[i].fraction - tracker.progress()[i].fraction), BadgeTracker::publishStep)
             << fresh.progress()[i].id.toStdString();
     }
+}
+
+// --- A stream of snapshots against full evaluations ------------------------------------------
+
+namespace {
+
+// One stretch of the stream: a few snapshots a second apart, each moving one
+// figure by `amount`, or an event between snapshots.
+struct StreamStep {
+    enum Kind {
+        metres,
+        leftClicks,
+        rightClicks,
+        scrollM,
+        keys,
+        coverCells,
+        still, // the same figures again
+        keyboardOn,
+        keyboardOff,
+        storedElsewhere, // a result for `badge` in the store, then a rebuild
+        nextDay, // the day's counts in the store; the next morning's snapshot
+    };
+    Kind kind;
+    double amount = 0;
+    int snapshots = 1;
+    const char* badge = nullptr;
+};
+
+// The ledger a rebuild on `today` folds from the store.
+BadgeLedger storedLedger(InMemoryStore& store, const DayKey& today)
+{
+    const DayKey tracking = await(store.trackingSince());
+    const DayRange range { tracking, *today.adding(-1, calendarUTC) };
+    return BadgeLedger::build(await(store.days(range)), await(store.dayStats(range)),
+        await(store.displayDays(range)), BadgeHeatFacts::empty(), await(store.challengeResults()), tracking,
+        calendarUTC);
+}
+
+// Two lists a tracker does not republish between: ids, earned marks and
+// fractions within a publish step.
+bool withinAStep(const std::vector<BadgeProgress>& a, const std::vector<BadgeProgress>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].id != b[i].id || a[i].earned.has_value() != b[i].earned.has_value()
+            || std::abs(a[i].fraction - b[i].fraction) >= BadgeTracker::publishStep)
+            return false;
+    return true;
+}
+
+std::string describe(const std::vector<BadgeProgress>& tracked, const std::vector<BadgeProgress>& expected)
+{
+    if (tracked.size() != expected.size())
+        return "lengths " + std::to_string(tracked.size()) + " and " + std::to_string(expected.size());
+    std::string text;
+    for (size_t i = 0; i < tracked.size(); ++i)
+        if (!(tracked[i] == expected[i]))
+            text += expected[i].id.toStdString() + " (value " + std::to_string(tracked[i].value)
+                + ", expected " + std::to_string(expected[i].value) + "; fraction "
+                + std::to_string(tracked[i].fraction) + ", expected " + std::to_string(expected[i].fraction)
+                + "; earned " + std::to_string(tracked[i].earned.has_value()) + ", expected "
+                + std::to_string(expected[i].earned.has_value()) + "; new " + std::to_string(tracked[i].isNew)
+                + ", expected " + std::to_string(expected[i].isNew) + ") ";
+    return text;
+}
+
+} // namespace
+
+TEST_F(BadgeTrackerTest, EachSnapshotPublishesWhatAFullEvaluationOfItsFiguresWould)
+{
+    // The history's three days of 600 m; today (14 March) from zero, then
+    // the morning after with the 14th in the store.
+    const std::vector<StreamStep> stream {
+        { StreamStep::metres, 3, 40 }, // creeps: a step every second snapshot
+        { StreamStep::still, 0, 3 },
+        { StreamStep::leftClicks, 1, 110 }, // click-1 and click-100 live
+        { StreamStep::rightClicks, 2, 10 },
+        { StreamStep::scrollM, 0.3, 40 }, // scroll-10m live
+        { StreamStep::coverCells, 3, 30 },
+        { StreamStep::keyboardOn },
+        { StreamStep::keys, 15, 30 }, // keys-400 live
+        { StreamStep::metres, 400, 1 }, // an active day: the run carries on
+        { StreamStep::metres, 1, 30 },
+        { StreamStep::keyboardOff },
+        { StreamStep::scrollM, 0.3, 5 },
+        { StreamStep::storedElsewhere, 0, 1, "scroll-100m" },
+        { StreamStep::scrollM, 0.3, 10 }, // the stored value stays above today's
+        { StreamStep::leftClicks, 1, 10 },
+        { StreamStep::storedElsewhere, 0, 1, "dist-5km" },
+        { StreamStep::metres, 2, 20 },
+        { StreamStep::nextDay },
+        { StreamStep::metres, 5, 20 },
+        { StreamStep::leftClicks, 3, 20 },
+        { StreamStep::keyboardOn },
+        { StreamStep::keys, 40, 20 },
+    };
+
+    Instant now = at("2024-03-14T08:00:00Z");
+    time->setNow(now);
+    bool keyboard = false;
+    LiveSnapshot snapshot;
+    snapshot.capturedAt = now;
+    snapshot.today = Totals(0, ClickTotals::zero(), 0, 0, 0);
+    std::vector<uint16_t> cells(HeatGrid::cellCount, 0);
+    int covered = 0;
+    const auto setCover = [&] {
+        std::fill(cells.begin(), cells.end(), uint16_t(0));
+        std::fill(cells.begin(), cells.begin() + covered, uint16_t(1));
+        snapshot.heat[DisplayKey(QStringLiteral("uuid:A"))][HeatLayer::movement]
+            = *HeatGrid::fromCells(cells);
+    };
+    setCover();
+    tracker.receive(snapshot);
+    settle();
+    BadgeLedger ledger = storedLedger(*memory, DayKey(now, calendarUTC));
+    // No heat badge is earned in the stream, so today's cover always counts.
+    const auto inputsWith = [&](std::vector<BadgeResult> previous) {
+        return BadgeInputs { ledger, snapshot.today, DayKey(snapshot.capturedAt, calendarUTC),
+            BadgeHeatFacts::coverage(snapshot.heat.begin()->second.at(HeatLayer::movement)),
+            dayKey("2024-03-01"), tracker.badgesSince(), keyboard, std::move(previous), calendarUTC };
+    };
+    // The first rebuild awards what the history crossed.
+    std::vector<BadgeProgress> published = BadgeEngine::evaluate(inputsWith({}));
+    ASSERT_TRUE(tracker.progress() == published) << describe(tracker.progress(), published);
+
+    int expectedAnnouncements = announced;
+    int live = 0;
+    int republished = 0;
+    for (size_t stepIndex = 0; stepIndex < stream.size(); ++stepIndex) {
+        const StreamStep& step = stream[stepIndex];
+        SCOPED_TRACE("step " + std::to_string(stepIndex));
+        bool rebuilds = false;
+        switch (step.kind) {
+        case StreamStep::keyboardOn:
+        case StreamStep::keyboardOff:
+            keyboard = step.kind == StreamStep::keyboardOn;
+            settings->set(keyboard, SettingKeys::keyboardCountingEnabled);
+            break;
+        case StreamStep::storedElsewhere:
+            ASSERT_EQ(storedResult(*memory, step.badge), std::nullopt);
+            await(memory->saveBadgeResults({ resultOf(step.badge, "2024-03-02", 6000, true, true) }));
+            await(tracker.reload(ReloadReason::didBecomeActive));
+            rebuilds = true;
+            break;
+        case StreamStep::nextDay: {
+            StoreDelta day;
+            day.buckets
+                = { walkedAt("2024-03-14T09:00:00Z", snapshot.today.distanceM, snapshot.today.clicks) };
+            memory->applyNow(day, ApplyReason::periodic);
+            now = at("2024-03-15T08:00:00Z");
+            snapshot.today = Totals(0, ClickTotals::zero(), 0, 0, 0);
+            covered = 0;
+            setCover();
+            rebuilds = true; // the first snapshot of the day queues one
+            break;
+        }
+        default:
+            break;
+        }
+        for (int n = 0; n < step.snapshots; ++n) {
+            now = now + 1.0;
+            time->setNow(now);
+            switch (step.kind) {
+            case StreamStep::metres:
+                snapshot.today.distanceM += step.amount;
+                break;
+            case StreamStep::leftClicks:
+                snapshot.today.clicks.left += int64_t(step.amount);
+                break;
+            case StreamStep::rightClicks:
+                snapshot.today.clicks.right += int64_t(step.amount);
+                break;
+            case StreamStep::scrollM:
+                snapshot.today.scrollM += step.amount;
+                break;
+            case StreamStep::keys:
+                *snapshot.today.keyPresses += int64_t(step.amount);
+                break;
+            case StreamStep::coverCells:
+                covered += int(step.amount);
+                setCover();
+                break;
+            default:
+                break;
+            }
+            snapshot.capturedAt = now;
+            const std::vector<BadgeResult> previous = tracker.results();
+            tracker.receive(snapshot);
+            if (rebuilds) {
+                settle();
+                ledger = storedLedger(*memory, DayKey(now, calendarUTC));
+                // A rebuild publishes its whole evaluation; this stream
+                // awards nothing at one.
+                published = BadgeEngine::evaluate(inputsWith(tracker.results()));
+                ASSERT_TRUE(std::none_of(published.begin(), published.end(),
+                    [](const BadgeProgress& entry) { return entry.isNew; }));
+                ASSERT_TRUE(tracker.progress() == published) << describe(tracker.progress(), published);
+                continue;
+            }
+            const std::vector<BadgeProgress> fresh = BadgeEngine::evaluate(inputsWith(previous));
+            std::vector<BadgeProgress> newOnes;
+            std::copy_if(fresh.begin(), fresh.end(), std::back_inserter(newOnes),
+                [](const BadgeProgress& entry) { return entry.isNew; });
+            if (!newOnes.empty() || !withinAStep(published, fresh)) {
+                published = fresh;
+                ++republished;
+            }
+            ASSERT_TRUE(tracker.progress() == published) << describe(tracker.progress(), published);
+            if (newOnes.empty())
+                continue;
+            // Announced (none is retroactive today) and held for saving.
+            ++live;
+            ++expectedAnnouncements;
+            EXPECT_EQ(announced, expectedAnnouncements);
+            EXPECT_EQ(tracker.newlyEarned(), newOnes);
+            for (const BadgeProgress& entry : newOnes)
+                EXPECT_NE(std::find(tracker.results().begin(), tracker.results().end(), *entry.earned),
+                    tracker.results().end())
+                    << entry.id.toStdString();
+        }
+    }
+    EXPECT_EQ(announced, expectedAnnouncements);
+    EXPECT_GE(live, 4); // click-1, click-100, scroll-10m, keys-400 at least
+    EXPECT_GE(republished, 60);
+    settle();
+    for (const BadgeResult& result : tracker.results())
+        EXPECT_EQ(storedResult(*memory, result.id.toLatin1().constData()), result) << result.id.toStdString();
 }
 
 TEST_F(BadgeTrackerTest, ClearsWhileChallengesAreOff)
