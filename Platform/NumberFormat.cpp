@@ -177,7 +177,8 @@ struct NumberFormat::Data {
             text.append(separator);
             if (fraction > 0)
                 text.append(QLatin1StringView(point + 1, fraction));
-            text.append(QString(digits - fraction, QLatin1Char('0')));
+            for (int i = fraction; i < digits; ++i)
+                text.append(QLatin1Char('0'));
         }
         return text;
     }
