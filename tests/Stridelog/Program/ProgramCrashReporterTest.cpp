@@ -393,6 +393,9 @@ TEST(ProgramCrashReporterTest, TheReporterGivesTheKeyboardBackToTheMainWindow)
     service.on("POST", "/v1/reports", orv::test::LoopbackService::Answer::json(201, R"({"id":"R-4711"})"));
     ProgramHome home;
     home.finishOnboarding();
+    // A desktop without a tray: the program's one hint about its icon would
+    // take the keys at a moment of its own.
+    home.meetTrayIconHint();
     const QProcessEnvironment environment = kitEnvironment(home, service);
     ASSERT_NO_FATAL_FAILURE(crashOnce(environment, home));
     PanelDesktop desktop(home, PanelDesktop::Parts::windowManagerOnly);
@@ -439,6 +442,10 @@ TEST(ProgramCrashReporterTest, TheHelperProgramGivesTheKeyboardBackToTheWindowIt
     orv::test::LoopbackService service;
     ProgramHome home;
     home.finishOnboarding();
+    // A desktop without a tray: the program's one hint about its icon comes
+    // two seconds after it has looked for one, on a slow machine just after
+    // the reporter has given the keys back, and takes them.
+    home.meetTrayIconHint();
     const QProcessEnvironment environment = kitEnvironment(home, service);
     ASSERT_NO_FATAL_FAILURE(crashOnce(environment, home));
     // The application finds the crash and keeps it pending.

@@ -369,6 +369,14 @@ void ProgramHome::finishOnboarding() const
     settings.sync();
 }
 
+void ProgramHome::meetTrayIconHint() const
+{
+    QDir().mkpath(root() + QStringLiteral("/home/.config/stridelog"));
+    QSettings settings(root() + QStringLiteral("/home/.config/stridelog/Stridelog.conf"), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("menuBarHintShown"), true);
+    settings.sync();
+}
+
 bool focusTopLevelAt(QPoint point)
 {
     Display* display = XOpenDisplay(nullptr);

@@ -42,6 +42,11 @@ public:
     // Settings of a user who has been through the welcome tour, so that a
     // first start shows no tour.
     void finishOnboarding() const;
+    // Settings of a user who has met the hint a desktop without a tray gets
+    // once (“Can’t see the Stridelog icon?”), so that no start shows it. It
+    // comes two seconds after the program has looked for a tray, which on a
+    // slow machine is any moment of a test: then it takes the keys.
+    void meetTrayIconHint() const;
 
 private:
     struct Private;
