@@ -119,6 +119,9 @@ TEST(KeyboardStateEvents, ClicksAndHeldModifiersReachAnActiveWindowOnly)
     ASSERT_TRUE(focus(PointerRoot, false));
 
     ASSERT_TRUE(KeyboardStateEvents::followApplication());
+    // The same on Qt's connection for the selection just made: a busy
+    // server may otherwise read the click below on ours before it.
+    XSync(ownDisplay, False);
     StateEvents events(firstEvent);
     // A click and a Shift press and release, then Caps Lock: only the lock
     // is told, and it comes after the others, had they been told.
