@@ -404,14 +404,19 @@ TEST(ProgramCrashReporterTest, TheReporterGivesTheKeyboardBackToTheMainWindow)
     ProgramRun second(environment, { QStringLiteral("stridelog://open?tab=today") });
     readKitLog(second, home);
     ScreenWindows screen;
-    ASSERT_TRUE(second.waitUntil([&] { return hasWindow(kReporterTitle) && screen.titles().contains(QStringLiteral("Today — Stridelog")); }, 60000))
-        << second.log().toStdString();
-    // The main window: the program's widest.
+    // The main window: the program's widest, once it is mapped at its size
+    // (its title may come before that on a busy machine).
     QRect main;
-    for (const QRect& frame : screen.mappedWindowsOf(second.processId()))
-        if (frame.width() > main.width())
-            main = frame;
-    ASSERT_GE(main.width(), 800);
+    const auto widest = [&] {
+        main = QRect();
+        for (const QRect& frame : screen.mappedWindowsOf(second.processId()))
+            if (frame.width() > main.width())
+                main = frame;
+        return main.width() >= 800;
+    };
+    ASSERT_TRUE(second.waitUntil([&] {
+        return hasWindow(kReporterTitle) && screen.titles().contains(QStringLiteral("Today — Stridelog")) && widest();
+    }, 60000)) << second.log().toStdString() << " the widest window is " << main.width() << " wide";
     const QString reporter = windowNamed(kReporterTitle);
     ASSERT_FALSE(reporter.isEmpty());
     // The reporter has the keys; Escape answers its cancelling button.
