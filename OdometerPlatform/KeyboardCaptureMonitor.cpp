@@ -51,8 +51,8 @@ void KeyboardCaptureMonitor::rearmTimer()
     ++m_timersMade;
     const double seconds = wanted->toSeconds();
     const auto ms = std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
-    // A tolerance of a fifth of the interval: coarse timers allow 5 %, and
-    // letting them drift a little more saves wake-ups.
+    // Qt sets no tolerance of our choosing: a coarse timer (5 % of the
+    // interval) is the nearest to a fifth of it (README, key source).
     m_timer->setTimerType(Qt::CoarseTimer);
     std::weak_ptr<bool> alive = m_alive;
     QObject::connect(m_timer, &QTimer::timeout, m_timer, [this, alive]() {

@@ -213,7 +213,7 @@ std::optional<HistoryScreenText::Stat> HistoryScreenText::previousStat() const
         if (magnitude < 0.005) {
             stat.note = format(UIStrings::History::statChangeSame);
         } else {
-            // Rounded half away from zero: a shown change is never 0 %.
+            // The number formatter's own rounding, halves to even.
             const QString percent = formatWholePercent(magnitude, locale_).value_or(QString());
             stat.note = format(change < 0 ? UIStrings::History::statChangeLess : UIStrings::History::statChangeMore,
                 { percent });

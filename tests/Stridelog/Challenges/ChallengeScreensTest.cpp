@@ -12,6 +12,7 @@
 #include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "StridelogFeatures/Badges/BadgeSheetModel.h"
+#include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StageRows.h"
 #include "TestSupport/DayKeys.h"
 #include "TestSupport/Eventually.h"
@@ -137,6 +138,45 @@ TEST(ChallengeFormatTest, SpareDaysSplitsOffTheNumberOnlyWhenItLeads)
     });
     const ChallengeFormat german(Units::metric, Locale(QStringLiteral("de_DE")), Calendar(TimeZone::utc()), wordsFirst);
     EXPECT_EQ(german.spareDays(3), (ChallengeFormat::Figure { QStringLiteral("noch 3 Tage"), QString() }));
+}
+
+// A month joined to a noun: French writes it with its preposition, elided
+// before a vowel, which no catalogue text can hold ("Défi %@ réussi" takes
+// "d’octobre" or "de novembre"); German and English place the bare name.
+// Every screen that names "the %@ stamp" or "the %@ challenge" asks
+// `monthOf`, so the catalogue's sentence comes out whole.
+TEST(ChallengeFormatTest, MonthOfJoinsTheMonthAsItsLanguageWritesIt)
+{
+    struct Case {
+        const char* locale;
+        const char* month;
+        const char* complement;
+        const char* title;
+        const char* stamp;
+    };
+    const Case cases[] = {
+        { "fr_FR", "2027-10", "d’octobre", "Défi d’octobre réussi",
+            "Le timbre d’octobre est désormais dans votre collection." },
+        { "fr_FR", "2027-08", "d’août", "Défi d’août réussi", "Le timbre d’août est désormais dans votre collection." },
+        { "fr_FR", "2027-11", "de novembre", "Défi de novembre réussi",
+            "Le timbre de novembre est désormais dans votre collection." },
+        { "de_DE", "2027-10", "Oktober", "Oktober-Challenge geschafft",
+            "Der Oktober-Stempel ist jetzt in deiner Sammlung." },
+        { "de_DE", "2027-03", "März", "März-Challenge geschafft", "Der März-Stempel ist jetzt in deiner Sammlung." },
+        { "en_US", "2027-10", "October", "October challenge done", "The October stamp is now in your collection." },
+        { "en_US", "2027-04", "April", "April challenge done", "The April stamp is now in your collection." },
+    };
+    for (const Case& c : cases) {
+        const Locale locale(QString::fromLatin1(c.locale));
+        const Localizer localizer = Localizer::application(locale);
+        const ChallengeFormat f(Units::metric, locale, Calendar(TimeZone::utc()), localizer);
+        const QString joined = f.monthOf(month(c.month));
+        EXPECT_EQ(joined, QString::fromUtf8(c.complement)) << c.locale << " " << c.month;
+        EXPECT_EQ(localizer(UIStrings::MonthViews::monthDoneTitle, { joined }), QString::fromUtf8(c.title))
+            << c.locale << " " << c.month;
+        EXPECT_EQ(localizer(UIStrings::MonthViews::monthDoneStamp, { joined }), QString::fromUtf8(c.stamp))
+            << c.locale << " " << c.month;
+    }
 }
 
 // --- Copy tables ---------------------------------------------------------------------------------
