@@ -372,7 +372,8 @@ QWidget* StageStepper::makeFace(bool live)
     Accessibility::hideParts(arrows);
     Accessibility::setHidden(arrows);
     setFocusPolicy(Qt::StrongFocus);
-    KeyboardNavigationFocus::attach(this, KeyboardNavigationFocus::continuousShape(2));
+    KeyboardNavigationFocus::attach(
+        this, KeyboardNavigationFocus::continuousShape(2), KeyboardNavigationFocus::Host::nearestWithRoom);
     return arrows;
 }
 

@@ -497,7 +497,8 @@ WidgetsAddSteps::WidgetsAddSteps(const Localizer& localizer, QWidget* parent)
         Accessibility::setRole(card, QAccessible::Grouping);
         card->setAccessibleName(title);
         // The card's own continuous corners of 12, grown with the ring.
-        KeyboardNavigationFocus::attach(card, KeyboardNavigationFocus::continuousShape(12));
+        KeyboardNavigationFocus::attach(
+            card, KeyboardNavigationFocus::continuousShape(12), KeyboardNavigationFocus::Host::nearestWithRoom);
         row->addWidget(card, 1);
     }
 }
