@@ -4,6 +4,7 @@
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/LayoutSupport.h"
+#include "StridelogUI/Foundation/SystemColors.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StageKit.h"
 #include "StridelogUI/Render/RenderCanvases.h"
@@ -132,8 +133,8 @@ void ConsentView::build(QVBoxLayout* layout)
     };
     const QColor secondary = theme.ink(InkLevel::label2);
     const Row rows[] = {
-        { "checkmark.circle.fill", theme.positive(), t(K::consentCounted) },
-        { "xmark.circle", theme.destructive(), t(K::consentNever) },
+        { "checkmark.circle.fill", systemGreen(theme), t(K::consentCounted) },
+        { "xmark.circle", systemRed(theme), t(K::consentNever) },
         { "lock.shield", secondary, t(K::consentLocal) },
         { "hand.raised", secondary, t(K::consentNext) },
         { "gearshape", secondary, t(K::consentWhere, { t(K::consentPath) }) },

@@ -1,5 +1,7 @@
 #include "StridelogUI/Controls/KeyboardFocus.h"
 
+#include "ORVCoreKitUI/ORVDrawing.h"
+
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
@@ -89,6 +91,11 @@ KeyboardNavigationFocus::Shape KeyboardNavigationFocus::roundedShape(double radi
         path.addRoundedRect(grown, r, r);
         return path;
     };
+}
+
+KeyboardNavigationFocus::Shape KeyboardNavigationFocus::continuousShape(double radius)
+{
+    return [radius](const QRectF& grown) { return orv::ORVDrawing::continuousRoundedRect(grown, radius + ringOutset); };
 }
 
 KeyboardNavigationFocus* KeyboardNavigationFocus::attach(QWidget* control, Shape shape, Host host)

@@ -42,6 +42,9 @@ public:
     // The ring's shape round a control drawn with circular corners of
     // `radius`: the corners grow with the ring's outset.
     static Shape roundedShape(double radius);
+    // The same round a control drawn with continuous corners of `radius`
+    // (a card, a stepper's face): the ring's corners are continuous too.
+    static Shape continuousShape(double radius);
     static KeyboardNavigationFocus* of(const QWidget* control);
     // Hides the ring's overlay: it lies in another widget, which may
     // outlive the control.

@@ -1,6 +1,7 @@
 #include "StridelogUI/Controls/LinearProgress.h"
 
 #include "ORVCoreKitUI/ORVDrawing.h"
+#include "Platform/TextFormats.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 
 #include <QPainter>
@@ -65,9 +66,23 @@ QSize LinearProgress::sizeHint() const
     return QSize(100, int(std::ceil(height_)));
 }
 
+QString LinearProgress::spokenValue(double fraction, const Locale& locale)
+{
+    // A locale without percent data still says the number.
+    return formatWholePercent(clamp(fraction), locale)
+        .value_or(QString::number(std::lround(clamp(fraction) * 100)) + QLatin1Char('%'));
+}
+
 void LinearProgress::announce()
 {
-    Accessibility::setValue(this, QStringLiteral("%1%").arg(std::lround(value_ * 100)));
+    Accessibility::setNumericValue(this, { value_, 0, 1 });
+    Accessibility::setValue(this, spokenValue(value_, environment().locale));
+}
+
+void LinearProgress::environmentChanged()
+{
+    EnvironmentWidget::environmentChanged();
+    announce();
 }
 
 void LinearProgress::setValue(double value)

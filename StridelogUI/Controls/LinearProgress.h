@@ -2,7 +2,8 @@
 // The thin progress bar: a capsule track with a capsule fill from the
 // leading edge for a fraction in 0…1, in a theme colour or a neutral ink. It
 // draws no text; its label is read by assistive technologies with the
-// percentage. Value changes ease over 0.15 s unless motion is reduced.
+// percentage in the locale's form, and its fraction of 1 as its value. Value changes ease over 0.15 s unless motion is reduced.
+#include "Platform/Locale.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
 #include <QPointer>
@@ -38,8 +39,13 @@ public:
 
     QSize sizeHint() const override;
 
+    // What a screen reader says for `fraction`: the locale's whole percent
+    // ("50%", "50 %", "%50").
+    static QString spokenValue(double fraction, const Locale& locale);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void environmentChanged() override;
 
 private:
     void announce();

@@ -270,14 +270,21 @@ SegmentedControlBase::SegmentedControlBase(std::vector<SegmentFace> faces, Size 
 
 QSize SegmentedControlBase::sizeHint() const
 {
-    // The widest the row gets whichever segment is selected, so choosing one
-    // never moves the control's neighbours.
-    double widest = 0;
-    for (int i = -1; i < int(faces_.size()); ++i) {
-        const std::vector<double> w = cellWidths(faces_, size_, i < 0 ? std::nullopt : std::optional<int>(i));
-        widest = std::max(widest, std::accumulate(w.begin(), w.end(), 0.0));
-    }
-    return QSize(int(std::ceil(widest + 2 * trackPadding)), int(metrics(size_).height));
+    // The cells as they are now: the selected title is set in medium weight,
+    // so choosing another segment may change the width by a point or so.
+    const std::vector<double> w = cellWidths(faces_, size_, selectedIndex());
+    return QSize(int(std::ceil(std::accumulate(w.begin(), w.end(), 0.0) + 2 * trackPadding)),
+        int(metrics(size_).height));
+}
+
+void SegmentedControlBase::sizeFor(std::optional<int> selected)
+{
+    if (sizedFor_ && *sizedFor_ == selected)
+        return;
+    const bool first = !sizedFor_;
+    sizedFor_ = selected;
+    if (!first)
+        updateGeometry();
 }
 
 std::optional<int> SegmentedControlBase::cellAt(QPointF point) const
@@ -310,6 +317,7 @@ void SegmentedControlBase::choose(int index)
     const std::optional<int> was = selectedIndex();
     write(index);
     const std::optional<int> now = selectedIndex();
+    sizeFor(now);
     follow(now);
     update();
     Accessibility::childChosen(this, was, now);
@@ -346,6 +354,7 @@ void SegmentedControlBase::follow(std::optional<int> selected)
 void SegmentedControlBase::paintEvent(QPaintEvent*)
 {
     const std::optional<int> selected = selectedIndex();
+    sizeFor(selected);
     follow(selected);
     const Transition shown = transition().value_or(Transition { selected, 1 });
     QPainter painter(this);

@@ -104,10 +104,14 @@ protected:
 private:
     // Starts the ease from what was drawn last when the selection differs.
     void follow(std::optional<int> selected);
+    // Asks the layout again when the selection the size was given for
+    // changed (a click, or a binding changed by another view).
+    void sizeFor(std::optional<int> selected);
 
     std::vector<SegmentFace> faces_;
     Size size_;
     SelectionMotion motion_;
+    std::optional<std::optional<int>> sizedFor_;
 };
 
 template <typename Value>

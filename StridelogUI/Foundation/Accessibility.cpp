@@ -32,6 +32,7 @@ constexpr const char* kSelected = "_stridelog_accessibleSelected";
 constexpr const char* kListedWindow = "_stridelog_accessibleListedWindow";
 constexpr const char* kPicker = "_stridelog_accessiblePicker";
 constexpr const char* kInCell = "_stridelog_accessibleInCell";
+constexpr const char* kNumeric = "_stridelog_accessibleNumeric";
 
 // The value a reader speaks after an element's name (a picker's choice), as
 // the desktop's accessibility layer carries a text value: a read-only text
@@ -286,7 +287,7 @@ bool carriesValueAsDescription(const QWidget* widget)
     return widget->property(kValue).isValid() && role(widget) == QAccessible::ButtonMenu;
 }
 
-class PaintedView final : public QAccessibleWidget, public ValueText {
+class PaintedView final : public QAccessibleWidget, public ValueText, public QAccessibleValueInterface {
 public:
     PaintedView(QWidget* widget, QAccessible::Role role)
         : QAccessibleWidget(widget, role)
@@ -294,10 +295,18 @@ public:
     }
     QString valueText() const override { return value(widget()); }
     using ValueText::text;
+    // A number (a progress bar's fraction) with its range, read only.
+    QVariant currentValue() const override { return numericValue(widget()).value_or(NumericValue {}).current; }
+    void setCurrentValue(const QVariant&) override { }
+    QVariant maximumValue() const override { return numericValue(widget()).value_or(NumericValue {}).maximum; }
+    QVariant minimumValue() const override { return numericValue(widget()).value_or(NumericValue {}).minimum; }
+    QVariant minimumStepSize() const override { return 0.0; }
     // A value (a menu button's choice) reaches the desktop's readers as the
     // element's text.
     void* interface_cast(QAccessible::InterfaceType type) override
     {
+        if (type == QAccessible::ValueInterface && widget()->property(kNumeric).isValid())
+            return static_cast<QAccessibleValueInterface*>(this);
         if (type == QAccessible::TextInterface && widget()->property(kValue).isValid()
             && role() != QAccessible::StaticText && role() != QAccessible::Heading)
             return static_cast<QAccessibleTextInterface*>(this);
@@ -644,6 +653,22 @@ void setToggle(QWidget* widget, QAccessible::Role role)
     widget->setProperty(kRole, int(role));
     widget->setProperty(kToggle, true);
     forgetToolkitInterface(widget);
+}
+
+void setNumericValue(QWidget* widget, const NumericValue& value)
+{
+    widget->setProperty(kNumeric, QVariantList { value.current, value.minimum, value.maximum });
+}
+
+std::optional<NumericValue> numericValue(const QWidget* widget)
+{
+    const QVariant stored = widget->property(kNumeric);
+    if (!stored.isValid())
+        return std::nullopt;
+    const QVariantList parts = stored.toList();
+    if (parts.size() != 3)
+        return std::nullopt;
+    return NumericValue { parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble() };
 }
 
 void setValue(QWidget* widget, const QString& value)

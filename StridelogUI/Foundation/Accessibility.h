@@ -97,6 +97,16 @@ void expansionChanged(QWidget* widget);
 // chosen title, a picker's selection); empty: none.
 void setValue(QWidget* widget, const QString& value);
 QString value(const QWidget* widget);
+// The number behind that value and its range (a progress bar's fraction of
+// 1), read through the value interface. Set before the value text, so
+// that the text's change is told as a change of value.
+struct NumericValue {
+    double current = 0;
+    double minimum = 0;
+    double maximum = 1;
+};
+void setNumericValue(QWidget* widget, const NumericValue& value);
+std::optional<NumericValue> numericValue(const QWidget* widget);
 
 // Tells assistive technologies something that happened without moving the
 // focus (badges newly earned): an alert event from `source` carrying the

@@ -9,17 +9,6 @@
 namespace stridelog::UIStrings {
 
 namespace {
-// The maker's applications' one-line descriptions. The About pane looks them
-// up by the application's id ("settings.about.apps.<id>.line", with the
-// list's own line as the English text), so they are named here only, for the
-// catalogue the string tables are checked against.
-constexpr UIString aboutAppLineTallybook { u"settings.about.apps.tallybook.line", u"A calm ledger for the hours you work." };
-constexpr UIString aboutAppLineQuietmark { u"settings.about.apps.quietmark.line", u"Bookmarks that sort themselves while you read." };
-constexpr UIString aboutAppLineDriftnote { u"settings.about.apps.driftnote.line", u"Notes that drift to the top when you need them." };
-constexpr UIString aboutAppLineLumenClock { u"settings.about.apps.lumenclock.line", u"A desk clock that follows the daylight." };
-constexpr UIString aboutAppLinePomokit { u"settings.about.apps.pomokit.line", u"Focus timers with gentle breaks." };
-constexpr UIString aboutAppLineShelfwise { u"settings.about.apps.shelfwise.line", u"Your books, shelved and searchable." };
-constexpr UIString aboutAppLineTidewatch { u"settings.about.apps.tidewatch.line", u"Tides and daylight for the places you love." };
 
 constexpr const UIString* entries[] = {
     &Common::buttonCancel,
@@ -417,13 +406,6 @@ constexpr const UIString* entries[] = {
     &Settings::aboutPillTerms,
     &Settings::aboutAppsTitle,
     &Settings::aboutAppsLearnMore,
-    &aboutAppLineTallybook,
-    &aboutAppLineQuietmark,
-    &aboutAppLineDriftnote,
-    &aboutAppLineLumenClock,
-    &aboutAppLinePomokit,
-    &aboutAppLineShelfwise,
-    &aboutAppLineTidewatch,
     &Settings::tabUpdates,
     &Settings::stageUpdatesHeadline,
     &Settings::stageUpdatesSubline,

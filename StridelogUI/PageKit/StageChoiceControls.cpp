@@ -372,11 +372,8 @@ QWidget* StageStepper::makeFace(bool live)
     Accessibility::hideParts(arrows);
     Accessibility::setHidden(arrows);
     setFocusPolicy(Qt::StrongFocus);
-    KeyboardNavigationFocus::attach(this, [](const QRectF& rect) {
-        QPainterPath path;
-        path.addRoundedRect(rect, 4, 4);
-        return path;
-    });
+    KeyboardNavigationFocus::attach(
+        this, KeyboardNavigationFocus::continuousShape(2), KeyboardNavigationFocus::Host::nearestWithRoom);
     return arrows;
 }
 

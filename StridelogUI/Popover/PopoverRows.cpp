@@ -170,15 +170,7 @@ double PopoverInputRow::nameScaleFor(const QString& name)
 
 double PopoverInputRow::nameScale() const
 {
-    double scale = ownNameScale_;
-    if (const QWidget* parent = parentWidget()) {
-        for (const QObject* child : parent->children()) {
-            const auto* row = dynamic_cast<const PopoverInputRow*>(child);
-            if (row && !row->isHidden())
-                scale = std::min(scale, row->ownNameScale_);
-        }
-    }
-    return scale;
+    return ownNameScale_;
 }
 
 void PopoverInputRow::setContent(const Content& content)
@@ -186,12 +178,8 @@ void PopoverInputRow::setContent(const Content& content)
     if (content == content_)
         return;
     const bool relayout = valueWidth(content) != valueWidth(content_);
-    if (content.name != content_.name) {
+    if (content.name != content_.name)
         ownNameScale_ = nameScaleFor(content.name);
-        // The rows beside it set their names at the size it now needs.
-        if (QWidget* parent = parentWidget())
-            parent->update();
-    }
     content_ = content;
     setAccessibleName(content_.a11yLabel);
     if (relayout && detail_)
@@ -238,9 +226,8 @@ void PopoverInputRow::paintEvent(QPaintEvent*)
     Symbols::paint(painter, QRectF(0, middle - iconSide / 2, iconSide, iconSide), content_.symbol,
         theme.color(content_.tint));
 
-    // The name shrinks to 80 % before it is cut, and the rows' names shrink
-    // together: one name set smaller than those above and below it reads
-    // as a fault.
+    // The name shrinks to 80 % before it is cut, each row's by what its own
+    // name needs.
     QFont font = nameFont();
     const QRectF nameRect(iconSide + spacing, 0, nameWidth, height - 1);
     const double scale = nameScale();

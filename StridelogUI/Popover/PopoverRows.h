@@ -96,9 +96,8 @@ public:
 
     QSize sizeHint() const override;
 
-    // The size a name is drawn at, as a share of the name font's (80 % to
-    // 100 %): what the longest name among the rows beside this one needs to
-    // fit its column, so every row's name is set at one size.
+    // The size the row's name is drawn at, as a share of the name font's
+    // (80 % to 100 %): what its own name needs to fit its column.
     double nameScale() const;
     // What `name` alone needs.
     static double nameScaleFor(const QString& name);

@@ -59,7 +59,8 @@ void drawFittedLine(QPainter& painter, const QRectF& rect, const QString& text, 
     painter.drawText(QPointF(x, rect.top() + metrics.ascent()), shown);
 }
 
-// "Today" and the date, on one baseline.
+// "Today" and the date, on one baseline: two texts, the title a heading and
+// the date a text of its own after it.
 class HeaderRow final : public EnvironmentWidget {
 public:
     HeaderRow()
@@ -68,19 +69,31 @@ public:
         setFixedHeight(int(std::ceil(QFontMetricsF(titleFont()).height())));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         Accessibility::setRole(this, QAccessible::Heading);
+        date_ = Accessibility::addSpokenPart(this, QAccessible::StaticText, QString());
+        date_->setObjectName(QStringLiteral("popoverHeaderDate"));
+        date_->hide();
     }
     void set(const QString& title, const std::optional<QString>& date)
     {
-        if (title == title_ && date == date_)
+        if (title == title_ && date == dateText_)
             return;
         title_ = title;
-        date_ = date;
-        setAccessibleName(date ? title + QStringLiteral(", ") + *date : title);
+        dateText_ = date;
+        setAccessibleName(title);
+        date_->setAccessibleName(date.value_or(QString()));
+        date_->setVisible(date.has_value());
+        placeDate();
         update();
     }
 
 protected:
     static QFont titleFont() { return StridelogTypography::system(13, QFont::DemiBold); }
+    static QFont dateFont() { return StridelogTypography::system(11); }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        placeDate();
+        EnvironmentWidget::resizeEvent(event);
+    }
     void paintEvent(QPaintEvent*) override
     {
         const StridelogTheme theme = environment().theme();
@@ -91,20 +104,34 @@ protected:
         painter.setFont(titleFont());
         painter.setPen(theme.ink(InkLevel::label));
         painter.drawText(QPointF(0, baseline), title_);
-        if (date_) {
-            const QFont font = StridelogTypography::system(11);
-            const QFontMetricsF metrics(font);
-            const double room = width() - title.horizontalAdvance(title_) - 12;
-            const QString shown = metrics.elidedText(*date_, Qt::ElideRight, std::max(0.0, room));
-            painter.setFont(font);
+        if (dateText_) {
+            const QFontMetricsF metrics(dateFont());
+            const QString shown = shownDate();
+            painter.setFont(dateFont());
             painter.setPen(theme.ink(InkLevel::label2));
             painter.drawText(QPointF(width() - metrics.horizontalAdvance(shown), baseline), shown);
         }
     }
 
 private:
+    QString shownDate() const
+    {
+        const QFontMetricsF metrics(dateFont());
+        const double room = width() - QFontMetricsF(titleFont()).horizontalAdvance(title_) - 12;
+        return metrics.elidedText(dateText_.value_or(QString()), Qt::ElideRight, std::max(0.0, room));
+    }
+    // The date's spoken part stands where the date is drawn.
+    void placeDate()
+    {
+        if (!dateText_)
+            return;
+        const double w = std::ceil(QFontMetricsF(dateFont()).horizontalAdvance(shownDate()));
+        date_->setGeometry(QRect(int(width() - w), 0, int(w), height()));
+    }
+
     QString title_;
-    std::optional<QString> date_;
+    std::optional<QString> dateText_;
+    QWidget* date_;
 };
 
 // The pause symbol and the banner's title, scaled to fit.

@@ -40,7 +40,7 @@ namespace {
 namespace S = UIStrings::Settings;
 
 // An application's icon: its image when the resources carry one, else its
-// initial on a tinted square.
+// initial on a tinted tile with an icon's continuous corners.
 class AboutAppIcon final : public EnvironmentWidget {
 public:
     AboutAppIcon(QString icon, QString name)
@@ -66,7 +66,7 @@ protected:
         const StridelogTheme theme = environment().theme();
         painter.setPen(Qt::NoPen);
         painter.setBrush(theme.palette().accentSoft);
-        painter.drawRoundedRect(QRectF(rect()), 9, 9);
+        painter.drawPath(orv::ORVDrawing::continuousRoundedRect(QRectF(rect()), 9));
         painter.setPen(theme.palette().accentInk);
         painter.setFont(orv::ORVFonts::system(18, QFont::DemiBold));
         painter.drawText(rect(), Qt::AlignCenter, name_.left(1));
@@ -76,20 +76,6 @@ private:
     QString icon_;
     QString name_;
 };
-
-// An application's one-line description in the interface's language: the
-// list carries each line in English, and the catalogues translate it under
-// the application's name ("OrvoWorksApp-tallybook" reads
-// "settings.about.apps.tallybook.line"), so a French pane never shows an
-// English line. An application the catalogues do not know keeps the list's
-// own line.
-QString aboutAppLine(const OrvoWorksApp& app, const Localizer& t)
-{
-    const QString id = app.id().section(u'-', 1);
-    if (id.isEmpty())
-        return app.line;
-    return t.resolve(CopyText { QStringLiteral("settings.about.apps.%1.line").arg(id), {}, std::nullopt, app.line });
-}
 
 // A plain-style button: its title alone, 12 points medium, in the accent
 // colour, without a bezel.
@@ -376,7 +362,7 @@ void AboutPane::build(QVBoxLayout* column, const ViewEnvironment& env)
                 rows.push_back(new StageDivider);
             first = false;
             rows.push_back(aboutAppRow(
-                app, aboutAppLine(app, t), t(S::aboutAppsLearnMore), settingsRouting(this, Route::openURL(app.url))));
+                app, app.line, t(S::aboutAppsLearnMore), settingsRouting(this, Route::openURL(app.url))));
         }
         auto* section = new StageSection(t(S::aboutAppsTitle), std::nullopt, rows);
         section->setObjectName(QStringLiteral("aboutApps"));

@@ -176,14 +176,12 @@ void DisplayArt::paintEvent(QPaintEvent*)
     painter.setBrush(secondary);
     if (isBuiltIn_) {
         const QRectF base(left - 4, screen.bottom(), w + 8, 2.5);
-        QPainterPath basePath;
-        basePath.moveTo(base.topLeft());
-        basePath.lineTo(base.topRight());
-        basePath.lineTo(base.right(), base.bottom() - 2);
-        basePath.quadTo(base.bottomRight(), QPointF(base.right() - 2, base.bottom()));
-        basePath.lineTo(base.left() + 2, base.bottom());
-        basePath.quadTo(base.bottomLeft(), QPointF(base.left(), base.bottom() - 2));
-        basePath.closeSubpath();
+        // Square on top, continuous corners of 2 below: the bottom of a
+        // continuous rectangle that reaches above the base, cut at its top.
+        QPainterPath within;
+        within.addRect(base);
+        const QPainterPath basePath
+            = orv::ORVDrawing::continuousRoundedRect(base.adjusted(0, -base.height() - 4, 0, 0), 2).intersected(within);
         painter.drawPath(basePath);
     } else {
         const QRectF neck(QWidget::width() / 2 - 0.75, screen.bottom(), 1.5, 4);

@@ -3,6 +3,7 @@
 
 #include "ORVCoreKitUI/ORVFonts.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/SystemColors.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/Navigation/Router.h"
@@ -228,7 +229,7 @@ protected:
             const QFont badgeFont = orv::ORVFonts::system(10, QFont::DemiBold);
             const QFontMetricsF metrics(badgeFont);
             const QString text = env.localizer(S::updatesHistoryInstalled);
-            const QColor tint = env.theme().positive();
+            const QColor tint = systemGreen(env.theme());
             const QRectF badge(x, mid - (metrics.height() + 3) / 2, metrics.horizontalAdvance(text) + 12,
                 metrics.height() + 3);
             QColor fill = tint;
@@ -241,7 +242,7 @@ protected:
             painter.drawText(badge, Qt::AlignCenter, text);
         }
         if (const std::optional<Instant> date = entry_.releaseDate()) {
-            const QString text = releaseDateText(*date, DateStyle::mediumForm, env.locale);
+            const QString text = releaseDateText(*date, ReleaseDateStyle::abbreviated, env.locale);
             const QFont dateFont = orv::ORVFonts::system(11.5);
             const QFontMetricsF metrics(dateFont);
             painter.setPen(releaseInk(env, InkLevel::label2));
@@ -333,9 +334,14 @@ InlineMarkdown inlineMarkdown(const QString& source)
     return parser.out;
 }
 
-QString releaseDateText(Instant date, DateStyle style, const Locale& locale)
+QString releaseDateText(Instant date, ReleaseDateStyle style, const Locale& locale)
 {
-    return formatDate(date, style, DateStyle::none, TimeZone::utc(), locale).value_or(QString());
+    // The locale's medium date style is numeric in many languages
+    // ("02.03.2026"): the abbreviated month comes from the fields instead, in
+    // the locale's order.
+    if (style == ReleaseDateStyle::abbreviated)
+        return formatDateFields(date, u"yMMMd", TimeZone::utc(), locale).value_or(QString());
+    return formatDate(date, DateStyle::longForm, DateStyle::none, TimeZone::utc(), locale).value_or(QString());
 }
 
 // --- MarkdownTextView
@@ -508,7 +514,7 @@ QString ReleaseHistorySection::accessibleText(
     if (installed)
         parts.append(localizer(S::updatesHistoryInstalled));
     if (const std::optional<Instant> date = entry.releaseDate())
-        parts.append(releaseDateText(*date, DateStyle::mediumForm, locale));
+        parts.append(releaseDateText(*date, ReleaseDateStyle::abbreviated, locale));
     return parts.join(QStringLiteral(", "));
 }
 

@@ -57,8 +57,13 @@ struct InlineMarkdown {
 // literal; so does every block syntax ("# ", "- ").
 InlineMarkdown inlineMarkdown(const QString& source);
 
+// How a release's date is written: `abbreviated` with the month's short name
+// ("Mar 2, 2026", "2. März 2026", "26. Okt. 2026"), `full` with its whole
+// name ("March 2, 2026").
+enum class ReleaseDateStyle { abbreviated, full };
+
 // The date in `style`, no time, in `locale`, in UTC.
-QString releaseDateText(Instant date, DateStyle style, const Locale& locale);
+QString releaseDateText(Instant date, ReleaseDateStyle style, const Locale& locale);
 
 // Inline Markdown wrapped to its width in the interface font; links in the
 // stage palette's link ink (or the accent colour), opened through the

@@ -98,7 +98,7 @@ WhatsNewView::WhatsNewView(ReleaseNotes::Entry entry, std::function<void()> onCo
 QString WhatsNewView::sublineText(const ReleaseNotes::Entry& entry, const Localizer& localizer, const Locale& locale)
 {
     const std::optional<Instant> date = entry.releaseDate();
-    const QString dateText = date ? releaseDateText(*date, DateStyle::longForm, locale) : entry.date;
+    const QString dateText = date ? releaseDateText(*date, ReleaseDateStyle::full, locale) : entry.date;
     return localizer(S::whatsnewSubline, { entry.version, dateText });
 }
 

@@ -1,5 +1,7 @@
 #include "StridelogUI/Welcome/WelcomeAppIcon.h"
 
+#include "ORVCoreKitUI/ORVDrawing.h"
+
 #include <QBuffer>
 #include <QIconEngine>
 #include <QImage>
@@ -57,21 +59,12 @@ QLinearGradient vertical(double y0, double y1, std::initializer_list<std::pair<d
     return g;
 }
 
-// A soft drop shadow of `shape` (blurred by drawing it at growing offsets
-// with falling opacity: enough at icon sizes, and cheap).
-void shadow(QPainter& painter, const QPainterPath& shape, const QColor& color, double radius, QPointF offset)
+// The blurred drop shadows a shape casts, in the painter's space, drawn
+// under the shape: the first cast by the shape, each further one by the
+// shape with the shadows before it.
+void shadows(QPainter& painter, const QPainterPath& shape, std::initializer_list<orv::ORVDrawing::Shadow> cast)
 {
-    const int layers = 6;
-    for (int i = layers; i >= 1; --i) {
-        const double grow = radius * double(i) / layers;
-        QColor c = color;
-        c.setAlphaF(float(color.alphaF() / layers * 1.2));
-        QPainterPathStroker stroker;
-        stroker.setWidth(grow * 2);
-        stroker.setJoinStyle(Qt::RoundJoin);
-        QPainterPath spread = stroker.createStroke(shape).united(shape);
-        painter.fillPath(spread.translated(offset), c);
-    }
+    orv::ORVDrawing::paintShadows(painter, shape, Qt::black, cast);
 }
 
 } // namespace
@@ -87,8 +80,7 @@ void paint(QPainter& painter, const QRectF& frame)
 
     // 1. Tile with its two shadows.
     const QPainterPath tile = continuous(QRectF(100, 100, 824, 824), 185.4);
-    shadow(painter, tile, black(0.3), 14, QPointF(0, 12));
-    shadow(painter, tile, black(0.22), 2, QPointF(0, 2));
+    shadows(painter, tile, { { black(0.3), 14, QPointF(0, 12) }, { black(0.22), 2, QPointF(0, 2) } });
     painter.fillPath(tile, vertical(100, 924, { { 0, hex(0x4A5159) }, { 0.46, hex(0x2B3036) }, { 1, hex(0x14171B) } }));
     // 2. Top glow.
     QRadialGradient glow(QPointF(512, 96), 560);
@@ -193,10 +185,14 @@ void paint(QPainter& painter, const QRectF& frame)
              QPointF(118, 178), QPointF(210, 178) })
         arrow.lineTo(p);
     arrow.closeSubpath();
-    shadow(painter, arrow, black(0.5), 12, QPointF(0, 12));
+    // Fill and stroke are drawn in the shadowed context: each casts its
+    // shadow, the stroke's falling over the fill drawn before it.
+    shadows(painter, arrow, { { black(0.5), 12, QPointF(0, 12) } });
     painter.fillPath(arrow, vertical(0, 308, { { 0, white(1) }, { 1, hex(0xE4E8EB) } }));
     QPen edge(hex(0x0E1013), 18, Qt::SolidLine, Qt::FlatCap, Qt::RoundJoin);
     edge.setMiterLimit(10);
+    QPainterPathStroker outline(edge);
+    shadows(painter, outline.createStroke(arrow), { { black(0.5), 12, QPointF(0, 12) } });
     painter.strokePath(arrow, edge);
     painter.restore();
 }

@@ -33,6 +33,25 @@ namespace {
 
 namespace O = UIStrings::Onboarding;
 
+// The bottom bar: the step dots and the buttons over the page's backdrop,
+// with the bar's hairline along its top edge, drawn by the bar itself so
+// that the backdrop behind everything never covers it.
+class WelcomeBottomBar final : public EnvironmentWidget {
+public:
+    explicit WelcomeBottomBar(QWidget* parent)
+        : EnvironmentWidget(parent)
+    {
+        setObjectName(QStringLiteral("welcomeBottomBar"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRectF(0, 0, width(), 0.5), environment().theme().control(ControlToken::separator));
+    }
+};
+
 // The page column of a story page: the stage under 40 points of space, the
 // headline 20 below it, the lede 6 below that.
 QWidget* pageColumn(WelcomeStageView* stage, const QString& title, const QString& lede, const QString& spoken)
@@ -392,8 +411,7 @@ void WelcomeView::buildBars()
     skip_->setGeometry(soundSize.width() + 2, 0, skipSize.width(), 24);
     topBar_->resize(soundSize.width() + 2 + skipSize.width(), 24);
 
-    bottomBar_ = new QWidget(this);
-    bottomBar_->setObjectName(QStringLiteral("welcomeBottomBar"));
+    bottomBar_ = new WelcomeBottomBar(this);
     dots_ = new WelcomeStepDots(bottomBar_);
     dots_->setStep(flow_->stepIndex(), flow_->stepCount(),
         text(O::onboardingStepA11y, { QString::number(flow_->stepIndex() + 1), QString::number(flow_->stepCount()) }));
@@ -501,15 +519,6 @@ void WelcomeView::resizeEvent(QResizeEvent* event)
 {
     EnvironmentWidget::resizeEvent(event);
     place();
-}
-
-void WelcomeView::paintEvent(QPaintEvent*)
-{
-    // The bottom bar's hairline along its top edge.
-    const StridelogTheme theme = environment().theme();
-    QPainter painter(this);
-    const double top = 560 - bottomBarHeight();
-    painter.fillRect(QRectF(0, top, 640, 0.5), theme.control(ControlToken::separator));
 }
 
 void WelcomeView::showEvent(QShowEvent* event)

@@ -496,11 +496,9 @@ WidgetsAddSteps::WidgetsAddSteps(const Localizer& localizer, QWidget* parent)
              std::pair { panel, localizer(widgetsAddNcTitle) } }) {
         Accessibility::setRole(card, QAccessible::Grouping);
         card->setAccessibleName(title);
-        KeyboardNavigationFocus::attach(card, [](const QRectF& r) {
-            QPainterPath path;
-            path.addRoundedRect(r, 12, 12);
-            return path;
-        });
+        // The card's own continuous corners of 12, grown with the ring.
+        KeyboardNavigationFocus::attach(
+            card, KeyboardNavigationFocus::continuousShape(12), KeyboardNavigationFocus::Host::nearestWithRoom);
         row->addWidget(card, 1);
     }
 }

@@ -59,6 +59,43 @@ INSTANTIATE_TEST_SUITE_P(Widths, LinearProgressFill,
         WidthRow { "noTrack", 0.5, 0, 0 }),
     [](const testing::TestParamInfo<WidthRow>& info) { return info.param.name; });
 
+// A screen reader hears the bar's fraction as the locale writes a percent,
+// and reads the fraction of 1 as its value; a change of language or value
+// changes both.
+struct SpokenRow {
+    const char* locale;
+    double value;
+    const char* spoken;
+};
+
+class LinearProgressSpoken : public testing::TestWithParam<SpokenRow> { };
+
+TEST_P(LinearProgressSpoken, IsTheLocalesPercentAndTheFraction)
+{
+    const SpokenRow& row = GetParam();
+    auto* bar = new LinearProgress(0.25, ThemeToken::pointer, 6, QStringLiteral("Waiting"));
+    auto hosted = host(bar, 200);
+    ViewEnvironment::modify(hosted.get(), [&](ViewEnvironment& env) { env.locale = Locale(QString::fromLatin1(row.locale)); });
+    bar->setValue(row.value);
+    QAccessibleInterface* element = accessible(bar);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->role(), QAccessible::ProgressBar);
+    EXPECT_EQ(element->text(QAccessible::Name), QStringLiteral("Waiting"));
+    EXPECT_EQ(element->text(QAccessible::Value), QString::fromUtf8(row.spoken));
+    QAccessibleValueInterface* value = element->valueInterface();
+    ASSERT_NE(value, nullptr);
+    EXPECT_DOUBLE_EQ(value->currentValue().toDouble(), LinearProgress::clamp(row.value));
+    EXPECT_DOUBLE_EQ(value->minimumValue().toDouble(), 0);
+    EXPECT_DOUBLE_EQ(value->maximumValue().toDouble(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LinearProgressSpoken,
+    testing::Values(SpokenRow { "en_US", 0.5, "50%" }, SpokenRow { "de_DE", 0.5, "50\u00A0%" },
+        SpokenRow { "fr_FR", 0.5, "50\u00A0%" }, SpokenRow { "ro_RO", 0.5, "50\u00A0%" },
+        SpokenRow { "it_IT", 0.37, "37%" }, SpokenRow { "ja_JP", 1.5, "100%" }, SpokenRow { "tr_TR", 0.5, "%50" },
+        SpokenRow { "en_GB", 0, "0%" }),
+    [](const testing::TestParamInfo<SpokenRow>& info) { return std::string(info.param.locale); });
+
 TEST(LinearProgress, FillColourFromTokenOrInk)
 {
     const StridelogTheme light(ColorScheme::light, ContrastLevel::normal);

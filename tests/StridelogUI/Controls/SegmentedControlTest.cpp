@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numeric>
+
 using namespace stridelog;
 using namespace stridelog::uitest;
 
@@ -130,6 +133,59 @@ TEST(SegmentedControl, ClicksSelectAndTheControlKeepsItsIdealWidth)
     QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(5, 13));
     EXPECT_EQ(selection.get(), Period::month);
 }
+
+// The control is as wide as its cells are now, plus the track's 2 on each
+// side: the selected title's medium weight counts, and a new selection
+// gives the layout the new width.
+struct WidthCase {
+    const char* name;
+    SegmentedControlBase::Size size;
+    std::vector<Segment<Period>> segments;
+};
+
+class SegmentedWidth : public testing::TestWithParam<WidthCase> { };
+
+TEST_P(SegmentedWidth, IsTheSumOfTheCellsPlusFour)
+{
+    const WidthCase& c = GetParam();
+    auto selection = Binding<Period>::stored(c.segments.front().value);
+    auto* control = new SegmentedControl<Period>(QStringLiteral("Period"), selection, c.segments, c.size);
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control);
+    layout->addStretch(1);
+    auto hosted = hostLive(row, 600);
+    for (size_t i = 0; i < c.segments.size(); ++i) {
+        const std::vector<double> widths
+            = SegmentedControlBase::cellWidths(control->faces(), control->controlSize(), int(i));
+        const int expected = int(std::ceil(std::accumulate(widths.begin(), widths.end(), 0.0) + 4));
+        const QRectF cell = control->cellRect(int(i));
+        QTest::mouseClick(control, Qt::LeftButton, {}, cell.center().toPoint());
+        ASSERT_EQ(control->selectedIndex(), std::optional<int>(int(i)));
+        EXPECT_EQ(control->sizeHint().width(), expected) << "selected " << i;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(control->width(), expected) << "selected " << i << ": laid out again";
+    }
+    // A selection matching no segment: every title in regular weight.
+    selection.set(Period::year);
+    const std::vector<double> plain = SegmentedControlBase::cellWidths(control->faces(), control->controlSize(), std::nullopt);
+    ASSERT_EQ(control->selectedIndex(), std::nullopt);
+    EXPECT_EQ(control->sizeHint().width(), int(std::ceil(std::accumulate(plain.begin(), plain.end(), 0.0) + 4)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, SegmentedWidth,
+    testing::Values(WidthCase { "regularPeriods", SegmentedControlBase::Size::regular,
+                        { { Period::day, QStringLiteral("Day") }, { Period::week, QStringLiteral("Week") },
+                            { Period::month, QStringLiteral("Month") } } },
+        WidthCase { "smallLongTitles", SegmentedControlBase::Size::small,
+            { { Period::day, QStringLiteral("Impostazioni di sistema") }, { Period::week, QStringLiteral("Chiaro") },
+                { Period::month, QStringLiteral("Scuro") } } },
+        WidthCase { "withSymbols", SegmentedControlBase::Size::regular,
+            { { Period::day, QStringLiteral("Distance"), QStringLiteral("cursorarrow.motionlines") },
+                { Period::week, QStringLiteral("Clicks"), std::nullopt, ThemeToken::clicks } } }),
+    [](const testing::TestParamInfo<WidthCase>& info) { return std::string(info.param.name); });
 
 TEST(SegmentedControl, EmptyIsTheTrackAlone)
 {

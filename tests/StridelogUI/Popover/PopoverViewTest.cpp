@@ -11,6 +11,7 @@
 #include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Popover/PopoverWindow.h"
+#include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Render/UIFixtures.h"
 
 #include <QAbstractButton>
@@ -20,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
@@ -595,6 +597,35 @@ TEST_F(PopoverViewTest, LosingTheKeyboardBeforeItHadItLeavesItOpen)
 // What fills in on the news of a showing (the challenge state, refreshed
 // only while something shows) is in the window's first size: the popover
 // does not open and then grow.
+// The header is two texts: the title, read as a heading, and the date, read
+// after it as a text of its own standing where the date is drawn.
+TEST_F(PopoverViewTest, TheHeaderIsTheTitleAsAHeadingAndTheDateAsItsOwnText)
+{
+    auto* view = makeView();
+    presence.open();
+    auto hosted = uitest::host(view, 340);
+    const PopoverContent content = view->content();
+    ASSERT_TRUE(content.date.has_value()) << "the fixture's week ends with today";
+    QWidget* header = view->findChild<QWidget*>(QStringLiteral("popoverHeader"));
+    ASSERT_NE(header, nullptr);
+    QAccessibleInterface* heading = QAccessible::queryAccessibleInterface(header);
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->role(), QAccessible::Heading);
+    EXPECT_EQ(heading->text(QAccessible::Name), content.headerTitle);
+    EXPECT_EQ(heading->text(QAccessible::Name), QStringLiteral("Today"));
+
+    QWidget* date = header->findChild<QWidget*>(QStringLiteral("popoverHeaderDate"));
+    ASSERT_NE(date, nullptr);
+    EXPECT_FALSE(date->isHidden());
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(date);
+    ASSERT_NE(spoken, nullptr);
+    EXPECT_EQ(spoken->role(), QAccessible::StaticText);
+    EXPECT_EQ(spoken->text(QAccessible::Name), *content.date);
+    EXPECT_EQ(date->geometry().right(), header->width() - 1) << "the date is drawn flush right";
+    EXPECT_GT(date->geometry().left(), QFontMetrics(StridelogTypography::system(13, QFont::DemiBold))
+                                           .horizontalAdvance(content.headerTitle));
+}
+
 TEST_F(PopoverViewTest, WhatTheShowingFillsInIsInTheFirstFrame)
 {
     PopoverWindow window(*live, PopoverView::Actions::none(), heldDelay());

@@ -31,7 +31,7 @@ void PrintTo(const AboutRow& row, std::ostream* os) { *os << row.name; }
 
 class AboutAtTheMinimum : public testing::TestWithParam<AboutRow> { };
 
-TEST_P(AboutAtTheMinimum, PillsWholeAndAppsByTheirLineInTheLanguage)
+TEST_P(AboutAtTheMinimum, PillsWholeAndAppsByTheListsOwnLine)
 {
     const Locale locale(QString::fromLatin1(GetParam().locale));
     const RenderContext context
@@ -148,8 +148,11 @@ INSTANTIATE_TEST_SUITE_P(Languages, AboutPillsInOneRow,
     [](const testing::TestParamInfo<OneRowCase>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Languages, AboutAtTheMinimum,
-    testing::Values(AboutRow { "german", "de_DE", "Ein ruhiges Kassenbuch für deine Arbeitsstunden." },
-        AboutRow { "english", "en_US", "A calm ledger for the hours you work." }),
+    // The maker's list describes each application in English, in every
+    // language of the pane.
+    testing::Values(AboutRow { "german", "de_DE", "A calm ledger for the hours you work." },
+        AboutRow { "english", "en_US", "A calm ledger for the hours you work." },
+        AboutRow { "japanese", "ja_JP", "A calm ledger for the hours you work." }),
     [](const testing::TestParamInfo<AboutRow>& info) { return std::string(info.param.name); });
 
 } // namespace

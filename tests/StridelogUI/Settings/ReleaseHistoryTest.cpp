@@ -98,7 +98,7 @@ TEST(ReleaseDate, ShowsTheWrittenDayWestOfUTC)
 {
     const ZoneScope west("America/Los_Angeles");
     const ReleaseNotes::Entry e = entry("1.4.0");
-    EXPECT_EQ(releaseDateText(*e.releaseDate(), DateStyle::longForm, enUS), QStringLiteral("March 2, 2026"));
+    EXPECT_EQ(releaseDateText(*e.releaseDate(), ReleaseDateStyle::full, enUS), QStringLiteral("March 2, 2026"));
     EXPECT_EQ(WhatsNewView::sublineText(e, Localizer::defaults(), enUS),
         QStringLiteral("Version 1.4.0, released March 2, 2026"));
     // A date that does not parse shows as written.
@@ -113,6 +113,40 @@ TEST(ReleaseHistory, AccessibleTextNamesVersionBadgeAndDate)
     EXPECT_EQ(ReleaseHistorySection::accessibleText(entry("1.4.0", "x"), false, Localizer::defaults(), enUS),
         QStringLiteral("Version 1.4.0"));
 }
+
+// A row's date has the locale's abbreviated month, also where the locale's
+// medium date is all digits ("26.10.2026" in German).
+struct AbbreviatedDate {
+    const char* locale;
+    const char* date;
+    const char* shown;
+};
+
+class ReleaseRowDate : public testing::TestWithParam<AbbreviatedDate> { };
+
+TEST_P(ReleaseRowDate, TakesTheAbbreviatedMonth)
+{
+    const AbbreviatedDate& c = GetParam();
+    const Locale locale { QString::fromLatin1(c.locale) };
+    const ReleaseNotes::Entry e = entry("1.4.0", c.date);
+    ASSERT_TRUE(e.releaseDate().has_value());
+    EXPECT_EQ(releaseDateText(*e.releaseDate(), ReleaseDateStyle::abbreviated, locale), QString::fromUtf8(c.shown));
+    EXPECT_EQ(ReleaseHistorySection::accessibleText(e, false, Localizer::defaults(), locale),
+        QStringLiteral("Version 1.4.0, ") + QString::fromUtf8(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ReleaseRowDate,
+    testing::Values(AbbreviatedDate { "en_US", "2026-03-02", "Mar 2, 2026" },
+        AbbreviatedDate { "de_DE", "2026-10-26", "26. Okt. 2026" },
+        AbbreviatedDate { "de_DE", "2026-03-02", "2. März 2026" },
+        AbbreviatedDate { "it_IT", "2026-10-26", "26 ott 2026" },
+        AbbreviatedDate { "fr_FR", "2026-10-26", "26 oct. 2026" },
+        AbbreviatedDate { "ro_RO", "2026-10-26", "26 oct. 2026" },
+        AbbreviatedDate { "en_GB", "2026-10-26", "26 Oct 2026" },
+        AbbreviatedDate { "ja_JP", "2026-10-26", "2026年10月26日" }),
+    [](const testing::TestParamInfo<AbbreviatedDate>& info) {
+        return std::string(info.param.locale) + "_" + std::to_string(info.index);
+    });
 
 ReleaseNotes threeVersions()
 {

@@ -120,6 +120,50 @@ TEST(WelcomeView, FirstPageKeepsAnInvisibleBack)
     EXPECT_EQ(rig.view->primaryButton()->geometry(), second.view->primaryButton()->geometry());
 }
 
+// The bottom bar's hairline along its top edge is seen over the page's
+// backdrop, on either bar height and in either appearance.
+struct BarLineCase {
+    const char* name;
+    WelcomePage page;
+    bool keyboard;
+    ColorScheme scheme;
+};
+
+class WelcomeBarLine : public testing::TestWithParam<BarLineCase> { };
+
+TEST_P(WelcomeBarLine, LiesOverTheBackdrop)
+{
+    const BarLineCase& c = GetParam();
+    auto store = std::make_shared<InMemorySettingsStore>();
+    test::StoringSettingsActions actions(store);
+    WelcomeFlow flow(c.page, c.keyboard, true, 1);
+    auto* view = new WelcomeView(&flow, *store, actions, WelcomeExamples(Units::metric, Locale(QStringLiteral("en_US"))),
+        c.keyboard ? std::optional(testBeat()) : std::nullopt);
+    auto hosted = uitest::host(view, 640, 560, c.scheme);
+    const int top = 560 - view->bottomBarHeight();
+    const QImage image = uitest::draw(*view, 2);
+    const QColor line = ViewEnvironment::of(view).theme().control(ControlToken::separator);
+    // Across the bar's width, the line's row is the row under it with the
+    // separator laid over it.
+    int seen = 0;
+    for (int x = 200; x < 1080; x += 22) {
+        const QColor under = image.pixelColor(x, top * 2 + 3);
+        const QColor drawn = image.pixelColor(x, top * 2);
+        const double a = line.alphaF();
+        const QColor expected = QColor::fromRgbF(float(line.redF() * a + under.redF() * (1 - a)),
+            float(line.greenF() * a + under.greenF() * (1 - a)), float(line.blueF() * a + under.blueF() * (1 - a)));
+        seen += uitest::near(drawn, expected, 3) && !uitest::near(drawn, under, 2) ? 1 : 0;
+    }
+    EXPECT_GE(seen, 36) << "of 40 points along the bar's top edge";
+}
+
+INSTANTIATE_TEST_SUITE_P(Bars, WelcomeBarLine,
+    testing::Values(BarLineCase { "heroLight", P::hero, false, ColorScheme::light },
+        BarLineCase { "heroDark", P::hero, false, ColorScheme::dark },
+        BarLineCase { "consentLight", P::consent, true, ColorScheme::light },
+        BarLineCase { "consentDark", P::consent, true, ColorScheme::dark }),
+    [](const testing::TestParamInfo<BarLineCase>& info) { return std::string(info.param.name); });
+
 struct StepLabelCase {
     const char* name;
     WelcomePage page;

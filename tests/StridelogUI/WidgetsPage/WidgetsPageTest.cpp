@@ -10,9 +10,13 @@
 #include "StridelogUI/WidgetsPage/WidgetsPage.h"
 
 #include "MainWindow/FakeWindowProviders.h"
+#include "ControlTestSupport.h"
+#include "StridelogUI/Controls/KeyboardFocus.h"
 #include "UITestSupport.h"
 
 #include <QBoxLayout>
+#include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -257,6 +261,52 @@ TEST(WidgetsRenderScenes, DrawTheWindowWideNarrowAndPseudoLocalised)
     ASSERT_NE(headline, nullptr);
     EXPECT_TRUE(headline->headline().startsWith(QLatin1Char('['))) << headline->headline().toStdString();
     EXPECT_EQ(page->gallery()->tile(WidgetPreviewSize::small)->preview(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+using namespace stridelog;
+
+// A step card reached by Tab is ringed all round, its sides too: the ring
+// stands 2 points out from the card, beyond the row the cards share.
+TEST(WidgetsAddSteps, ACardTabbedToIsRingedAllRound)
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(20, 20, 20, 20);
+    auto* steps = new WidgetsAddSteps(Localizer::defaults());
+    layout->addWidget(steps);
+    std::unique_ptr<QWidget> window = uitest::hostLive(column, 700);
+    ASSERT_TRUE(uitest::activate(window.get()));
+    const QList<QWidget*> cards = steps->findChildren<QWidget*>(QStringLiteral("widgetsStepsCard"));
+    ASSERT_EQ(cards.size(), 2);
+    for (QWidget* card : cards) {
+        KeyboardNavigationFocus* focus = KeyboardNavigationFocus::of(card);
+        ASSERT_NE(focus, nullptr);
+        ASSERT_TRUE(QTest::qWaitFor([focus] { return focus->isSettled(); }, 10000));
+        // The window may have placed its first focus there: that one is quiet.
+        card->clearFocus();
+        card->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(focus->isRingVisible());
+        // The window as drawn: the ring's widget is cut by its ancestors.
+        const QImage drawn = window->grab().toImage();
+        const double scale = drawn.width() / double(window->width());
+        const QRect inWindow(card->mapTo(window.get(), QPoint(0, 0)), card->size());
+        const QColor accent = ViewEnvironment::of(card).theme().palette().accentInk;
+        const auto at = [&](QPointF point) {
+            return drawn.pixelColor(QPoint(int(point.x() * scale), int(point.y() * scale)));
+        };
+        const double o = KeyboardNavigationFocus::ringOutset;
+        for (const QPointF side : { QPointF(inWindow.left() - o, inWindow.center().y()),
+                 QPointF(inWindow.right() + 1 + o, inWindow.center().y()),
+                 QPointF(inWindow.center().x(), inWindow.top() - o),
+                 QPointF(inWindow.center().x(), inWindow.bottom() + 1 + o) })
+            EXPECT_TRUE(uitest::near(at(side), accent, 40))
+                << card->objectName().toStdString() << " at " << side.x() << "," << side.y();
+        card->clearFocus();
+    }
 }
 
 } // namespace
