@@ -9,11 +9,15 @@
 #include "StridelogFeatures/Settings/SettingsFileCheck.h"
 #include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
 #include "StridelogUI/Controls/ReturnPressesButtons.h"
+#include "StridelogUI/Feedback/FeedbackUnavailableView.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Welcome/WelcomeAppIcon.h"
 #include "Stridelog/App/QuitSignals.h"
 #include "Stridelog/App/SheetWindows.h"
 #include "Stridelog/App/WindowClass.h"
+#include "Stridelog/Launch/LaunchInputs.h"
+#include "Stridelog/SupportKit/StridelogCore.h"
+#include "ORVCoreKit/Core/ORVBundle.h"
 
 #include "AppGroup/Locations/PlacesMigration.h"
 #include "AppGroup/Session/X11Session.h"
@@ -111,6 +115,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("OrvoWorks"));
     QApplication::setApplicationName(QStringLiteral("Stridelog"));
+    // The program's version and build wherever it describes itself (the
+    // feedback page's mail, the support kit), whether or not the kit starts.
+    QApplication::setApplicationVersion(shortVersionText());
+    orv::ORVBundle::setMain(StridelogCore::programBundle());
+    FeedbackMail::setProgramVersion(AppVersion { shortVersionText(), AppInfo::current().buildVersion.value_or(QString()) });
     // Window titles name the page and then the application ("History —
     // Stridelog"), so the taskbar and window switcher say whose window it is.
     QApplication::setApplicationDisplayName(QStringLiteral("Stridelog"));

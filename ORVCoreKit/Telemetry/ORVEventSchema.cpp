@@ -306,7 +306,7 @@ ORVEventSchema ORVEventSchema::load(const std::optional<QString>& resource, cons
         if (!parses(*bytes, &schema))
             break; // a broken file in this build: fall back to the last good copy
         if (readFile(cachedCopy) != bytes) {
-            QDir().mkpath(QFileInfo(cachedCopy).absolutePath());
+            files::makePrivateDirectories(QFileInfo(cachedCopy).absolutePath());
             files::writeAtomically(cachedCopy, *bytes);
         }
         return schema;

@@ -185,7 +185,6 @@ void AppDelegate::applicationDidFinishLaunching(const std::vector<QUrl>& urls)
     case HandOver::none:
         break;
     }
-    m_supportKit->tellWhenOff();
     m_pendingURLs.insert(m_pendingURLs.end(), urls.begin(), urls.end());
     startLaunch(std::move(*locations), supportDirectory);
 }

@@ -1,5 +1,7 @@
 #include "Stridelog/Challenges/ChallengeNotifier.h"
 
+#include "Platform/Places.h"
+
 #include "Stridelog/Challenges/ChallengeStrings.h"
 #include "Stridelog/Challenges/StampPicture.h"
 #include "StridelogFeatures/Challenges/ChallengeEngine.h"
@@ -132,9 +134,9 @@ std::optional<QString> ChallengeNotifier::stampAttachment(
     const QImage picture = StampPicture::render(month, challengeID, format);
     if (picture.isNull())
         return std::nullopt;
-    if (!QDir().mkpath(pictureFolder_))
+    // Private, with every folder above it that is made here.
+    if (!makePrivateFolder(pictureFolder_))
         return std::nullopt;
-    QFile::setPermissions(pictureFolder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString file = QDir(pictureFolder_).filePath(QStringLiteral("stamp-%1-%2.png")
                                                            .arg(month.string(),
                                                                QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()));

@@ -194,9 +194,11 @@ void ConsentView::build(QVBoxLayout* layout)
                 self->decline();
         });
     notNow_->setObjectName(QStringLiteral("consentNotNow"));
-    // A focused Turn On would take Return for itself: it is reached by pointer
-    // only, so no key ever confirms.
-    turnOn_->setFocusPolicy(Qt::NoFocus);
+    // Turn On is reached by Tab and pressed with Space, so a keyboard alone
+    // can turn counting on; a click gives it no focus. Return and Escape
+    // stay the view's, declining wherever the focus is: the button takes
+    // neither key for itself.
+    turnOn_->setFocusPolicy(Qt::TabFocus);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);

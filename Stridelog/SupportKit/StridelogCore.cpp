@@ -39,7 +39,9 @@ namespace stridelog {
 
 namespace {
 
-Q_LOGGING_CATEGORY(orvcoreLog, "com.orvoworks.stridelog.orvcore")
+// Warnings and above by default: its information line (a build without the
+// kit's key) is for whoever turns it on, not for every user's terminal.
+Q_LOGGING_CATEGORY(orvcoreLog, "com.orvoworks.stridelog.orvcore", QtWarningMsg)
 
 using Category = StridelogCoreConfiguration::FeedbackCategory;
 
@@ -333,22 +335,15 @@ orv::ORVConfiguration StridelogCore::kitConfiguration(const StridelogCoreConfigu
     return kit;
 }
 
-void StridelogCore::tellWhenOff() const
-{
-    if (!hasUsableKey())
-        // For debugging: a build without a support key is no news to a user.
-        qCDebug(orvcoreLog, "ORV Core is not configured for this build; diagnostics and feedback are off.");
-}
-
 void StridelogCore::configureOnce()
 {
     if (configured_)
         return;
     configured_ = true;
-    // A build without a key says so once the start is known to count
-    // (tellWhenOff): a second start that hands over prints nothing.
-    if (!hasUsableKey())
+    if (!hasUsableKey()) {
+        qCInfo(orvcoreLog, "ORV Core is not configured for this build; diagnostics and feedback are off.");
         return;
+    }
     // Plain http reaches this far only for a loopback host behind the tests'
     // switch (Service::fromEnvironment); the kit's transport asks the same.
     if (serviceAddress_ && serviceAddress_->scheme() == QLatin1String("http"))

@@ -5,8 +5,8 @@
 // the kit's, starts the kit, publishes the distribution channel, starts the
 // feedback synchronisation and installs the kit's theme. Only the first call
 // does anything; without a usable key the kit never starts, and one
-// information line says so from the start that counts (tellWhenOff), not
-// from a second start that hands its links over and ends.
+// information line says so (category "com.orvoworks.stridelog.orvcore",
+// whose information lines are off unless the logging rules turn them on).
 //
 // The composition root makes one StridelogCore and hands it to whatever needs
 // the kit (settings actions, diagnostics service, feedback host). Main
@@ -87,9 +87,6 @@ public:
     static std::shared_ptr<StridelogCore> live();
 
     void configureOnce();
-    // Logs, once a start is the one that counts, that a build without a
-    // usable key has diagnostics and feedback off; nothing otherwise.
-    void tellWhenOff() const;
     // Ends the kit's threads (at quit, after the counts are stored); the
     // door stays, answering as a kit that is off. Idempotent.
     void stop();

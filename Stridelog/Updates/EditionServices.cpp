@@ -5,10 +5,17 @@
 #include "Stridelog/Updates/FeedUpdater.h"
 #include "Stridelog/Updates/UpdateBuildSettings.h"
 
+#include "Platform/Places.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace stridelog {
 
@@ -17,15 +24,44 @@ UpdateEligibility::LocationRule EditionServices::desktopLocationRule(const QStri
     return [homePath](const QUrl& location) { return UpdateEligibility::isUnpackedCopy(location, homePath); };
 }
 
+std::shared_ptr<QSettings> EditionServices::settingsFile(const QString& config, const QString& earlierConfig)
+{
+    const QString path = QDir(config).filePath(QStringLiteral("updates.ini"));
+    if (!config.isEmpty() && makePrivateFolder(config)) {
+        const QString earlier = earlierConfig.isEmpty() ? QString() : QDir(earlierConfig).filePath(QStringLiteral("updates.ini"));
+        if (!earlier.isEmpty() && earlier != path && !QFileInfo::exists(path) && QFileInfo(earlier).isFile()) {
+            if (QFile::rename(earlier, path)) {
+                // The vendor's folders go once empty; others' settings stay.
+                QDir().rmdir(earlierConfig);
+                QDir().rmdir(QFileInfo(earlierConfig).absolutePath());
+            }
+        }
+        const QByteArray native = QFile::encodeName(path);
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            struct stat info {};
+            if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0)
+                ::fchmod(fd, 0600);
+            ::close(fd);
+        }
+    }
+    return std::make_shared<QSettings>(path, QSettings::IniFormat);
+}
+
+QString EditionServices::downloadFolder(const QString& cache)
+{
+    return QDir(cache).filePath(QStringLiteral("Updates"));
+}
+
 std::shared_ptr<EditionServices> EditionServices::live(
     const QString& channel, const QProcessEnvironment& environment, FeedUpdater::Install install)
 {
     if (channel != QLatin1String("direct"))
         return nullptr;
     auto services = std::make_shared<EditionServices>();
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    auto settings
-        = std::make_shared<QSettings>(QDir(config).filePath(QStringLiteral("updates.ini")), QSettings::IniFormat);
+    const Places places = Places::current();
+    const std::shared_ptr<QSettings> settings
+        = settingsFile(places.config, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
 
     UpdateCoordinator::Inputs inputs;
     // Links resolved: a copy linked into /opt from elsewhere is judged where it is.
@@ -40,14 +76,14 @@ std::shared_ptr<EditionServices> EditionServices::live(
     inputs.build = QString::fromUtf8(appinfo::buildVersion);
     inputs.settings = settings;
     const bool loopback = environment.value(QLatin1String(LeaderboardAddress::loopbackSwitch)) == QLatin1String("1");
-    inputs.makeUpdater = [inputs, settings, install, loopback]() -> std::unique_ptr<SoftwareUpdater> {
+    const QString cache = places.cache;
+    inputs.makeUpdater = [inputs, settings, install, loopback, cache]() -> std::unique_ptr<SoftwareUpdater> {
         FeedUpdater::Inputs feed;
         feed.feedURL = QUrl(inputs.feedURL.trimmed(), QUrl::StrictMode);
         feed.publicKey = UpdateEligibility::decodedPublicKey(inputs.publicKey).value_or(QByteArray());
         feed.runningBuild = inputs.build;
         feed.settings = settings;
-        feed.downloadFolder
-            = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("Updates"));
+        feed.downloadFolder = downloadFolder(cache);
         feed.install = install;
         feed.allowLoopbackHttp = loopback;
         return std::make_unique<FeedUpdater>(std::move(feed));

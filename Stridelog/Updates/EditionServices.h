@@ -9,6 +9,8 @@
 #include "Stridelog/Updates/UpdateCoordinator.h"
 
 #include <QProcessEnvironment>
+#include <QSettings>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -28,6 +30,16 @@ struct EditionServices {
     // desktop and answers whether a program took it.
     static std::shared_ptr<EditionServices> live(const QString& channel, const QProcessEnvironment& environment,
         FeedUpdater::Install install);
+
+    // The updater's own settings file, updates.ini in the settings folder
+    // (`config`), private: the folder made 0700 with every part it makes,
+    // the file 0600 before the toolkit first writes it (which keeps a
+    // file's mode). One an earlier build kept in the toolkit's per-vendor
+    // folder (`earlierConfig`, ~/.config/OrvoWorks/Stridelog) moves there
+    // once.
+    static std::shared_ptr<QSettings> settingsFile(const QString& config, const QString& earlierConfig);
+    // Where downloaded packages wait: "Updates" in the cache folder.
+    static QString downloadFolder(const QString& cache);
 };
 
 } // namespace stridelog

@@ -1,5 +1,7 @@
 #include "Stridelog/Updates/FeedUpdater.h"
 
+#include "Platform/Places.h"
+
 #include "Stridelog/Launch/ServiceAddress.h"
 
 #include "Platform/Log.h"
@@ -82,7 +84,8 @@ bool FeedUpdater::start(UpdaterError* error)
             *error = { UpdaterErrorCode::feedMalformed, QStringLiteral("unusable feed address, key or build") };
         return false;
     }
-    if (!QDir().mkpath(m_inputs.downloadFolder)) {
+    // Private, with every folder above it that is made here.
+    if (!makePrivateFolder(m_inputs.downloadFolder)) {
         if (error)
             *error = { UpdaterErrorCode::downloadFailed, QStringLiteral("no download folder") };
         return false;

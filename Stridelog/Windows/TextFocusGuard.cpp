@@ -4,7 +4,8 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -14,19 +15,10 @@ namespace stridelog {
 
 namespace {
 
-TextFocusPolicy::Cause causeOf(Qt::FocusReason reason)
+bool isMouseButtonEvent(QEvent::Type type)
 {
-    switch (reason) {
-    case Qt::MouseFocusReason:
-        return TextFocusPolicy::Cause::clickInTextView;
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-        return TextFocusPolicy::Cause::tabKey;
-    case Qt::ShortcutFocusReason:
-        return TextFocusPolicy::Cause::userElsewhere;
-    default:
-        return TextFocusPolicy::Cause::automatic;
-    }
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+        || type == QEvent::MouseButtonDblClick;
 }
 
 } // namespace
@@ -52,7 +44,7 @@ void TextFocusGuard::attach(QWidget* window)
     m_window = window ? window->window() : nullptr;
     if (!m_window)
         return;
-    // Focus-in events of the window's widgets, for their reasons.
+    // The application's input events, the cause of a focus at each check.
     QCoreApplication::instance()->installEventFilter(this);
     if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
         m_focusConnection
@@ -81,11 +73,14 @@ bool TextFocusGuard::eventFilter(QObject* watched, QEvent* event)
     if (!m_window)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::FocusIn:
-        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == m_window) {
-            m_focused = widget;
-            m_cause = causeOf(static_cast<QFocusEvent*>(event)->reason());
-        }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+        noteInput(watched, event);
         break;
     case QEvent::WindowActivate:
         // Becoming active while covered or hidden arms nothing.
@@ -138,12 +133,74 @@ void TextFocusGuard::arm()
     m_settles.push_back(std::move(timer));
 }
 
+void TextFocusGuard::noteInput(QObject* watched, QEvent* event)
+{
+    // An event reaches the window first and then the widget under it (or the
+    // focused one): the window's delivery, before any focus it brings, and
+    // a widget's own (a key sent to it straight) both say the same.
+    QWindow* handle = qobject_cast<QWindow*>(watched);
+    if (!handle)
+        if (auto* widget = qobject_cast<QWidget*>(watched))
+            handle = widget->window()->windowHandle();
+    if (!handle)
+        return;
+    const bool ours = m_window && handle == m_window->windowHandle();
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseMove) {
+        // A move with no button held is no event of its own here (a window
+        // sees them only while it tracks the pointer); a drag is one.
+        if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
+            return;
+        m_current = { CurrentEvent::Kind::other, ours, {}, 0 };
+        return;
+    }
+    if (isMouseButtonEvent(type)) {
+        m_current = { CurrentEvent::Kind::mouse, ours, static_cast<QMouseEvent*>(event)->globalPosition(), 0 };
+        return;
+    }
+    if (type == QEvent::KeyPress) {
+        m_current = { CurrentEvent::Kind::keyDown, ours, {}, static_cast<QKeyEvent*>(event)->key() };
+        return;
+    }
+    // A key's release belongs to its press: the Tab that brought the caret
+    // stays what the user did until the next input.
+    if (type == QEvent::KeyRelease && m_current.kind == CurrentEvent::Kind::keyDown
+        && m_current.key == static_cast<QKeyEvent*>(event)->key())
+        return;
+    m_current = { CurrentEvent::Kind::other, ours, {}, 0 };
+}
+
+TextFocusPolicy::Cause TextFocusGuard::causeNow(QWidget* focused) const
+{
+    if (m_current.kind == CurrentEvent::Kind::none || !m_current.inWindow)
+        return TextFocusPolicy::Cause::automatic;
+    switch (m_current.kind) {
+    case CurrentEvent::Kind::mouse: {
+        if (!focused)
+            return TextFocusPolicy::Cause::userElsewhere;
+        const QPointF local = focused->mapFromGlobal(m_current.globalPosition);
+        return QRectF(focused->rect()).contains(local) ? TextFocusPolicy::Cause::clickInTextView
+                                                        : TextFocusPolicy::Cause::userElsewhere;
+    }
+    case CurrentEvent::Kind::keyDown:
+        return m_current.key == Qt::Key_Tab || m_current.key == Qt::Key_Backtab ? TextFocusPolicy::Cause::tabKey
+                                                                                : TextFocusPolicy::Cause::userElsewhere;
+    case CurrentEvent::Kind::other:
+    case CurrentEvent::Kind::none:
+        break;
+    }
+    return TextFocusPolicy::Cause::automatic;
+}
+
 void TextFocusGuard::check()
 {
     QWidget* focused = textFocus();
     if (!focused || !m_armedAt)
         return;
-    const TextFocusPolicy::Cause cause = focused == m_focused ? m_cause : TextFocusPolicy::Cause::automatic;
+    // The cause is what the user is doing at this check, not how the field
+    // took the focus: a click into it keeps the caret while that click is
+    // the latest input, a key typed within the armed time takes it away.
+    const TextFocusPolicy::Cause cause = causeNow(focused);
     const double since = m_clock->now() - *m_armedAt;
     if (TextFocusPolicy::shouldClear(true, cause, since, m_assistive && m_assistive()))
         focused->clearFocus();

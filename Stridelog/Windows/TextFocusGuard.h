@@ -8,14 +8,20 @@
 // arming; an earlier arming's checks keep running.
 //
 // Text focus: the focused widget takes text input (input-method enabled). Its
-// cause is the reason Qt gave when the widget took the focus: a mouse press,
-// Tab or Backtab are the user's; a shortcut is another key of the user's;
-// anything else (window activation, a program's setFocus) is automatic.
+// cause is worked out at each check from the application's latest input
+// event (the toolkit keeps no "current event"): a mouse button inside the
+// focused field is a click into it; a Tab or Backtab press is Tab; any other
+// key press, a mouse button elsewhere or a drag is another input of the
+// user's; no input yet, input to another window, or another kind of event
+// (a wheel, an unpaired key release) is no cause, as for focus the window
+// placed itself. A key's release keeps its press as the latest input; a move
+// with no button held is not an input here.
 //
 // Attached to one window at a time; main thread only.
 #include "StridelogFeatures/Texts/NumberText.h"
 
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 
@@ -66,9 +72,17 @@ private:
     QPointer<QWidget> m_window;
     QString m_page;
     std::optional<double> m_armedAt;
-    // Why the widget that holds the focus took it.
-    QPointer<QWidget> m_focused;
-    TextFocusPolicy::Cause m_cause = TextFocusPolicy::Cause::automatic;
+    // The latest input event the application delivered.
+    struct CurrentEvent {
+        enum class Kind { none, mouse, keyDown, other };
+        Kind kind = Kind::none;
+        bool inWindow = false; // delivered to the guarded window
+        QPointF globalPosition;
+        int key = 0;
+    };
+    void noteInput(QObject* watched, QEvent* event);
+    TextFocusPolicy::Cause causeNow(QWidget* focused) const;
+    CurrentEvent m_current;
     std::function<bool()> m_assistive;
     std::vector<std::unique_ptr<ShellTimer>> m_settles;
     QMetaObject::Connection m_focusConnection;

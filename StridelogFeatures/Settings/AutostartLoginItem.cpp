@@ -112,9 +112,9 @@ void AutostartLoginItem::registerItem()
 
     const QString folder = configHome_ + QLatin1String("/autostart");
     if (!QFileInfo(folder).isDir()) {
-        if (!QDir().mkpath(folder))
+        // Private, with every folder above it that is made here.
+        if (!makePrivateFolder(folder))
             throw LoginItemError(LoginItemError::Kind::writeFailed, QStringLiteral("cannot create the autostart folder"));
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     // TryExec: a session skips the entry once the program is gone (removed
     // with its package, or its unpacked folder deleted) rather than failing

@@ -92,8 +92,12 @@ const QRegularExpression& datePattern()
     return pattern;
 }
 
+std::optional<QString> quotedText(const QString& text);
+
 std::optional<SettingsValue> classifyText(const QString& text)
 {
+    if (const std::optional<QString> inner = quotedText(text))
+        return SettingsValue::string(*inner);
     if (text == QLatin1String("true"))
         return SettingsValue::boolean(true);
     if (text == QLatin1String("false"))
@@ -121,6 +125,37 @@ std::optional<SettingsValue> classifyText(const QString& text)
     if (text.startsWith(QLatin1Char('{')) || text.startsWith(QLatin1Char('[')))
         return SettingsValue::data(text.toUtf8());
     return SettingsValue::string(text);
+}
+
+// Whether a text written as it stands would read back as something else:
+// another kind ("true", "12", "1.5", a date, "{...", "[..."), or the quoted
+// form below.
+bool needsQuotes(const QString& text)
+{
+    return classifyText(text) != SettingsValue::string(text);
+}
+
+// A text that would read back as another kind is written as a JSON string
+// literal ("\"true\"", "\"12\""). Only a literal whose text needed that
+// reads as its text: a quoted text an earlier build wrote as it stands
+// ("\"hi\"") still reads as written.
+std::optional<QString> quotedText(const QString& text)
+{
+    if (text.size() < 2 || !text.startsWith(QLatin1Char('"')) || !text.endsWith(QLatin1Char('"')))
+        return std::nullopt;
+    const QByteArray bytes = text.toUtf8();
+    const nlohmann::json parsed = nlohmann::json::parse(bytes.cbegin(), bytes.cend(), nullptr, false);
+    if (!parsed.is_string())
+        return std::nullopt;
+    const QString inner = QString::fromStdString(parsed.get<std::string>());
+    if (!needsQuotes(inner))
+        return std::nullopt;
+    return inner;
+}
+
+QString quoted(const QString& text)
+{
+    return QString::fromStdString(nlohmann::json(text.toStdString()).dump());
 }
 
 std::optional<SettingsValue> classify(const QVariant& stored)
@@ -202,7 +237,7 @@ QVariant toVariant(const SettingsValue& value)
     case SettingsValue::Kind::floating:
         return floatingText(*value.doubleValue());
     case SettingsValue::Kind::string:
-        return *value.stringValue();
+        return needsQuotes(*value.stringValue()) ? quoted(*value.stringValue()) : *value.stringValue();
     case SettingsValue::Kind::date:
         return dateText(*value.dateValue());
     case SettingsValue::Kind::data:
@@ -212,14 +247,14 @@ QVariant toVariant(const SettingsValue& value)
 }
 
 // The settings folder is private to the user, like every folder we create
-// for the user's data; an existing folder is left as it is.
+// for the user's data, and so is every folder above it that we make (a
+// fresh home has no ~/.config yet); an existing folder is left as it is.
 void prepareFolder(const QString& filePath)
 {
     const QString folder = QFileInfo(filePath).absolutePath();
     if (QFileInfo::exists(folder))
         return;
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    makePrivateFolder(folder);
 }
 
 void makePrivate(const QString& filePath)
@@ -295,7 +330,8 @@ std::optional<QString> UserDefaultsSettingsStore::storedText(const QString& key)
     const QVariant stored = rawValue(key);
     if (stored.typeId() != QMetaType::QString)
         return std::nullopt;
-    return stored.toString();
+    const QString text = stored.toString();
+    return quotedText(text).value_or(text);
 }
 
 void UserDefaultsSettingsStore::writeStoredValue(const std::optional<SettingsValue>& value, const QString& key)

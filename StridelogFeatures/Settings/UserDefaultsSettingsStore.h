@@ -12,14 +12,16 @@
 //   date      ISO 8601 in UTC with milliseconds ("2025-03-07T10:15:30.250Z")
 //   data      JSON text as it stands ("{"none":{}}", "["a"]"), other bytes as
 //             QSettings' "@ByteArray(...)"
-//   string    any other text ("metric", "en-GB")
+//   string    any other text as it stands ("metric", "en-GB"); a text that
+//             would read as one of the kinds above ("true", "12", "1.5", a
+//             date, "{...", "[...") as a JSON string literal ("\"true\"")
 // Reading classifies the entry by the same rules, first match wins; an entry
 // that is a list or a map (written by another tool) reads as nothing. Text
 // starting with "{" or "[" always reads as data, whether or not it is valid
 // JSON, so that a damaged JSON entry reads as the key's default. A string
-// value that itself looks like one of the other kinds reads back as that
-// kind; no text setting holds such a value (they hold language identifiers
-// and enumeration raw texts).
+// literal reads as its text only when that text needed quoting, so a quoted
+// text an earlier build wrote as it stands reads as written, and every file
+// an earlier build wrote reads as it did.
 //
 // Nothing is cached here: every call opens the settings afresh, and QSettings
 // shares one view of each file per process, so a value written through one

@@ -92,6 +92,13 @@ FaceButton::FaceButton(std::function<void()> action, QWidget* parent)
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
 }
 
+bool FaceButton::hitButton(const QPoint& position) const
+{
+    // The pixel's centre: a press on the face's edge pixel counts when most
+    // of that pixel is inside.
+    return orv::ORVDrawing::capsule(QRectF(rect())).contains(QPointF(position) + QPointF(0.5, 0.5));
+}
+
 bool FaceButton::event(QEvent* event)
 {
     if (event->type() == ViewEnvironment::changeEventType()) {
@@ -175,10 +182,10 @@ QSize IconButton::sizeHint() const
 }
 
 void IconButton::paintFace(QPainter& painter, const QRectF& rect, const QString& symbol, const StridelogTheme& theme,
-    bool enabled)
+    bool enabled, bool pressed)
 {
     painter.save();
-    painter.setOpacity(painter.opacity() * ControlFace::opacity(enabled));
+    painter.setOpacity(painter.opacity() * ControlFace::opacity(enabled) * (pressed ? pressedOpacity : 1.0));
     BorderedFill::paint(painter, rect, FaceShape::circle, MenuButtonTint::standard, theme);
     // A 13-point symbol at the medium scale: about 15 points tall.
     const QRectF glyph(rect.center() - QPointF(7.5, 7.5), QSizeF(15, 15));
@@ -190,7 +197,7 @@ void IconButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintFace(painter, QRectF(rect()), symbol_, ViewEnvironment::of(this).theme(), isEnabled());
+    paintFace(painter, QRectF(rect()), symbol_, ViewEnvironment::of(this).theme(), isEnabled(), isDown());
 }
 
 } // namespace stridelog

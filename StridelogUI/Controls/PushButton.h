@@ -3,7 +3,8 @@
 // high) and the round symbol-only icon button. Titles and labels are shown
 // as plain text, whatever they contain. Both draw their own focus ring
 // (capsule, circle) instead of the toolkit's; disabled faces are drawn at
-// 45 % opacity; a pressed push button is 5 % darker.
+// 45 % opacity; a pressed push button is 5 % darker, a pressed icon button
+// dimmed as the plain buttons are. Each takes presses inside its face only.
 #include "StridelogUI/Controls/BorderedFill.h"
 #include "StridelogUI/Foundation/Theme.h"
 
@@ -55,6 +56,9 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    // Presses count inside the face (a capsule; a circle for a square face),
+    // not in the corners of its rectangle.
+    bool hitButton(const QPoint& position) const override;
 };
 
 class PushButton final : public FaceButton {
@@ -92,8 +96,10 @@ public:
 
     QSize sizeHint() const override;
 
+    // `pressed` dims the face as the plain buttons are dimmed while held.
     static void paintFace(QPainter& painter, const QRectF& rect, const QString& symbol, const StridelogTheme& theme,
-        bool enabled);
+        bool enabled, bool pressed = false);
+    static constexpr double pressedOpacity = 0.75;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -29,8 +29,25 @@ QString runningSystem()
     return QSysInfo::prettyProductName();
 }
 
+namespace {
+
+std::optional<AppVersion>& registeredVersion()
+{
+    static std::optional<AppVersion> version;
+    return version;
+}
+
+} // namespace
+
+void setProgramVersion(std::optional<AppVersion> version)
+{
+    registeredVersion() = std::move(version);
+}
+
 AppVersion applicationVersion()
 {
+    if (const std::optional<AppVersion>& registered = registeredVersion())
+        return *registered;
     return AppVersion { QCoreApplication::applicationVersion(), QString() };
 }
 

@@ -24,8 +24,11 @@ namespace FeedbackMail {
 // "Debian GNU/Linux 12 (bookworm)": the running distribution's name and
 // version as the system describes itself.
 QString runningSystem();
-// The version when none is given: the application's own, and no build.
+// The version when none is given: the one the program registered as it
+// started (main thread, before any window), else the application object's
+// version and no build.
 AppVersion applicationVersion();
+void setProgramVersion(std::optional<AppVersion> version);
 // The footer "Stridelog <version> (<build>) · <system>"; missing values stay
 // empty and the parentheses stay.
 QString footer(const Localizer& localizer, const AppVersion& version, const QString& system);

@@ -217,6 +217,14 @@ void SidebarIcon::paintEvent(QPaintEvent*)
 
 namespace {
 
+// What the title keeps clear on its trailing side: a data entry's value
+// stands after the stack's 8, a spacer of at least 4 and another 8; a
+// pinned entry's badge after 8, a spacer of no least length and 8, and a
+// pinned entry without one keeps the 8 before its spacer.
+constexpr double titleToValue = 8 + 4 + 8;
+constexpr double titleToBadge = 8 + 8;
+constexpr double titleToEnd = 8;
+
 QFont entryTitleFont()
 {
     return StridelogTypography::system(13);
@@ -267,7 +275,9 @@ protected:
             QRectF(leading, (h - SidebarIcon::side) / 2, SidebarIcon::side, SidebarIcon::side), symbol_, tint_);
         const double titleX = leading + SidebarIcon::side + 8;
         const double right = width() - trailing;
-        double titleRight = right;
+        // Without a value the stack still holds the title's 8 and the
+        // spacer's least 4 after it.
+        double titleRight = right - (8 + 4);
         if (const std::optional<SidebarValue> value = value_()) {
             // A live figure: its digits keep one advance as it counts.
             const QFont font = entryValueFont();
@@ -276,7 +286,8 @@ protected:
             painter.setPen(theme.ink(InkLevel::label2));
             StridelogTypography::drawFigure(painter,
                 QPointF(right - valueWidth, (h + metrics.ascent() - metrics.descent()) / 2), value->text, font);
-            titleRight = right - valueWidth - 1 - 4;
+            // The stack's 8, the spacer's least 4 and the 8 after it.
+            titleRight = right - valueWidth - titleToValue;
         }
         const QFontMetricsF metrics(entryTitleFont());
         painter.setFont(entryTitleFont());
@@ -377,7 +388,8 @@ protected:
         const QFontMetricsF metrics(entryTitleFont());
         painter.setFont(entryTitleFont());
         painter.setPen(theme.ink(InkLevel::label));
-        const double available = std::max(0.0, right - 8 - titleX);
+        // The stack's 8 each side of a spacer of no least length.
+        const double available = std::max(0.0, right - (badge_ ? titleToBadge : titleToEnd) - titleX);
         painter.drawText(QRectF(titleX, 0, available, bounds.height()),
             Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, metrics.elidedText(title_, Qt::ElideRight, available));
     }

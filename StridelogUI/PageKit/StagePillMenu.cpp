@@ -64,16 +64,14 @@ void StagePillMenuLabel::paint(QPainter& painter, const QRectF& rect, const std:
         Symbols::paint(painter, QRectF(x, middle - symbolSide / 2, w, symbolSide), *symbol, environment.tint());
         x += w + spacing;
     }
-    // A row too narrow for the whole title (a long display name at the
-    // window's minimum) ends it with an ellipsis and keeps the chevron.
+    // The title at its natural size, never cut: the pill is as wide as its
+    // row (its least size too), so a layout never gives it less.
     const QFontMetricsF metrics(titleFont());
-    const double room = std::max(0.0, pill.right() - sidePadding - chevronSize.width() - spacing - x);
-    const QString shown = metrics.horizontalAdvance(title) > room ? metrics.elidedText(title, Qt::ElideRight, room) : title;
-    const double titleWidth = metrics.horizontalAdvance(shown);
+    const double titleWidth = metrics.horizontalAdvance(title);
     painter.setFont(titleFont());
     painter.setPen(theme.ink(InkLevel::label));
     painter.drawText(QRectF(x, pill.top(), titleWidth + 1, pill.height()),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
     x += titleWidth + spacing;
     QPen pen(theme.ink(InkLevel::label2), 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);

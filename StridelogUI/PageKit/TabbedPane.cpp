@@ -51,8 +51,10 @@ void TabbedPaneBase::placeTabBar(StageTabBarBase* bar)
     header_->addWidget(bar, 0, Qt::AlignHCenter);
 }
 
-void TabbedPaneBase::showTab(const QString& headline, const QString& subline, QWidget* pinned, QWidget* content)
+void TabbedPaneBase::setHeading(const QString& headline, const QString& subline)
 {
+    if (heading_ && heading_->headline() == headline && heading_->subline() == std::optional<QString>(subline))
+        return;
     // Heading: first in the header, the shown tab's lines only.
     auto* heading = new StageHeading(title_, headline, subline);
     if (heading_) {
@@ -63,6 +65,11 @@ void TabbedPaneBase::showTab(const QString& headline, const QString& subline, QW
         header_->insertWidget(0, heading);
     }
     heading_ = heading;
+}
+
+void TabbedPaneBase::showTab(const QString& headline, const QString& subline, QWidget* pinned, QWidget* content)
+{
+    setHeading(headline, subline);
 
     // Pinned view: last in the header, at most the column's width, centred;
     // none takes no space.

@@ -69,6 +69,8 @@ protected:
     // heading is the shown tab's own, as tall as its lines: the tab bar
     // under it follows its height.
     void showTab(const QString& headline, const QString& subline, QWidget* pinned, QWidget* content);
+    // The shown tab's heading lines, replaced only when they changed.
+    void setHeading(const QString& headline, const QString& subline);
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -130,6 +132,14 @@ public:
         shown_ = now;
         static_cast<StridelogStageTabBar<Value>*>(tabBar())->setSelection(now);
         show(now);
+    }
+
+    // The shown tab's headline and subline read again (they may follow a
+    // model that changed); the content and its scroll position stay.
+    void refreshHeading()
+    {
+        if (shown_)
+            setHeading(headline_ ? headline_(*shown_) : QString(), subline_ ? subline_(*shown_) : QString());
     }
 
 private:

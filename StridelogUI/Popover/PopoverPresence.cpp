@@ -27,11 +27,9 @@ PopoverPresence::PopoverPresence(bool isOpen, Delay delay, QObject* parent)
 {
 }
 
-PopoverPresence::~PopoverPresence()
-{
-    // The pending end holds this object only weakly; stopping it is tidier.
-    cancelCatchUp();
-}
+// The pending end of a catch-up is left to run: it holds this object only
+// weakly, and finding it gone it ends without effect.
+PopoverPresence::~PopoverPresence() = default;
 
 PopoverPresence::Delay PopoverPresence::timerDelay()
 {

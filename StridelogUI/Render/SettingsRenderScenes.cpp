@@ -171,20 +171,10 @@ std::vector<RenderScene> all(const UIFixtures& fixtures)
         windowScene("settings/updates", P::updates, a, Live::typical, false, fixtures),
         windowScene("settings/about", P::about, a, Live::typical, false, fixtures),
     };
+    // The fixtures' one entry, whatever the program ships.
     scenes.emplace_back(QStringLiteral("settings/whats-new"), RenderCatalog::Sizes::whatsNew, std::set<RenderFlag> {},
-        [](const RenderContext& context) -> QWidget* {
-            // The notes the program ships for the scene's language (beside
-            // the English file as "whats-new.<language>.json"), newest first,
-            // so every language's notes are looked at as a user reads them.
-            const QString translated
-                = QStringLiteral(":/stridelog/whats-new.%1.json").arg(context.locale.languageCode());
-            const QString english = QStringLiteral(":/stridelog/whats-new.json");
-            const ReleaseNotes shipped = ReleaseNotes::load(
-                QFileInfo::exists(translated) ? translated : english);
-            const QList<ReleaseNotes::Entry> newest = shipped.entries.isEmpty()
-                ? SettingsFixtures::releaseNotes().newestFirst()
-                : shipped.newestFirst();
-            return new WhatsNewView(newest.first(), [] { });
+        [](const RenderContext&) -> QWidget* {
+            return new WhatsNewView(SettingsFixtures::releaseNotes().entries.first(), [] { });
         });
     return scenes;
 }
@@ -205,6 +195,20 @@ std::vector<RenderScene> extras(const UIFixtures& fixtures)
             pane->openAcknowledgements();
             layout->addWidget(pane);
             return wrap(holder, false);
+        });
+    // The notes the program ships for the scene's language (beside the
+    // English file as "whats-new.<language>.json"), newest first, so every
+    // language's notes are looked at as a user reads them.
+    scenes.emplace_back(QStringLiteral("settings/whats-new-shipped"), RenderCatalog::Sizes::whatsNew,
+        std::set<RenderFlag> {}, [](const RenderContext& context) -> QWidget* {
+            const QString translated
+                = QStringLiteral(":/stridelog/whats-new.%1.json").arg(context.locale.languageCode());
+            const QString english = QStringLiteral(":/stridelog/whats-new.json");
+            const ReleaseNotes shipped = ReleaseNotes::load(QFileInfo::exists(translated) ? translated : english);
+            const QList<ReleaseNotes::Entry> newest = shipped.entries.isEmpty()
+                ? SettingsFixtures::releaseNotes().newestFirst()
+                : shipped.newestFirst();
+            return new WhatsNewView(newest.first(), [] { });
         });
     return scenes;
 }

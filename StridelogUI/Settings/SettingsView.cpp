@@ -392,6 +392,10 @@ void SettingsView::rebuild()
         selection, content);
     tabbed->setObjectName(QStringLiteral("settingsTabs"));
     refreshTabs_ = [tabbed] { tabbed->refresh(); };
+    // The subline follows every revision of the model (Privacy and Data's
+    // names what leaves the computer by whether diagnostics are available).
+    if (model)
+        connect(model, &SettingsModel::revisionChanged, tabbed, [tabbed] { tabbed->refreshHeading(); });
     if (tabbed_) {
         tabbed_->hide();
         layout()->removeWidget(tabbed_);

@@ -538,10 +538,12 @@ void ShareSheetContent::build()
             include = widget.release();
         }
     }
-    // The badge card shows the badge alone: it offers no counts to include.
+    // The challenges' badge card shows the badge alone: it offers no counts
+    // to include. Without the challenges (off or absent) a badge card is
+    // drawn from the figures as the other cards are, and offers the row.
     if (include)
         controls->addWidget(include);
-    else if (state_->type().kind() != ShareCardType::Case::badge)
+    else if (!badgeID())
         controls->addWidget(includeRow());
 
     failureRow_ = new FailureRow(nullptr);
@@ -570,9 +572,12 @@ void ShareSheetContent::build()
     column->addLayout(main);
 
     // Buttons.
+    // The line lies over the top of the row's 14 of padding, 24 below the
+    // main row: the buttons stand 38 below it.
     column->addSpacing(24);
-    column->addWidget(new SeparatorLine(nullptr));
-    column->addSpacing(14);
+    auto* line = new SeparatorLine(nullptr);
+    column->addWidget(line);
+    column->addSpacing(14 - line->height());
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     save_ = new PushButton(t(UIStrings::Share::buttonSave), QStringLiteral("square.and.arrow.down"),

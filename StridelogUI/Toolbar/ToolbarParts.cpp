@@ -121,6 +121,11 @@ bool ToolbarButton::event(QEvent* event)
     return QAbstractButton::event(event);
 }
 
+bool ToolbarButton::hitButton(const QPoint& position) const
+{
+    return orv::ORVDrawing::capsule(QRectF(rect())).contains(QPointF(position) + QPointF(0.5, 0.5));
+}
+
 void ToolbarButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -62,6 +62,9 @@ protected:
 
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // Presses count inside the capsule over the whole frame (padding and
+    // least size included), not in its corners.
+    bool hitButton(const QPoint& position) const override;
 
 private:
     QSizeF labelSize() const;

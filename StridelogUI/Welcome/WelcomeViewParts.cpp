@@ -172,6 +172,11 @@ bool WelcomeTopBarButton::event(QEvent* event)
     return QAbstractButton::event(event);
 }
 
+bool WelcomeTopBarButton::hitButton(const QPoint& position) const
+{
+    return orv::ORVDrawing::capsule(QRectF(rect())).contains(QPointF(position) + QPointF(0.5, 0.5));
+}
+
 void WelcomeTopBarButton::paintEvent(QPaintEvent*)
 {
     const StridelogTheme theme = ViewEnvironment::of(this).theme();

@@ -83,6 +83,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
+    // Presses count inside its capsule, not in the corners of its rectangle.
+    bool hitButton(const QPoint& position) const override;
 
 private:
     std::optional<QString> symbol_;

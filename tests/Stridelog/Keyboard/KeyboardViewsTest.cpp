@@ -68,7 +68,19 @@ void press(QWidget& window, Qt::Key key)
     QTest::keyClick(window.focusWidget() ? window.focusWidget() : &window, key);
 }
 
-// --- consent: opt-in only by a click -----------------------------------------
+// Tab until Turn On holds the focus (a few presses at most), then `key`.
+void tabToTurnOnAndPress(ConsentSheet& sheet, Qt::Key key)
+{
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    QWidget* turnOn = sheet.view()->turnOnButton();
+    for (int presses = 0; presses < 8 && QApplication::focusWidget() != turnOn; ++presses)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &sheet, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), turnOn) << "Tab never reaches Turn On";
+    QTest::keyClick(turnOn, key);
+}
+
+// --- consent: opt-in only by pressing Turn On --------------------------------
 
 struct ConsentRow {
     const char* name;
@@ -101,7 +113,13 @@ INSTANTIATE_TEST_SUITE_P(Keyboard, ConsentSheetAnswers,
         ConsentRow { "NotNowDeclines", [](ConsentSheet& s) { s.view()->notNowButton()->click(); },
             { KeyboardEvent::userDeclinesConsent() } },
         ConsentRow { "TurnOnConfirms", [](ConsentSheet& s) { s.view()->turnOnButton()->click(); },
-            { KeyboardEvent::userConfirmsConsent() } }),
+            { KeyboardEvent::userConfirmsConsent() } },
+        ConsentRow { "SpaceOnTurnOnConfirms", [](ConsentSheet& s) { tabToTurnOnAndPress(s, Qt::Key_Space); },
+            { KeyboardEvent::userConfirmsConsent() } },
+        ConsentRow { "ReturnOnTurnOnDeclines", [](ConsentSheet& s) { tabToTurnOnAndPress(s, Qt::Key_Return); },
+            { KeyboardEvent::userDeclinesConsent() } },
+        ConsentRow { "EscapeOnTurnOnDeclines", [](ConsentSheet& s) { tabToTurnOnAndPress(s, Qt::Key_Escape); },
+            { KeyboardEvent::userDeclinesConsent() } }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ConsentView, TheWelcomePlacementHasNoButtonsAndIgnoresKeys)

@@ -69,6 +69,62 @@ int inkPixels(ScreenWindows& screen, const QRect& window)
     return image.countDiffering(QRect(QPoint(0, 0), window.size()), background, 96);
 }
 
+// A user without a pointer on the consent sheet: Tab reaches Turn On
+// Keyboard Counting and Space presses it, and counting is on.
+TEST(ProgramKeyboardConsentTest, TabAndSpaceOnTurnOnTurnCountingOn)
+{
+    UserDesktop user;
+    ASSERT_TRUE(user.problem().isEmpty()) << user.problem().toStdString();
+    ProgramHome& home = user.home;
+    AccessibleScreen& a11y = user.a11y;
+    ScreenWindows& screen = user.screen;
+    XTestPointer& pointer = user.pointer;
+    XTestKeyboard& keyboard = user.keyboard;
+
+    QProcessEnvironment environment = accessibleEnvironment(home);
+    environment.remove(QStringLiteral("STRIDELOG_ALERT_LOG"));
+    ProgramRun run(environment, { QStringLiteral("stridelog://open?tab=keyboard") });
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    QRect main;
+    ASSERT_TRUE(run.waitUntil([&] { return (main = largestWindowOf(screen, run)).width() >= 800; }, kPatienceMs))
+        << run.log().toStdString();
+    const std::optional<AccessibleElement> toSettings
+        = waitFor(a11y, run, named(QStringLiteral("push button"), { QStringLiteral("Turn On Keyboard Counting…") }));
+    ASSERT_TRUE(toSettings) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+    clickAt(pointer, toSettings->extents);
+    const std::optional<AccessibleElement> on = waitFor(a11y, run, [](const AccessibleElement& e) {
+        return e.name == kSwitchName && !e.extents.isEmpty();
+    });
+    ASSERT_TRUE(on) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+    clickAt(pointer, on->extents);
+    EXPECT_TRUE(run.waitUntil([&] { return !otherWindow(screen, run, main, 560, 720).isEmpty(); }, 20000))
+        << "no consent sheet on the screen\n" << run.log().toStdString();
+    ASSERT_TRUE(waitFor(a11y, run, named(QStringLiteral("push button"), { kTurnOn })));
+
+    const auto turnOnFocused = [&] {
+        for (const AccessibleElement& e : a11y.elementsOf(run.processId()))
+            if (e.name == kTurnOn && e.focused)
+                return true;
+        return false;
+    };
+    // The sheet holds two buttons and its text: a few presses at most.
+    bool reached = false;
+    for (int presses = 0; presses < 6 && !reached; ++presses) {
+        keyboard.press("Tab");
+        reached = run.waitUntil(turnOnFocused, 3000);
+    }
+    ASSERT_TRUE(reached) << "Tab never reaches Turn On\n"
+                         << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+    EXPECT_FALSE(countingStored(home));
+    keyboard.press("space");
+    EXPECT_TRUE(run.waitUntil([&] { return otherWindow(screen, run, main, 560, 720).isEmpty(); }, 20000))
+        << "the sheet stays";
+    EXPECT_TRUE(run.waitUntil([&] { return countingStored(home); }, 20000)) << "not on after Space on Turn On";
+
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 0) << run.log().toStdString();
+}
+
 TEST(ProgramKeyboardConsentTest, TheSwitchAsksForConsentEveryTimeAndKeepOrDeleteEveryTime)
 {
     UserDesktop user;

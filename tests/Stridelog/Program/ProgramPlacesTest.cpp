@@ -183,4 +183,59 @@ TEST(ProgramPlacesTest, AFreshHomeGetsOnlyTheXdgPlaces)
     EXPECT_TRUE(QFileInfo::exists(home.databasePath()));
 }
 
+// A fresh home under any mask: every path the program makes below the home
+// and the runtime folder is the user's alone, the folders above its own
+// (~/.config, ~/.local, ~/.local/share, ~/.cache) included: folders 0700,
+// files 0600, sockets without a bit for anyone else.
+struct MaskRow {
+    const char* name;
+    mode_t mask;
+};
+
+void PrintTo(const MaskRow& row, std::ostream* os) { *os << row.name; }
+
+class ProgramPrivatePaths : public ::testing::TestWithParam<MaskRow> { };
+
+TEST_P(ProgramPrivatePaths, EveryPathTheProgramMakesIsTheUsersAlone)
+{
+    ProgramHome home;
+    ASSERT_FALSE(QFileInfo::exists(configHome(home)));
+    const mode_t previous = ::umask(GetParam().mask);
+    {
+        ProgramRun run(home);
+        const bool launched = run.waitForLog(QStringLiteral("launched"));
+        run.signal(SIGTERM);
+        const std::optional<int> exit = run.waitForExit();
+        ::umask(previous);
+        ASSERT_TRUE(launched) << run.log().toStdString();
+        EXPECT_EQ(exit, 0) << run.log().toStdString();
+    }
+
+    int seen = 0;
+    for (const QString& root : QStringList { home.root() + QStringLiteral("/home"), home.runtimeDir() }) {
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+            QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            struct stat info {};
+            ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
+            const unsigned mode = unsigned(info.st_mode & 07777);
+            if (S_ISDIR(info.st_mode))
+                EXPECT_EQ(mode, 0700u) << path.toStdString();
+            else if (S_ISREG(info.st_mode))
+                EXPECT_EQ(mode, 0600u) << path.toStdString();
+            else
+                EXPECT_EQ(mode & 077, 0u) << path.toStdString();
+            ++seen;
+        }
+    }
+    EXPECT_TRUE(QFileInfo::exists(configHome(home) + QStringLiteral("/stridelog/Stridelog.conf")));
+    EXPECT_TRUE(QFileInfo::exists(home.databasePath()));
+    EXPECT_GE(seen, 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, ProgramPrivatePaths,
+    ::testing::Values(MaskRow { "none", 0 }, MaskRow { "usual", 022 }, MaskRow { "strict", 077 }),
+    [](const ::testing::TestParamInfo<MaskRow>& info) { return std::string(info.param.name); });
+
 } // namespace

@@ -291,19 +291,21 @@ TEST(ProgramTest, WithoutADisplayItSaysSoAndFails)
 TEST(ProgramTest, SecondStartHandsItsLinkToTheRunningInstance)
 {
     ProgramHome home;
-    // The support kit's debug lines on as well: the line about diagnostics
-    // is for debugging, not for every user's terminal.
+    // The support kit's information lines on for the first start: the line
+    // about diagnostics is for whoever asks for it, not for every user's
+    // terminal.
     QProcessEnvironment environment = home.environment();
     environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-        environment.value(QStringLiteral("QT_LOGGING_RULES")) + QStringLiteral(";com.orvoworks.stridelog.orvcore.debug=true"));
+        environment.value(QStringLiteral("QT_LOGGING_RULES")) + QStringLiteral(";com.orvoworks.stridelog.orvcore.info=true"));
     ProgramRun first(environment, {});
     ASSERT_TRUE(first.waitForLog(QStringLiteral("launched"))) << first.log().toStdString();
 
-    ProgramRun second(environment, { QStringLiteral("stridelog://open?tab=history") });
+    ProgramRun second(home.environment(), { QStringLiteral("stridelog://open?tab=history") });
     EXPECT_EQ(second.waitForExit(), 0) << second.log().toStdString();
     EXPECT_FALSE(second.log().contains(QStringLiteral("launched")));
-    // The start that counts says the build has diagnostics off; one that
-    // only hands over says nothing about it on the terminal it was run from.
+    // Asked for, the start says the build has diagnostics off; a start with
+    // the usual rules (this one only hands over) says nothing about it on the
+    // terminal it was run from.
     const QString off = QStringLiteral("ORV Core is not configured");
     EXPECT_TRUE(first.log().contains(off)) << first.log().toStdString();
     EXPECT_FALSE(second.log().contains(off)) << second.log().toStdString();

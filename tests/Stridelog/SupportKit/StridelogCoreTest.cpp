@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QLoggingCategory>
 #include <QScopeGuard>
 
 #include <QWidget>
@@ -93,6 +94,53 @@ TEST_F(StridelogCoreTest, WithoutAUsableKeyTheKitNeverStarts)
         EXPECT_EQ(FeedbackHost(door).availability(), FeedbackAvailability::unconfigured);
     }
     EXPECT_EQ(starts, 0);
+}
+
+// The lines the door logs: category, level and text.
+struct LoggedLine {
+    QString category;
+    QtMsgType type;
+    QString text;
+};
+std::vector<LoggedLine>* loggedLines = nullptr;
+
+void recordLine(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (loggedLines && context.category && QLatin1String(context.category).startsWith(QLatin1String("com.orvoworks")))
+        loggedLines->push_back({ QString::fromLatin1(context.category), type, text });
+}
+
+// Without a usable key, the first configuration writes one information line
+// in the kit's category, at once; the category's information lines are off
+// unless the logging rules turn them on, so a user's terminal shows none.
+TEST_F(StridelogCoreTest, WithoutAKeyOneInformationLineThatTheUsualRulesKeepQuiet)
+{
+    std::vector<LoggedLine> lines;
+    loggedLines = &lines;
+    const QtMessageHandler previous = qInstallMessageHandler(recordLine);
+    const auto restore = qScopeGuard([&] {
+        qInstallMessageHandler(previous);
+        loggedLines = nullptr;
+        QLoggingCategory::setFilterRules(QString());
+    });
+    const QString off = QStringLiteral("ORV Core is not configured for this build; diagnostics and feedback are off.");
+
+    QLoggingCategory::setFilterRules(QStringLiteral("com.orvoworks.*.debug=false"));
+    {
+        const auto door = std::make_shared<StridelogCore>(QString(), DistributionChannel::direct, kit());
+        door->configureOnce();
+    }
+    EXPECT_TRUE(lines.empty()) << "under the program's own rules";
+
+    QLoggingCategory::setFilterRules(QStringLiteral("com.orvoworks.stridelog.orvcore.info=true"));
+    const auto door = std::make_shared<StridelogCore>(QString(), DistributionChannel::direct, kit());
+    door->configureOnce();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].category, QStringLiteral("com.orvoworks.stridelog.orvcore"));
+    EXPECT_EQ(lines[0].type, QtInfoMsg);
+    EXPECT_EQ(lines[0].text, off);
+    door->configureOnce();
+    EXPECT_EQ(lines.size(), 1u) << "once per process";
 }
 
 TEST_F(StridelogCoreTest, AKitWithoutAFacadeIsNotRunning)

@@ -1,10 +1,16 @@
 #include "Stridelog/Updates/UpdateCoordinator.h"
+#include "Stridelog/Updates/EditionServices.h"
 
 #include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -226,5 +232,61 @@ TEST(UpdateCoordinator, ReceiptIsConsumedByTheFirstLaunch)
         }
     }
 }
+
+// The updater's settings file sits in the settings folder and is the user's
+// alone, whatever the process's mask: the folders made for it 0700, the
+// file 0600 also once the toolkit has written it. One an earlier build left
+// in the toolkit's per-vendor folder moves there with its values.
+unsigned modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? unsigned(info.st_mode & 07777) : 0;
+}
+
+class UpdaterSettingsFile : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { previous_ = ::umask(0); }
+    void TearDown() override { ::umask(previous_); }
+
+private:
+    mode_t previous_ = 022;
+};
+
+TEST_P(UpdaterSettingsFile, PrivateInTheSettingsFolder)
+{
+    const bool earlierFile = GetParam();
+    test::TempDir home;
+    const QString config = home.file(QStringLiteral("home/.config/stridelog"));
+    const QString vendor = home.file(QStringLiteral("home/.config/OrvoWorks/Stridelog"));
+    if (earlierFile) {
+        ASSERT_TRUE(QDir().mkpath(vendor));
+        QSettings earlier(vendor + QStringLiteral("/updates.ini"), QSettings::IniFormat);
+        earlier.setValue(QStringLiteral("StridelogUpdateAutomaticDownloads"), true);
+        earlier.sync();
+    }
+    {
+        const std::shared_ptr<QSettings> settings = EditionServices::settingsFile(config, vendor);
+        EXPECT_EQ(settings->fileName(), config + QStringLiteral("/updates.ini"));
+        EXPECT_EQ(settings->value(QStringLiteral("StridelogUpdateAutomaticDownloads")).toBool(), earlierFile);
+        settings->setValue(QStringLiteral("StridelogUpdateAutomaticChecks"), false);
+        settings->sync();
+        EXPECT_EQ(settings->status(), QSettings::NoError);
+    }
+    EXPECT_EQ(modeOf(config + QStringLiteral("/updates.ini")), 0600u);
+    // Every folder it made (the earlier build's case made the home first).
+    const QStringList made = earlierFile ? QStringList { QStringLiteral("home/.config/stridelog") }
+                                         : QStringList { QStringLiteral("home"), QStringLiteral("home/.config"),
+                                               QStringLiteral("home/.config/stridelog") };
+    for (const QString& folder : made)
+        EXPECT_EQ(modeOf(home.file(folder)), 0700u) << folder.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(vendor + QStringLiteral("/updates.ini")));
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("home/.config/OrvoWorks"))))
+        << "the vendor's emptied folders stay behind";
+    EXPECT_EQ(EditionServices::downloadFolder(home.file(QStringLiteral("home/.cache/stridelog"))),
+        home.file(QStringLiteral("home/.cache/stridelog/Updates")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UpdaterSettingsFile, ::testing::Bool(),
+    [](const ::testing::TestParamInfo<bool>& info) { return std::string(info.param ? "earlierFile" : "fresh"); });
 
 } // namespace

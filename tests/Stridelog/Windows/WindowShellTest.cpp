@@ -181,6 +181,13 @@ protected:
         XTestFakeKeyEvent(display, tab, False, CurrentTime);
         XFlush(display);
     }
+    void typeKey(KeySym symbol)
+    {
+        const KeyCode code = XKeysymToKeycode(display, symbol);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        XFlush(display);
+    }
     bool fieldFocused() const { return window.focusWidget() == field; }
     // Every settle check of the current arming, and some time beyond.
     void settle(double seconds = 3.1)
@@ -232,6 +239,40 @@ TEST_F(FocusGuardOnScreen, AClickOrTabIntoTheFieldKeepsTheFocus)
     button->setFocus(Qt::OtherFocusReason);
     pressTab();
     ASSERT_TRUE(eventually([&] { return fieldFocused(); }));
+    settle();
+    EXPECT_TRUE(fieldFocused());
+}
+
+// The cause is the input of the moment of each check, not how the caret
+// came: a field clicked into within the armed time loses its caret at the
+// next check once a key typed into it is the latest input, and so does one
+// reached by Tab; after the armed time typing changes nothing.
+TEST_F(FocusGuardOnScreen, AKeyTypedWithinTheArmedTimeTakesTheCaretAway)
+{
+    guard.attach(&window);
+    ASSERT_TRUE(activate(window));
+    guard.setPage(QStringLiteral("history")); // arms again
+    clickField();
+    ASSERT_TRUE(eventually([&] { return fieldFocused(); }));
+    typeKey(XK_a);
+    ASSERT_TRUE(eventually([&] { return field->text() == QStringLiteral("a"); }));
+    settle();
+    EXPECT_FALSE(fieldFocused()) << "a key, not a click, was the input at the settle checks";
+
+    guard.setPage(QStringLiteral("settings"));
+    button->setFocus(Qt::OtherFocusReason);
+    pressTab();
+    ASSERT_TRUE(eventually([&] { return fieldFocused(); }));
+    typeKey(XK_b);
+    ASSERT_TRUE(eventually([&] { return field->text().contains(QLatin1Char('b')); }));
+    settle();
+    EXPECT_FALSE(fieldFocused());
+
+    // Past the armed time the caret the user gives stays, typing or not.
+    clickField();
+    ASSERT_TRUE(eventually([&] { return fieldFocused(); }));
+    typeKey(XK_c);
+    ASSERT_TRUE(eventually([&] { return field->text().contains(QLatin1Char('c')); }));
     settle();
     EXPECT_TRUE(fieldFocused());
 }

@@ -368,15 +368,73 @@ INSTANTIATE_TEST_SUITE_P(Rows, SettingsStoredText,
 
 TEST(SettingsStore, AVersionStoredAsTextIsNotANumber)
 {
-    // What storedText mends: the shape of the text alone makes "1.10" the
-    // number 1.1, the same value as "1.1".
+    // The shape of the text alone would make "1.10" the number 1.1, the same
+    // value as "1.1": both stay the texts they were.
     test::TempDir dir;
     const QString path = dir.file(QStringLiteral("shape.conf"));
     UserDefaultsSettingsStore store = UserDefaultsSettingsStore::atFile(path);
     store.setStoredValue(SettingsValue::string(QStringLiteral("1.10")), QStringLiteral("a"));
     store.setStoredValue(SettingsValue::string(QStringLiteral("1.1")), QStringLiteral("b"));
-    EXPECT_EQ(store.storedValue(QStringLiteral("a")), store.storedValue(QStringLiteral("b")));
+    EXPECT_EQ(store.storedValue(QStringLiteral("a")), SettingsValue::string(QStringLiteral("1.10")));
+    EXPECT_EQ(store.storedValue(QStringLiteral("b")), SettingsValue::string(QStringLiteral("1.1")));
     EXPECT_NE(store.storedText(QStringLiteral("a")), store.storedText(QStringLiteral("b")));
 }
+
+// A text is kept as a text, whatever it looks like: through the file, by a
+// second reader, and through the typed keys, where a text read as another
+// kind would give the key's default.
+class SettingsTextShapes : public ::testing::TestWithParam<const char*> { };
+
+TEST_P(SettingsTextShapes, ReadBackAsTheSameText)
+{
+    const QString text = QString::fromUtf8(GetParam());
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("texts.conf"));
+    {
+        UserDefaultsSettingsStore writer = UserDefaultsSettingsStore::atFile(path);
+        writer.setStoredValue(SettingsValue::string(text), QStringLiteral("raw"));
+        writer.set(std::optional<QString>(text), SettingKeys::appLanguage);
+        EXPECT_EQ(writer.storedValue(QStringLiteral("raw")), SettingsValue::string(text));
+    }
+    const UserDefaultsSettingsStore reader = UserDefaultsSettingsStore::atFile(path);
+    EXPECT_EQ(reader.storedValue(QStringLiteral("raw")), SettingsValue::string(text));
+    EXPECT_EQ(reader.storedText(QStringLiteral("raw")), text);
+    EXPECT_EQ(reader.value(SettingKeys::appLanguage), std::optional<QString>(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, SettingsTextShapes,
+    ::testing::Values("true", "false", "12", "-3", "1.5", "1e5", "inf", "nan", "2025-03-07T10:15:30.250Z",
+        "{not json", "{\"a\":1}", "[1]", "[", "\"true\"", "\"hi\"", "\"", "\"\"\"12\"\"\"", "@home", "en-GB",
+        "Grüße, \"Welt\"", ""),
+    [](const ::testing::TestParamInfo<const char*>& info) { return std::to_string(info.index); });
+
+// Files an earlier build wrote read as they did: its texts stood as they
+// are, so one that looks like another kind reads as that kind, and a quoted
+// text it wrote reads with its quotes.
+struct EarlierLine {
+    const char* name;
+    QByteArray line;
+    SettingsValue read;
+};
+
+void PrintTo(const EarlierLine& row, std::ostream* os) { *os << row.name; }
+
+class SettingsEarlierFiles : public ::testing::TestWithParam<EarlierLine> { };
+
+TEST_P(SettingsEarlierFiles, ReadAsTheyDid)
+{
+    test::TempDir dir;
+    const QString path = dir.file(QStringLiteral("earlier.conf"));
+    writeFile(path, "[General]\nentry=" + GetParam().line + "\n");
+    EXPECT_EQ(UserDefaultsSettingsStore::atFile(path).storedValue(QStringLiteral("entry")), GetParam().read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SettingsEarlierFiles,
+    ::testing::Values(EarlierLine { "boolean", "true", SettingsValue::boolean(true) },
+        EarlierLine { "integer", "12", SettingsValue::integer(12) },
+        EarlierLine { "text", "metric", SettingsValue::string(QStringLiteral("metric")) },
+        EarlierLine { "quotedText", "\"\\\"hi\\\"\"", SettingsValue::string(QStringLiteral("\"hi\"")) },
+        EarlierLine { "json", "\"{\\\"none\\\":{}}\"", SettingsValue::data(QByteArrayLiteral("{\"none\":{}}")) }),
+    [](const ::testing::TestParamInfo<EarlierLine>& info) { return std::string(info.param.name); });
 
 } // namespace

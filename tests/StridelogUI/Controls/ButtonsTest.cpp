@@ -1,8 +1,12 @@
 // Push, icon and menu buttons: faces by kind and tint, sizes from their
 // texts, plain-text titles, what assistive technologies read, menus that
-// open only live and enabled.
+// open only live and enabled; presses taken on the drawn shape only (push,
+// toolbar and welcome top-bar buttons on their capsule, icon buttons on their
+// circle), and a held icon button dimmed.
 #include "StridelogUI/Controls/MenuButton.h"
 #include "StridelogUI/Controls/PushButton.h"
+#include "StridelogUI/Toolbar/ToolbarParts.h"
+#include "StridelogUI/Welcome/WelcomeViewParts.h"
 
 #include "StridelogUI/Foundation/Typography.h"
 
@@ -15,6 +19,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace stridelog;
 using namespace stridelog::uitest;
@@ -208,6 +214,87 @@ TEST(MenuButton, MenuOpensLiveAndEnabledOnly)
     EXPECT_EQ(built, 1);
     EXPECT_EQ(live->openMenu()->actions().size(), 1);
     live->openMenu()->close();
+}
+
+// --- Hit shapes.
+
+
+struct HitRow {
+    const char* name;
+    std::function<QAbstractButton*(std::function<void()>)> make;
+};
+
+void PrintTo(const HitRow& row, std::ostream* os) { *os << row.name; }
+
+class HitShapes : public ::testing::TestWithParam<HitRow> { };
+
+TEST_P(HitShapes, OnlyTheShapeTakesAPress)
+{
+    int runs = 0;
+    QAbstractButton* button = GetParam().make([&runs] { ++runs; });
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(20, 20, 20, 20);
+    row->addWidget(button);
+    row->addStretch(1);
+    auto hosted = hostLive(holder, 400);
+    const QSize size = button->size();
+    ASSERT_GE(size.width(), size.height());
+    ASSERT_GE(size.height(), 20);
+
+    // Each corner of the rectangle lies outside a capsule or circle (the
+    // test's click takes a null point for the middle: (1, 0), not (0, 0)).
+    for (const QPoint corner : { QPoint(1, 0), QPoint(size.width() - 1, 0), QPoint(0, size.height() - 1),
+             QPoint(size.width() - 1, size.height() - 1), QPoint(1, 1) }) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, corner);
+        EXPECT_EQ(runs, 0) << "a press at " << corner.x() << "," << corner.y();
+    }
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(size.width() / 2, size.height() / 2));
+    EXPECT_EQ(runs, 1) << "the middle";
+    // The ends' middles are on the shape.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(1, size.height() / 2));
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(size.width() - 2, size.height() / 2));
+    EXPECT_EQ(runs, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, HitShapes,
+    ::testing::Values(
+        HitRow { "pushButton",
+            [](std::function<void()> action) -> QAbstractButton* {
+                return new PushButton(QStringLiteral("Continue"), std::nullopt, PushButtonKind::standard, true,
+                    std::nullopt, std::move(action));
+            } },
+        HitRow { "iconButton",
+            [](std::function<void()> action) -> QAbstractButton* {
+                return new IconButton(QStringLiteral("gearshape"), QStringLiteral("Settings"), std::move(action));
+            } },
+        HitRow { "toolbarButton",
+            [](std::function<void()> action) -> QAbstractButton* {
+                return new ToolbarButton(QStringLiteral("Today"), std::move(action));
+            } },
+        HitRow { "toolbarIconButton",
+            [](std::function<void()> action) -> QAbstractButton* {
+                return new ToolbarIconButton(QStringLiteral("sidebar.left"), QStringLiteral("Sidebar"), std::move(action));
+            } },
+        HitRow { "welcomeTopBarButton",
+            [](std::function<void()> action) -> QAbstractButton* {
+                return new WelcomeTopBarButton(QStringLiteral("Skip"), QStringLiteral("speaker.wave.2"), std::move(action));
+            } }),
+    [](const ::testing::TestParamInfo<HitRow>& info) { return std::string(info.param.name); });
+
+TEST(IconButton, PressedFaceIsDimmed)
+{
+    auto* button = new IconButton(QStringLiteral("gearshape"), QStringLiteral("Settings"), {});
+    auto hosted = host(button, 100);
+    const QImage normal = draw(*button);
+    button->setDown(true);
+    const QImage pressed = draw(*button);
+    // The fill's middle, beside the symbol: the same colour, less of it.
+    const QColor before = pixelAt(normal, QPointF(14, 4));
+    const QColor held = pixelAt(pressed, QPointF(14, 4));
+    ASSERT_GT(before.alpha(), 0);
+    EXPECT_LT(held.alpha(), before.alpha());
+    EXPECT_GT(held.alpha(), 0);
 }
 
 } // namespace

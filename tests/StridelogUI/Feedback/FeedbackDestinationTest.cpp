@@ -11,6 +11,8 @@
 #include <QAccessible>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,25 @@ TEST(FeedbackUnavailableView, ActionsRouteTheMailAndTheTwoPages)
     EXPECT_EQ(*router->routes()[1].url(), SupportContact::pageURL());
     EXPECT_EQ(*router->routes()[2].url(), SupportContact::helpURL());
     EXPECT_TRUE(hosted->findChild<StageButton*>(QStringLiteral("feedbackWrite")));
+}
+
+// Without a version given (the unavailable surface's page, the feedback
+// host's without the kit), the mail names the version and build the running
+// program describes itself with, not empty places.
+TEST(FeedbackUnavailableView, WithoutAVersionTheMailNamesTheProgramsOwn)
+{
+    FeedbackMail::setProgramVersion(AppVersion { QStringLiteral("2.3.1"), QStringLiteral("231") });
+    const auto restore = qScopeGuard([] { FeedbackMail::setProgramVersion(std::nullopt); });
+    EXPECT_EQ(FeedbackMail::applicationVersion(), (AppVersion { QStringLiteral("2.3.1"), QStringLiteral("231") }));
+
+    auto* view = new FeedbackUnavailableView();
+    const std::unique_ptr<QWidget> hosted = uitest::host(view, 900, 620);
+    const std::shared_ptr<RecordingRouter> router = RenderScene::routerOf(hosted.get());
+    ASSERT_TRUE(router);
+    view->writeToUs();
+    ASSERT_EQ(router->routes().size(), 1u);
+    const QString mail = QUrl::fromPercentEncoding(router->routes()[0].url()->toEncoded());
+    EXPECT_TRUE(mail.contains(QStringLiteral("Stridelog 2.3.1 (231)"))) << mail.toStdString();
 }
 
 // The note's address can be selected and copied; the two links are buttons

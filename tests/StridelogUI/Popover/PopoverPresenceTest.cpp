@@ -113,8 +113,9 @@ TEST_F(PopoverPresenceTest, APresenceReleasedWhileItsDelayWaitsIsLeftAlone)
     presence->close(*live);
     presence->open();
     presence.reset();
-    delays.fireAll(true); // must not touch the released presence
-    SUCCEED();
+    ASSERT_EQ(delays.pending.size(), 1u);
+    EXPECT_FALSE(delays.pending[0]->cancelled) << "releasing the presence keeps its catch-up running";
+    delays.fireAll(false); // wakes, finds no presence and ends without touching it
 }
 
 TEST_F(PopoverPresenceTest, EveryCloseFreezesANewFrameAndTellsSoEvenWithEqualFigures)

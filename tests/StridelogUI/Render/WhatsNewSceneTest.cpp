@@ -1,7 +1,9 @@
-// The What's New scene draws the notes the program ships for the scene's
-// language, as a user of that language reads them, and English where a
-// language ships none (British English).
+// The What's New scene draws the fixtures' one entry; its shipped-notes
+// companion draws the notes the program ships for the scene's language, as
+// a user of that language reads them, and English where a language ships
+// none (British English).
 #include "StridelogUI/Render/RenderCatalog.h"
+#include "StridelogUI/Render/SettingsFixtures.h"
 #include "StridelogUI/Render/SettingsRenderScenes.h"
 #include "StridelogUI/Render/TextFit.h"
 #include "StridelogUI/Render/UIFixtures.h"
@@ -38,8 +40,8 @@ TEST_P(WhatsNewScene, DrawsTheShippedNotesOfItsLanguage)
     ASSERT_FALSE(newest.features.isEmpty());
 
     int found = 0;
-    for (const RenderScene& scene : SettingsRenderScenes::all(UIFixtures::localized(locale, Units::metric))) {
-        if (scene.id() != QLatin1String("settings/whats-new"))
+    for (const RenderScene& scene : SettingsRenderScenes::extras(UIFixtures::localized(locale, Units::metric))) {
+        if (scene.id() != QLatin1String("settings/whats-new-shipped"))
             continue;
         const std::unique_ptr<QWidget> view = TextFit::hostSmallest(scene, context);
         QStringList names;
@@ -50,6 +52,33 @@ TEST_P(WhatsNewScene, DrawsTheShippedNotesOfItsLanguage)
         ++found;
     }
     EXPECT_EQ(found, 1);
+}
+
+// The settings scene draws the fixtures' entry in every language, not the
+// notes the program happens to ship.
+TEST(WhatsNewFixtureScene, DrawsTheFixturesEntry)
+{
+    const ReleaseNotes::Entry fixture = SettingsFixtures::releaseNotes().entries.first();
+    ASSERT_FALSE(fixture.features.isEmpty());
+    for (const char* name : { "en_US", "de_DE", "ja_JP" }) {
+        SCOPED_TRACE(name);
+        const Locale locale(QString::fromLatin1(name));
+        const RenderContext context
+            = RenderCatalog::context(ColorScheme::light, ContrastLevel::normal, locale, locale.languageCode());
+        int found = 0;
+        for (const RenderScene& scene : SettingsRenderScenes::all(UIFixtures::localized(locale, Units::metric))) {
+            if (scene.id() != QLatin1String("settings/whats-new"))
+                continue;
+            const std::unique_ptr<QWidget> view = TextFit::hostSmallest(scene, context);
+            QStringList names;
+            for (const QWidget* child : view->findChildren<QWidget*>())
+                names << child->accessibleName();
+            for (const ReleaseNotes::Feature& feature : fixture.features)
+                EXPECT_TRUE(names.join(u'\n').contains(feature.title)) << feature.title.toStdString();
+            ++found;
+        }
+        EXPECT_EQ(found, 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, WhatsNewScene,

@@ -6,6 +6,8 @@
 #include "StridelogUI/Settings/GeneralPane.h"
 #include "StridelogUI/Settings/PrivacyPane.h"
 #include "StridelogUI/Settings/SettingsModel.h"
+#include "StridelogUI/PageKit/StageKit.h"
+#include "StridelogUI/PageKit/TabbedPane.h"
 #include "StridelogUI/Settings/SettingsView.h"
 #include "StridelogUI/Settings/UpdatesPane.h"
 
@@ -592,6 +594,37 @@ TEST(SettingsView, TabsWithoutProvidersAndSwitchingReadsAfresh)
     view->refresh();
     EXPECT_EQ(p.model.revision(), before + 2);
     EXPECT_EQ(p.actions->displayReads, readsBefore + 1);
+}
+
+// The stage's subline follows each revision of the model, not only a new
+// tab: Privacy and Data names what leaves the computer by whether
+// diagnostics are available as the model now reads it.
+TEST(SettingsView, TheSublineFollowsARevisionOfTheShownPane)
+{
+    Page p;
+    SettingsPaneInputs inputs;
+    inputs.model = &p.model;
+    inputs.live = p.live.get();
+    inputs.alerts = p.presenter();
+    auto selection = Binding<SettingsPane>::stored(SettingsPane::privacy);
+    auto* view = new SettingsView(inputs, selection);
+    auto host = p.hosted(view);
+    const auto subline = [view] {
+        auto* tabs = view->findChild<TabbedPaneBase*>(QStringLiteral("settingsTabs"));
+        return tabs && tabs->heading() ? tabs->heading()->subline().value_or(QString()) : QString();
+    };
+    const QString shared = SettingsPaneText::subline(SettingsPane::privacy, Localizer::defaults(), nullptr, nullptr, true);
+    const QString local = SettingsPaneText::subline(SettingsPane::privacy, Localizer::defaults(), nullptr, nullptr, false);
+    ASSERT_NE(shared, local);
+    p.actions->available = true;
+    p.model.invalidate();
+    EXPECT_EQ(subline(), shared);
+    p.actions->available = false;
+    p.model.invalidate();
+    EXPECT_EQ(subline(), local);
+    p.actions->available = true;
+    p.model.invalidate();
+    EXPECT_EQ(subline(), shared);
 }
 
 // A leaderboard whose board opens and closes while Settings is on screen.

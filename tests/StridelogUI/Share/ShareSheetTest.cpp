@@ -138,9 +138,10 @@ struct Hosted {
     std::shared_ptr<RecordingRouter> router;
 };
 
-Hosted hosted(bool withData, bool keyboard = true, KeyboardPermissionState permission = KeyboardPermissionState::on(false))
+Hosted hosted(bool withData, bool keyboard = true, KeyboardPermissionState permission = KeyboardPermissionState::on(false),
+    ShareCardType type = ShareCardType::today())
 {
-    auto* state = ShareSheetState::fresh(ShareCardType::today());
+    auto* state = ShareSheetState::fresh(type);
     ShareSheetContent::Inputs inputs;
     if (withData)
         inputs.data = ShareFixtures::standard().data;
@@ -196,6 +197,30 @@ INSTANTIATE_TEST_SUITE_P(Keyboard, ShareSheetInclude,
         IncludeRow { "noSnapshotYet", true, KeyboardPermissionState::unavailable(), threeSwitches },
         IncludeRow { "noProvider", false, KeyboardPermissionState::on(false), threeSwitches }),
     [](const testing::TestParamInfo<IncludeRow>& info) { return info.param.name; });
+
+// Without the challenges a badge card is drawn from the figures as the
+// other cards are, so it offers the same include row.
+TEST(ShareSheetContentTest, WithoutChallengesABadgeCardOffersTheIncludeRow)
+{
+    Hosted h = hosted(true, true, KeyboardPermissionState::on(false), ShareCardType::badge(QStringLiteral("marathon")));
+    EXPECT_EQ(h.content->includeTitles(), threeSwitches + QStringList { QStringLiteral("Keys") });
+}
+
+// The button row stands 38 below the main row: 24 outside the line and 14
+// inside it, the line lying over the top of the inner padding.
+TEST(ShareSheetContentTest, TheButtonRowStandsThirtyEightBelowTheMainRow)
+{
+    Hosted h = hosted(true);
+    QWidget* body = h.content->preview()->parentWidget();
+    QBoxLayout* main = boxHolding(body->layout(), h.content->preview());
+    ASSERT_TRUE(main);
+    QWidget* line = body->findChild<QWidget*>(QStringLiteral("shareSeparator"));
+    ASSERT_TRUE(line);
+    const int mainBottom = main->geometry().bottom() + 1;
+    const int buttonsTop = h.content->saveButton()->mapTo(body, QPoint(0, 0)).y();
+    EXPECT_EQ(line->mapTo(body, QPoint(0, 0)).y() - mainBottom, 24);
+    EXPECT_EQ(buttonsTop - mainBottom, 38);
+}
 
 QImage readPNG(const QByteArray& png)
 {
