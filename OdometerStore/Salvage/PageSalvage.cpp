@@ -516,9 +516,18 @@ bool pagesReadIn(const Bytes& bytes, int size, int64_t fileSize, bool wholePages
     layout.pageSize = size;
     layout.usable = size;
     layout.pageCount = uint32_t(std::min<int64_t>(fileSize / size, bytes.size() / size));
-    const std::optional<Page> first = parsePage(bytes, layout, 1, false);
+    const std::optional<Page> first = parsePage(bytes, layout, 1);
     if (!first || (first->type != tableLeaf && first->type != tableInterior))
         return false;
+    // Page 1 is the schema table's root: each row it holds is a schema row.
+    const Shape schema = schemaShape();
+    for (const Cell& cell : first->cells) {
+        if (!cell.whole || first->type == tableInterior)
+            continue;
+        const std::optional<std::vector<uint64_t>> types = serialTypes(cell.payload);
+        if (!types || !recordFits(*types, schema))
+            return false;
+    }
     if (layout.pageCount == 1 || fileSize / size == 1)
         return true;
     for (uint32_t number = 2; number <= std::min<uint32_t>(layout.pageCount, 16); ++number) {
