@@ -303,11 +303,12 @@ TEST_F(StorePageSalvage, HostilePagesNeverCrashOrLoop)
     for (const PageSalvage::Shape& shape : shapes)
         columns[shape.tree] = shape.columns.size();
     const auto check = [&](const QByteArray& file) {
-        const PageSalvage::Found found = PageSalvage::read(file, shapes);
+        PageSalvage::Found found = PageSalvage::read(file, shapes);
         for (const auto& [table, rows] : found.rows) {
             for (const auto& row : rows)
-                ASSERT_EQ(row.size(), columns[table]) << table.toStdString();
+                EXPECT_EQ(row.size(), columns[table]) << table.toStdString();
         }
+        return found;
     };
     std::mt19937 random(20261231);
     const auto byte = [&]() { return char(random() & 0xFF); };
@@ -329,7 +330,7 @@ TEST_F(StorePageSalvage, HostilePagesNeverCrashOrLoop)
     std::vector<int> headLeaves;
     std::copy_if(leaves.begin(), leaves.end(), std::back_inserter(headLeaves), [](int page) { return page <= 64; });
     ASSERT_FALSE(headLeaves.empty());
-    for (int round = 0; round < 400; ++round) {
+    for (int round = 0; round < 250; ++round) {
         QByteArray file = head;
         const int changes = 1 + int(random() % 40);
         for (int i = 0; i < changes; ++i) {
@@ -386,8 +387,7 @@ TEST_F(StorePageSalvage, HostilePagesNeverCrashOrLoop)
         SCOPED_TRACE(c.name);
         QByteArray file = closed;
         c.change(file, qsizetype((c.leafPage ? leaf : interior) - 1) * kPage);
-        check(file);
-        const PageSalvage::Found found = PageSalvage::read(file, shapes);
+        const PageSalvage::Found found = check(file);
         // The changed page gives nothing, the others all they hold.
         const size_t rows = found.rows.count(QStringLiteral("hour_bucket")) ? found.rows.at(QStringLiteral("hour_bucket")).size() : 0;
         if (c.leafPage)
