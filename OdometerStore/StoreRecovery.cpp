@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -469,13 +470,19 @@ void takeRows(SQLiteConnection& from, SQLiteConnection& into, const QString& tab
 // whose day or month does not read is left out, and counted when it comes
 // from a page no root reached (one a root reaches the table's own read
 // counted already).
-void takePageRows(const QString& pagesPath, SQLiteConnection& into, int64_t* leftOut)
+// The tables whose pages did not all read are added to `damaged`.
+void takePageRows(const QString& pagesPath, SQLiteConnection& into, int64_t* leftOut, std::set<QString>& damaged)
 {
     PageSalvage::Found found;
     try {
         found = PageSalvage::readFile(pagesPath, PageSalvage::shapesOf(into));
     } catch (const SQLiteError&) {
         return;
+    }
+    for (const QString& tree : found.incomplete) {
+        if (std::any_of(std::begin(kSalvagedTables), std::end(kSalvagedTables),
+                [&](const char* table) { return tree == QLatin1String(table); }))
+            damaged.insert(tree);
     }
     for (const char* name : kSalvagedTables) {
         const QString table = QLatin1String(name);
@@ -807,7 +814,9 @@ StoreRecovery::Rebuilt StoreRecovery::rebuild(const QString& damagedPath, const 
         }
         // Then what only the pages still hold (a table's root or an interior
         // page lost), before anything of a backup: rows of the damaged file.
-        takePageRows(damaged.pagesPath(), into, &rebuilt.leftOut);
+        const size_t damagedBefore = damagedTables.size();
+        takePageRows(damaged.pagesPath(), into, &rebuilt.leftOut, damagedTables);
+        rebuilt.metDamage = rebuilt.metDamage || damagedTables.size() > damagedBefore;
         // A display that did not read takes its hour rows with it.
         for (const KeyIndex& index : kKeyIndexes) {
             const QString table = QLatin1String(index.table);

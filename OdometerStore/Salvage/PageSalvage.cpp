@@ -556,6 +556,31 @@ int judge(QByteArrayView file, int64_t fileSize, bool wholePages)
     return found;
 }
 
+// The page size in which the most of pages 2 to 65 read (at least two),
+// when one size has the most; 0 otherwise.
+int sizeMostPagesReadIn(const Bytes& bytes)
+{
+    int best = 0, bestCount = 1;
+    bool tie = false;
+    for (int size = 512; size <= 65536; size *= 2) {
+        Layout layout;
+        layout.pageSize = size;
+        layout.usable = size;
+        layout.pageCount = uint32_t(std::min<int64_t>(bytes.size() / size, 0x7FFFFFFF));
+        int count = 0;
+        for (uint32_t number = 2; number <= std::min<uint32_t>(layout.pageCount, 65); ++number)
+            count += parsePage(bytes, layout, number, false) ? 1 : 0;
+        if (count > bestCount) {
+            best = size;
+            bestCount = count;
+            tie = false;
+        } else if (count == bestCount && best != 0) {
+            tie = true;
+        }
+    }
+    return tie ? 0 : best;
+}
+
 } // namespace
 
 int judgedPageSize(QByteArrayView file, int64_t fileSize) { return judge(file, fileSize, true); }
@@ -666,8 +691,16 @@ Found read(QByteArrayView file, const std::vector<Shape>& shapes)
 {
     Found found;
     const Bytes bytes(file);
-        // A file cut short keeps its whole pages.
-    const int pageSize = judge(file, file.size(), false);
+        // A file cut short keeps its whole pages. When page 1 does not read
+    // (the schema page damaged), an intact header still tells the size.
+    int pageSize = judge(file, file.size(), false);
+    if (pageSize == 0 && file.size() >= 2 * 512 && std::memcmp(bytes.at(0), "SQLite format 3", 16) == 0
+        && statedSize(bytes) != 0 && file.size() >= 2 * int64_t(statedSize(bytes)))
+        pageSize = statedSize(bytes);
+    // With page 1 and its header both gone, the size most of the pages
+    // after it read in.
+    if (pageSize == 0)
+        pageSize = sizeMostPagesReadIn(bytes);
     if (pageSize == 0)
         return found;
     Layout layout;
@@ -694,6 +727,8 @@ Found read(QByteArrayView file, const std::vector<Shape>& shapes)
     const Shape schema = schemaShape();
     const int schemaOwner = int(shapes.size());
     const Walk schemaWalk = reader.walk(1, true, schemaOwner);
+    // With the schema read whole, a table it does not name is not in the file.
+    const bool schemaWhole = schemaWalk.complete;
     for (const auto& [cell, types] : schemaWalk.records) {
         if (!recordFits(types, schema))
             continue;
@@ -712,8 +747,11 @@ Found read(QByteArrayView file, const std::vector<Shape>& shapes)
     std::vector<bool> complete(shapes.size(), false);
     for (size_t i = 0; i < shapes.size(); ++i) {
         const auto root = roots.find(shapes[i].tree);
-        if (root == roots.end())
+        if (root == roots.end()) {
+            if (!schemaWhole && shapes[i].kept)
+                found.incomplete.push_back(shapes[i].tree);
             continue;
+        }
         const Walk walk = reader.walk(root->second, shapes[i].rowidTable, int(i));
         complete[i] = walk.complete;
         if (!walk.complete)

@@ -61,7 +61,9 @@ struct Found {
     int64_t pages = 0;
     int64_t orphanPagesTaken = 0; // pages no intact root reached, given to a table
     int64_t orphanPagesLeft = 0; // such pages that parsed but fitted no table, or more than one
-    std::vector<QString> incomplete; // trees whose walk from their root met a page that did not read
+    // Trees whose walk from their root met a page that did not read, and
+    // tables whose root is not known because the schema did not read whole.
+    std::vector<QString> incomplete;
 };
 
 // The shapes of every table and index `db` declares (a database the store's

@@ -206,6 +206,10 @@ TEST_F(StorePageSalvage, ALostRootOrInteriorPageKeepsEveryRowOfTheIntactLeaves)
         { "the hour table's root and an interior page", { hourRoot, hourInterior.front() }, true },
         { "the key table's root", { keyRoot }, true },
         { "both tables' roots", { hourRoot, keyRoot }, false },
+        // The header and the schema with it: which table a page is of is
+        // told by its rows alone.
+        { "page 1", { 1 }, true },
+        { "page 1 and the hour table's root", { 1, hourRoot }, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,14 +222,15 @@ TEST_F(StorePageSalvage, ALostRootOrInteriorPageKeepsEveryRowOfTheIntactLeaves)
         EXPECT_TRUE(invented.isEmpty()) << invented.mid(0, 10).join(u' ').toStdString();
         ASSERT_TRUE(outcome.health.corruptionNotice.has_value());
         EXPECT_EQ(outcome.health.corruptionNotice->metaValue(), QStringLiteral("salvaged"));
-        // What is missing is told: the tables' day indexes name every row.
+        // What is missing is told (known when the tables' day indexes still
+        // name every row); nothing missing is never told as missing.
         bool anyAbsent = false;
         for (const QString& key : missing)
             anyAbsent = anyAbsent || !outcome.rows.count(key);
         if (anyAbsent) {
-            EXPECT_EQ(outcome.loss, SalvageLoss::known);
+            EXPECT_EQ(outcome.loss, c.pages.front() == 1 ? SalvageLoss::possible : SalvageLoss::known);
         } else if (missing.isEmpty()) {
-            EXPECT_EQ(outcome.loss, SalvageLoss::none);
+            EXPECT_NE(outcome.loss, SalvageLoss::known);
         }
     }
 }
