@@ -110,10 +110,21 @@ bool readPayload(const Bytes& bytes, const Layout& layout, int64_t at, uint64_t 
     uint64_t filled = local;
     uint32_t next = firstOverflow;
     const uint64_t perPage = uint64_t(layout.usable) - 4;
+    // A long chain is checked against the pages it took so far in one step.
+    std::vector<bool> taken;
     while (filled < size) {
-        if (!layout.holds(next) || next == 1 || cell.overflowPages.size() >= layout.pageCount
-            || std::find(cell.overflowPages.begin(), cell.overflowPages.end(), next) != cell.overflowPages.end())
+        if (!layout.holds(next) || next == 1 || cell.overflowPages.size() >= layout.pageCount)
             return false;
+        if (cell.overflowPages.size() == 32) {
+            taken.assign(size_t(layout.pageCount) + 1, false);
+            for (const uint32_t page : cell.overflowPages)
+                taken[page] = true;
+        }
+        if (taken.empty() ? std::find(cell.overflowPages.begin(), cell.overflowPages.end(), next) != cell.overflowPages.end()
+                          : bool(taken[next]))
+            return false;
+        if (!taken.empty())
+            taken[next] = true;
         const int64_t page = layout.offsetOf(next);
         if (!bytes.has(page, layout.usable))
             return false;
@@ -457,6 +468,13 @@ public:
     {
         Walk walk;
         std::vector<uint32_t> pending { root };
+        // A child taken already (a loop, or two parents) is not walked again.
+        const auto push = [&](uint32_t child) {
+            if (!layout_.holds(child) || owner_[child] != kNone)
+                walk.complete = false;
+            else
+                pending.push_back(child);
+        };
         while (!pending.empty()) {
             const uint32_t number = pending.back();
             pending.pop_back();
@@ -476,14 +494,14 @@ public:
                         owner_[overflow] = kOverflow;
                 }
                 if (!found->leaf())
-                    pending.push_back(cell.child);
+                    push(cell.child);
                 if (holdsRecords(*found)) {
                     if (auto types = serialTypes(cell.payload))
                         walk.records.emplace_back(&cell, std::move(*types));
                 }
             }
             if (!found->leaf())
-                pending.push_back(found->rightChild);
+                push(found->rightChild);
         }
         return walk;
     }

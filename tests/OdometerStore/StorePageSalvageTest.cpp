@@ -411,8 +411,9 @@ TEST(PageSalvageOverflow, AChainThatLoopsOrLeavesTheFileGivesNoRow)
     {
         SQLiteConnection db(path, false, true);
         db.execute(QStringLiteral("CREATE TABLE grid (day TEXT PRIMARY KEY, cells BLOB NOT NULL) WITHOUT ROWID"));
-        for (int i = 0; i < 6; ++i) {
-            const SQLiteValue row[] = { QStringLiteral("2026-03-%1").arg(10 + i), QByteArray(3 * kPage, char('a' + i)) };
+        // Six rows of three overflow pages each, the last of forty.
+        for (int i = 0; i < 7; ++i) {
+            const SQLiteValue row[] = { QStringLiteral("2026-03-%1").arg(10 + i), QByteArray((i == 6 ? 40 : 3) * kPage, char('a' + i)) };
             db.prepare(QStringLiteral("INSERT INTO grid VALUES (?1, ?2)"))->run(row);
         }
     }
@@ -420,27 +421,35 @@ TEST(PageSalvageOverflow, AChainThatLoopsOrLeavesTheFileGivesNoRow)
     const std::vector<PageSalvage::Shape> shapes = PageSalvage::shapesOf(db);
     const std::vector<int> overflow = db.query(QStringLiteral("SELECT pageno FROM dbstat WHERE pagetype = 'overflow' ORDER BY pageno"),
         {}, [](Statement& row) { return int(row.int64(0)); });
-    ASSERT_GE(overflow.size(), 6u);
+    const std::vector<int> longChain = db.query(QStringLiteral("SELECT pageno FROM dbstat WHERE pagetype = 'overflow' AND "
+                                                               "path LIKE '/006+%' ORDER BY path"),
+        {}, [](Statement& row) { return int(row.int64(0)); });
+    ASSERT_GE(overflow.size(), 18u);
+    ASSERT_GE(longChain.size(), 40u);
     const QByteArray intact = readBytes(path);
-    ASSERT_EQ(PageSalvage::read(intact, shapes).rows.at(QStringLiteral("grid")).size(), 6u);
+    ASSERT_EQ(PageSalvage::read(intact, shapes).rows.at(QStringLiteral("grid")).size(), 7u);
     struct Case {
         const char* name;
+        int page; // whose next pointer changes
         uint32_t next;
     };
     const Case cases[] = {
-        { "to itself", uint32_t(overflow.front()) },
-        { "past the file", uint32_t(intact.size() / kPage + 1) },
-        { "to page 1", 1 },
-        { "to nothing, too soon", 0 },
+        { "to itself", overflow.front(), uint32_t(overflow.front()) },
+        { "past the file", overflow.front(), uint32_t(intact.size() / kPage + 1) },
+        { "to page 1", overflow.front(), 1 },
+        { "to nothing, too soon", overflow.front(), 0 },
+        // (The last page's own pointer is never followed: the size ends the chain.)
+        { "a long chain back to its start", longChain[longChain.size() - 3], uint32_t(longChain.front()) },
+        { "a long chain back to its middle", longChain[longChain.size() - 3], uint32_t(longChain[20]) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QByteArray file = intact;
-        const qsizetype at = qsizetype(overflow.front() - 1) * kPage;
+        const qsizetype at = qsizetype(c.page - 1) * kPage;
         for (int i = 0; i < 4; ++i)
             file[at + i] = char((c.next >> (8 * (3 - i))) & 0xFF);
         const PageSalvage::Found found = PageSalvage::read(file, shapes);
-        EXPECT_EQ(found.rows.at(QStringLiteral("grid")).size(), 5u);
+        EXPECT_EQ(found.rows.at(QStringLiteral("grid")).size(), 6u);
     }
 }
 
