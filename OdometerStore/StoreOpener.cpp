@@ -3,6 +3,7 @@
 #include "AppGroup/Files/FileSystem.h"
 #include "OdometerStore/Migrations.h"
 #include "OdometerStore/SQLiteConnection.h"
+#include "OdometerStore/Salvage/PageSalvage.h"
 #include "OdometerStore/StoreError.h"
 #include "Platform/Log.h"
 #include "OdometerStore/StoreRecovery.h"
@@ -262,10 +263,21 @@ int magicDistance(const QByteArray& header)
 }
 
 // A header close enough to SQLite's to be one with a few changed bytes: the
-// magic string at most one byte off, or whole.
-bool isOurKindOfHeader(const QByteArray& header)
+// magic string at most one byte off, or whole. A magic string further off
+// (changed, zeroed, the whole header zeroed) is judged by what follows it:
+// page 1 laid out as the schema table's b-tree in one page size, the file a
+// whole number of such pages, and b-tree pages after it.
+bool isOurKindOfHeader(const QByteArray& header, qint64 fileSize)
 {
-    return header.size() >= kHeaderSize && magicDistance(header) <= 1;
+    if (header.size() < kHeaderSize)
+        return false;
+    return magicDistance(header) <= 1 || PageSalvage::judgedPageSize(header, fileSize) != 0;
+}
+
+qint64 fileSizeOf(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? qint64(info.st_size) : 0;
 }
 
 } // namespace
@@ -291,7 +303,7 @@ int StoreOpener::pageSizeOfPages(const QByteArray& file)
 std::optional<QString> StoreOpener::headerDamage(const QString& path)
 {
     const QByteArray header = headerBytes(path, kPageOneBytes);
-    if (!isOurKindOfHeader(header))
+    if (!isOurKindOfHeader(header, fileSizeOf(path)))
         return std::nullopt;
     const auto byte = [&](int at) { return static_cast<uint8_t>(header[at]); };
     if (magicDistance(header) != 0)
@@ -324,11 +336,13 @@ std::optional<QString> StoreOpener::headerDamage(const QString& path)
 
 QByteArray StoreOpener::mendedHeader(const QByteArray& pageOne, qint64 fileSize)
 {
-    if (!isOurKindOfHeader(pageOne))
+    if (!isOurKindOfHeader(pageOne, fileSize))
         return {};
     QByteArray header = pageOne.left(kHeaderSize);
     std::copy(kMagic.begin(), kMagic.end(), header.begin());
-    const int pageSize = pageSizeOfPages(pageOne);
+    int pageSize = pageSizeOfPages(pageOne);
+    if (pageSize == 0)
+        pageSize = PageSalvage::judgedPageSize(pageOne, fileSize);
     if (pageSize == 0)
         return {};
     header[16] = char(pageSize == 65536 ? 0 : (pageSize >> 8) & 0xFF);

@@ -61,6 +61,9 @@ public:
     // encoding other than UTF-8, auto-vacuum fields, or a page size other
     // than the one page 1 is laid out in. SQLite would refuse such a file,
     // open it read-only, or read its pages wrong, although it is damage.
+    // A magic string more than one byte off (or zeroed, with the rest of
+    // the header or not) counts when the pages after it show a database:
+    // page 1 a schema page in one page size, the file whole pages of it.
     // Absent when the header is fine, or too short or foreign to judge
     // (SQLite judges those).
     static std::optional<QString> headerDamage(const QString& path);

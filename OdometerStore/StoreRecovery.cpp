@@ -2,6 +2,7 @@
 
 #include "AppGroup/Files/FileSystem.h"
 #include "OdometerStore/SQLiteConnection.h"
+#include "OdometerStore/Salvage/PageSalvage.h"
 #include "OdometerStore/StoreOpener.h"
 #include "OdometerStore/StoreError.h"
 #include "ActivityModel/Calendar/CalendarKeys.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -273,6 +275,7 @@ class DamagedSource {
 public:
     explicit DamagedSource(const QString& damagedPath)
         : copy_(damagedPath + QStringLiteral(".salvage"))
+        , pages_(damagedPath)
     {
         const QString log = damagedPath + QStringLiteral("-wal");
         // A log is read unless the header plainly says the file keeps none
@@ -292,6 +295,7 @@ public:
             return;
         }
         QFile::setPermissions(copy_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        pages_ = copy_;
         if (hasLog && QFile::copy(log, copy_ + QStringLiteral("-wal"))) {
             // The log is read only by a file that says it has one.
             setFileFormat(2);
@@ -300,6 +304,7 @@ public:
                 db->execute(QStringLiteral("PRAGMA writable_schema = ON"));
                 db->scalarInt64(QStringLiteral("SELECT count(*) FROM sqlite_master"));
                 db_ = std::move(db);
+                logged_ = true;
                 return;
             } catch (const SQLiteError&) {
             }
@@ -318,6 +323,21 @@ public:
     DamagedSource& operator=(const DamagedSource&) = delete;
 
     SQLiteConnection* db() const { return db_.get(); }
+
+    // The file whose pages hold what the damaged file and its log hold: the
+    // copy read with the log once the log is copied back into it (SQLite
+    // copies pages whole, without reading the trees they belong to).
+    const QString& pagesPath() const
+    {
+        if (logged_ && db_) {
+            try {
+                db_->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            } catch (const SQLiteError&) {
+                // The file as it was copied: the pages the log held less.
+            }
+        }
+        return pages_;
+    }
 
 private:
     // An unchanging image; pages past a cut-off end read as missing rather
@@ -357,6 +377,8 @@ private:
     }
 
     QString copy_;
+    QString pages_;
+    bool logged_ = false;
     std::unique_ptr<SQLiteConnection> db_;
 };
 
@@ -440,6 +462,65 @@ void takeRows(SQLiteConnection& from, SQLiteConnection& into, const QString& tab
     rows.readAll();
     if (metDamage && rows.metDamage())
         *metDamage = true;
+}
+
+// Takes the rows the damaged file's pages hold that `into` does not hold
+// yet: those of pages the reads from the tables' roots could not reach (a
+// root or an interior page lost) and of a file SQLite could not open. A row
+// whose day or month does not read is left out, and counted when it comes
+// from a page no root reached (one a root reaches the table's own read
+// counted already).
+// The tables whose pages did not all read are added to `damaged`.
+void takePageRows(const QString& pagesPath, SQLiteConnection& into, int64_t* leftOut, std::set<QString>& damaged)
+{
+    PageSalvage::Found found;
+    try {
+        found = PageSalvage::readFile(pagesPath, PageSalvage::shapesOf(into));
+    } catch (const SQLiteError&) {
+        return;
+    }
+    for (const QString& tree : found.incomplete) {
+        if (std::any_of(std::begin(kSalvagedTables), std::end(kSalvagedTables),
+                [&](const char* table) { return tree == QLatin1String(table); }))
+            damaged.insert(tree);
+    }
+    for (const char* name : kSalvagedTables) {
+        const QString table = QLatin1String(name);
+        const auto rows = found.rows.find(table);
+        if (rows == found.rows.end())
+            continue;
+        const QStringList columns = columnsOf(into, table);
+        if (columns.isEmpty())
+            continue;
+        std::vector<std::pair<int, bool>> keys;
+        for (const KeyColumn& key : kSalvageKeys) {
+            if (table == QLatin1String(key.table)) {
+                const int at = int(columns.indexOf(QLatin1String(key.column)));
+                if (at >= 0)
+                    keys.emplace_back(at, key.month);
+            }
+        }
+        const std::shared_ptr<Statement> insert
+            = into.prepare(QStringLiteral("INSERT OR IGNORE INTO \"%1\" (%2) VALUES (%3)")
+                               .arg(table, quotedList(columns), QStringList(columns.size(), QStringLiteral("?")).join(u',')));
+        const size_t reached = found.reached[table];
+        for (size_t i = 0; i < rows->second.size(); ++i) {
+            const std::vector<SQLiteValue>& row = rows->second[i];
+            if (row.size() != size_t(columns.size()))
+                break;
+            if (std::any_of(keys.begin(), keys.end(),
+                    [&](const std::pair<int, bool>& key) { return !keyReads(row[size_t(key.first)], key.second); })) {
+                if (leftOut && i >= reached)
+                    ++*leftOut;
+                continue;
+            }
+            try {
+                insert->run(row);
+            } catch (const SQLiteError&) {
+                // A row the schema refuses (a damaged value) is left behind.
+            }
+        }
+    }
 }
 
 bool gridReads(const std::optional<QByteArray>& cells)
@@ -731,6 +812,11 @@ StoreRecovery::Rebuilt StoreRecovery::rebuild(const QString& damagedPath, const 
                 damagedTables.insert(QLatin1String(table));
             }
         }
+        // Then what only the pages still hold (a table's root or an interior
+        // page lost), before anything of a backup: rows of the damaged file.
+        const size_t damagedBefore = damagedTables.size();
+        takePageRows(damaged.pagesPath(), into, &rebuilt.leftOut, damagedTables);
+        rebuilt.metDamage = rebuilt.metDamage || damagedTables.size() > damagedBefore;
         // A display that did not read takes its hour rows with it.
         for (const KeyIndex& index : kKeyIndexes) {
             const QString table = QLatin1String(index.table);

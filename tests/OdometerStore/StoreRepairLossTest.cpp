@@ -21,7 +21,7 @@ using namespace stridelog::test;
 
 namespace {
 
-enum class LossDamage { cutToHalf, cutToOddLength, hourRootZeroed, headerByte };
+enum class LossDamage { cutToHalf, cutToOddLength, hourRootZeroed, hourRootAndNewestLeafZeroed, headerByte };
 
 struct LossCase {
     const char* name;
@@ -69,16 +69,26 @@ protected:
         case LossDamage::cutToOddLength:
             ASSERT_TRUE(file.resize(pages / 2 * 4096 + 1235));
             break;
-        case LossDamage::hourRootZeroed: {
-            int64_t root = 0;
+        case LossDamage::hourRootZeroed:
+        case LossDamage::hourRootAndNewestLeafZeroed: {
+            int64_t root = 0, newest = 0;
             {
                 SQLiteConnection db(dbPath(), true, false);
                 root = db.scalarInt64(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'hour_bucket'"))
                            .value_or(0);
+                // The rightmost leaf: the hours since the last backup.
+                newest = db.scalarInt64(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 'hour_bucket' AND "
+                                                       "pagetype = 'leaf' ORDER BY path DESC LIMIT 1"))
+                             .value_or(0);
             }
             ASSERT_GT(root, 1);
+            ASSERT_GT(newest, 1);
             ASSERT_TRUE(file.seek((root - 1) * 4096));
             file.write(QByteArray(4096, '\0'));
+            if (how == LossDamage::hourRootAndNewestLeafZeroed) {
+                ASSERT_TRUE(file.seek((newest - 1) * 4096));
+                file.write(QByteArray(4096, '\0'));
+            }
             break;
         }
         case LossDamage::headerByte:
@@ -135,6 +145,9 @@ TEST_P(RepairLoss, SaysThatCountsAreMissingAndLeavesEveryDayWholeInItself)
 INSTANTIATE_TEST_SUITE_P(StoreFiles, RepairLoss,
     ::testing::Values(LossCase { "CutToHalf", LossDamage::cutToHalf, true, SalvageLoss::possible },
         LossCase { "CutToOddLength", LossDamage::cutToOddLength, true, SalvageLoss::possible },
-        LossCase { "HourRootZeroed", LossDamage::hourRootZeroed, true, SalvageLoss::known },
+        // The leaves still hold every row but the root's own, which the
+        // backups hold too, perhaps with less.
+        LossCase { "HourRootZeroed", LossDamage::hourRootZeroed, false, SalvageLoss::possible },
+        LossCase { "HourRootAndNewestLeafZeroed", LossDamage::hourRootAndNewestLeafZeroed, true, SalvageLoss::known },
         LossCase { "HeaderByte", LossDamage::headerByte, false, SalvageLoss::none }),
     [](const auto& info) { return std::string(info.param.name); });

@@ -380,11 +380,13 @@ INSTANTIATE_TEST_SUITE_P(Reasons, ProgramLostCounts,
 
 // One header byte changed in a field that has a single valid value: the
 // repair sets it right in a copy and keeps the whole history, rather than
-// starting from a backup or afresh.
+// starting from a backup or afresh. So too a magic string further off, or
+// the whole header zeroed: the pages after it say what the file is.
 struct HeaderByteCase {
     const char* name;
     qint64 at;
     char value;
+    int length = 1; // bytes from `at` on set to `value`
 };
 
 class ProgramHeaderByte : public ::testing::TestWithParam<HeaderByteCase> { };
@@ -399,7 +401,7 @@ TEST_P(ProgramHeaderByte, TheRepairKeepsTheHistory)
     {
         QFile file(home.databasePath());
         ASSERT_TRUE(file.open(QIODevice::ReadWrite) && file.seek(change.at));
-        file.write(QByteArray(1, change.value));
+        file.write(QByteArray(change.length, change.value));
     }
     QFile::remove(home.alertLog());
     {
@@ -417,7 +419,9 @@ TEST_P(ProgramHeaderByte, TheRepairKeepsTheHistory)
 
 INSTANTIATE_TEST_SUITE_P(Fields, ProgramHeaderByte,
     ::testing::Values(HeaderByteCase { "MagicString", 0, 'Q' }, HeaderByteCase { "PageSize", 16, '\x20' },
-        HeaderByteCase { "PayloadFraction", 21, '\x41' }, HeaderByteCase { "TextEncoding", 59, '\x02' }),
+        HeaderByteCase { "PayloadFraction", 21, '\x41' }, HeaderByteCase { "TextEncoding", 59, '\x02' },
+        HeaderByteCase { "MagicStringTwoBytes", 0, 'X', 2 }, HeaderByteCase { "MagicStringZeroed", 0, '\0', 16 },
+        HeaderByteCase { "HeaderZeroed", 0, '\0', 100 }),
     [](const ::testing::TestParamInfo<HeaderByteCase>& info) { return std::string(info.param.name); });
 
 // A file with nothing readable left and an old backup: the repair restores
