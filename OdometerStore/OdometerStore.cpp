@@ -928,7 +928,10 @@ void OdometerStore::writeDailyBackupNow(const DayKey& day)
     syncPath(folder);
 
     StoreOpener::upsertMeta(*db_, QStringLiteral("last_backup_day"), day.string());
-    StoreRecovery(directory_, naming_, *fileSystem_, DayKey(time_->now(), calendar_)).pruneBackups();
+    // While a repair is unfinished or not yet told, the backups from before
+    // it may be all that holds the history: none goes.
+    if (!health_.corruptionNotice && !StoreOpener::repairUnderWay(directory_, naming_))
+        StoreRecovery(directory_, naming_, *fileSystem_, DayKey(time_->now(), calendar_)).pruneBackups();
     db_->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 

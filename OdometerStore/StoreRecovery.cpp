@@ -855,26 +855,54 @@ QString StoreRecovery::withoutSideSuffix(const QString& name)
     return name;
 }
 
-bool StoreRecovery::quarantine(Instant now)
+QString StoreRecovery::quarantineName(Instant now) const
 {
-    const QString target = naming_.quarantineFileName(StoreNaming::quarantineStamp(now));
+    // Every damaged file keeps its own copy: a second repair within the same
+    // second (a start killed during its repair and started again) takes the
+    // next free name instead of replacing the first, which may be the only
+    // copy of the history. The numbers sort after the bare stamp.
+    const QString stamp = StoreNaming::quarantineStamp(now);
+    const auto taken = [this](const QString& name) {
+        for (const QString& side : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") }) {
+            if (fileSystem_->fileExists(inBackups(name + side)) || fileSystem_->fileExists(inDirectory(name + side)))
+                return true;
+        }
+        return false;
+    };
+    QString name = naming_.quarantineFileName(stamp);
+    for (int n = 1; taken(name); ++n)
+        name = naming_.quarantineFileName(QString(stamp + QStringLiteral(".%1").arg(n, 3, 10, QLatin1Char('0'))));
+    return name;
+}
+
+bool StoreRecovery::quarantine(Instant now) { return quarantineAs(quarantineName(now)); }
+
+bool StoreRecovery::quarantineAs(const QString& target)
+{
     const std::pair<QString, QString> moves[] = {
         { naming_.databaseFileName(), target },
         { naming_.walFileName(), target + QStringLiteral("-wal") },
         { naming_.shmFileName(), target + QStringLiteral("-shm") },
     };
-    lastQuarantinePath_.reset();
+    lastQuarantinePath_ = keptQuarantine(target);
     for (const auto& [sourceName, targetName] : moves) {
         const QString source = inDirectory(sourceName);
+        const bool isDatabase = sourceName == naming_.databaseFileName();
+        // Already kept (a repair cut short and taken up again): what stands
+        // at the source now is no part of the damaged file. A database file
+        // there is the repair's own, replaced when the repair finishes.
+        if (fileSystem_->fileExists(inBackups(targetName)) || fileSystem_->fileExists(inDirectory(targetName))) {
+            if (!isDatabase)
+                removeIfExists(source);
+            continue;
+        }
         if (!fileSystem_->fileExists(source))
             continue;
-        const bool isDatabase = sourceName == naming_.databaseFileName();
         // Into Backups, else beside the database under the same name (a
-        // Backups folder that cannot be written must not cost the file).
+        // Backups folder that cannot be written must not cost the file). An
+        // existing file is never replaced.
         bool moved = false;
         for (const QString& destination : { inBackups(targetName), inDirectory(targetName) }) {
-            // A quarantine in the same second as an earlier one replaces it.
-            removeIfExists(destination);
             try {
                 fileSystem_->moveItem(source, destination);
                 makePrivateFile(destination); // whatever made it, only its owner reads it now
@@ -891,12 +919,23 @@ bool StoreRecovery::quarantine(Instant now)
         if (!moved && !isDatabase)
             removeIfExists(source);
     }
-    return !fileSystem_->fileExists(databasePath());
+    syncPath(backupsPath());
+    syncPath(directory_);
+    return lastQuarantinePath_.has_value() || !fileSystem_->fileExists(databasePath());
+}
+
+std::optional<QString> StoreRecovery::keptQuarantine(const QString& target) const
+{
+    for (const QString& path : { inBackups(target), inDirectory(target) }) {
+        if (fileSystem_->fileExists(path))
+            return path;
+    }
+    return std::nullopt;
 }
 
 bool StoreRecovery::keepCopies(Instant now)
 {
-    const QString target = naming_.quarantineFileName(StoreNaming::quarantineStamp(now));
+    const QString target = quarantineName(now);
     bool copied = true;
     const std::pair<QString, QString> copies[] = {
         { naming_.databaseFileName(), target },
@@ -907,7 +946,6 @@ bool StoreRecovery::keepCopies(Instant now)
         if (!fileSystem_->fileExists(source))
             continue;
         const QString destination = inBackups(targetName);
-        removeIfExists(destination);
         try {
             fileSystem_->copyItem(source, destination);
             makePrivateFile(destination);
@@ -915,10 +953,11 @@ bool StoreRecovery::keepCopies(Instant now)
             copied = false;
         }
     }
+    syncPath(backupsPath());
     return copied;
 }
 
-void StoreRecovery::pruneQuarantined()
+void StoreRecovery::pruneQuarantined(const std::optional<QString>& keep)
 {
     const QStringList names = listBackups();
     std::set<QString, std::greater<>> stamps;
@@ -928,7 +967,12 @@ void StoreRecovery::pruneQuarantined()
     }
     if (int(stamps.size()) <= keptQuarantines)
         return;
-    const std::set<QString> old(std::next(stamps.begin(), keptQuarantines), stamps.end());
+    std::set<QString> old(std::next(stamps.begin(), keptQuarantines), stamps.end());
+    // The copy a repair works from stays, whatever the clock said when it was made.
+    if (keep) {
+        if (const auto stamp = naming_.quarantineStamp(*keep))
+            old.erase(*stamp);
+    }
     for (const QString& name : names) {
         const auto stamp = naming_.quarantineStamp(name);
         if (stamp && old.count(*stamp))
