@@ -183,6 +183,10 @@ public:
     // not read cost: counts known to be missing, counts that may be missing,
     // or nothing; cleared with the notice.
     QCoro::Task<SalvageLoss> salvageLoss();
+    // Whether the salvage told is that of a damaged write-ahead log (the
+    // log of the last writes) rather than of the database file; cleared
+    // with the notice.
+    QCoro::Task<bool> salvagedLog();
 
     // The quit flush: applies with reason quit on the store's thread and blocks
     // the calling thread for at most `timeout`. True when the apply

@@ -633,6 +633,7 @@ bool StoreOpener::finishRebuilt(const QString& rebuilt, const CorruptionNotice& 
                 salvageLoss_ == SalvageLoss::known ? QStringLiteral("1") : QStringLiteral("possible"));
         else
             db.execute(QStringLiteral("DELETE FROM meta WHERE key = 'salvage_unread'"));
+        db.execute(QStringLiteral("DELETE FROM meta WHERE key = 'salvage_log'"));
         upsertMeta(db, QStringLiteral("repair_token"), repairToken_);
         db.execute(QStringLiteral("COMMIT"));
     } catch (const std::exception&) {
@@ -1084,11 +1085,13 @@ StoreOpener::Opened StoreOpener::openFile(const std::optional<CorruptionNotice>&
     // the notice says what was lost, unless a repair has more to say.
     std::optional<CorruptionNotice> notice = repairNotice;
     SalvageLoss loss = salvageLoss_;
+    bool fromLog = false;
     if (logLoss_ != SalvageLoss::none) {
         if (!notice) {
             notice = CorruptionNotice::salvaged();
             salvageLeftOut_ = 0;
             loss = logLoss_;
+            fromLog = true;
         } else if (notice->kind() == CorruptionNotice::Case::salvaged) {
             loss = std::max(loss, logLoss_);
         }
@@ -1133,6 +1136,11 @@ StoreOpener::Opened StoreOpener::openFile(const std::optional<CorruptionNotice>&
                 loss == SalvageLoss::known ? QStringLiteral("1") : QStringLiteral("possible"));
         else
             db->execute(QStringLiteral("DELETE FROM meta WHERE key = 'salvage_unread'"));
+        // Only the log of the last writes was damaged: the alert says so.
+        if (fromLog)
+            upsertMeta(*db, QStringLiteral("salvage_log"), QStringLiteral("1"));
+        else
+            db->execute(QStringLiteral("DELETE FROM meta WHERE key = 'salvage_log'"));
     }
     StoreHealth health = StoreHealth::healthy();
     if (const auto text = metaText(*db, kSelectNotice))

@@ -537,8 +537,12 @@ bool gridFits(const QByteArray& cells, int64_t layer, int64_t clicks, int64_t mo
 
 // Makes every heat grid of `into` fit the counts it holds for its day: a
 // grid holding more gives way to the newest backup's grid of that day that
-// fits, else it goes. Returns how many grids changed.
-int64_t fitGridsToCounts(SQLiteConnection& into, const std::vector<QString>& backupPaths)
+// fits, else it goes. Returns how many grids changed. `clicksShort` is set
+// when a click grid holds more clicks than its day's rows: the file's own
+// count of that day says clicks were there that no source gave back (a
+// backup's grid never exceeds the rows it holds, and `into` holds at least
+// those).
+int64_t fitGridsToCounts(SQLiteConnection& into, const std::vector<QString>& backupPaths, bool& clicksShort)
 {
     int64_t changed = 0;
     try {
@@ -569,8 +573,11 @@ int64_t fitGridsToCounts(SQLiteConnection& into, const std::vector<QString>& bac
                  {}, [](Statement& r) { return Grid { r.text(0), r.int64(1), r.int64(2), r.blob(3), r.text(4) }; })) {
             const auto found = clicks.find({ grid.day, grid.display });
             if (grid.cells
-                && !gridFits(*grid.cells, grid.layer, found == clicks.end() ? 0 : found->second, movingHours[grid.day]))
+                && !gridFits(*grid.cells, grid.layer, found == clicks.end() ? 0 : found->second, movingHours[grid.day])) {
+                if (grid.layer == rawValue(HeatLayer::clicks))
+                    clicksShort = true;
                 misfits.push_back(std::move(grid));
+            }
         }
         for (const Grid& grid : misfits) {
             const auto found = clicks.find({ grid.day, grid.display });
@@ -785,9 +792,10 @@ StoreRecovery::Rebuilt StoreRecovery::rebuild(const QString& damagedPath, const 
     }
     // Rows lost behind the damage leave a day's heat grids holding more than
     // its counts: such a grid gives way to a backup's that fits, or goes.
+    bool clicksShort = false;
     if (rebuilt.metDamage)
-        rebuilt.leftOut += fitGridsToCounts(into, backupPaths);
-    rebuilt.loss = lossOf(into, damagedTables, unread);
+        rebuilt.leftOut += fitGridsToCounts(into, backupPaths, clicksShort);
+    rebuilt.loss = clicksShort ? SalvageLoss::known : lossOf(into, damagedTables, unread);
     const int64_t history = historyRows(into);
     rebuilt.fromDamaged = std::min(rebuilt.fromDamaged, history);
     rebuilt.fromBackups = history - rebuilt.fromDamaged;
