@@ -4,19 +4,26 @@
 // repair gives, and the notice is there to be shown. Each kill happens in a
 // child process, so that nothing of the killed start (its connections, its
 // destructors) runs after the kill point.
+#include "OdometerStore/OdometerStore.h"
 #include "OdometerStore/SQLiteConnection.h"
 #include "OdometerStore/StoreOpener.h"
 #include "OdometerStore/StoreRecovery.h"
 #include "StoreFixture.h"
+#include "StoreTestSupport.h"
 
+#include "TestSupport/AwaitTask.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
+#include <QTimer>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -290,4 +297,48 @@ TEST(RepairKilled, TwoRepairsInOneSecondKeepBothOriginals)
     EXPECT_EQ(kept.front(), QStringLiteral("store.sqlite.corrupt-2025-03-14T08-05-09"));
     EXPECT_TRUE(readBytes(folder.backups() + u'/' + kept[0]) == folder.damaged);
     EXPECT_TRUE(readBytes(folder.backups() + u'/' + kept[1]) == second);
+}
+
+namespace {
+
+std::atomic<bool> g_openedOffCaller = false;
+std::atomic<bool> g_callerRanMeanwhile = false;
+std::thread::id g_caller;
+QSemaphore* g_callerTurn = nullptr;
+
+void noteOpening(KillPoint point)
+{
+    if (point != KillPoint::marked)
+        return;
+    g_openedOffCaller = std::this_thread::get_id() != g_caller;
+    // The caller's own events run while the repair does.
+    g_callerRanMeanwhile = g_callerTurn->tryAcquire(1, 10'000);
+}
+
+} // namespace
+
+// The whole opening (here a repair) runs off the thread that creates the
+// store, and that thread's events go on meanwhile.
+TEST(StoreCreateAside, OpensOffTheCallingThreadWhoseEventsGoOn)
+{
+    KillFolder folder(KillDamage::garbage);
+    QSemaphore callerTurn;
+    g_callerTurn = &callerTurn;
+    g_caller = std::this_thread::get_id();
+    StoreOpener::repairHook = &noteOpening;
+    QTimer::singleShot(0, [&callerTurn] { callerTurn.release(); });
+
+    OdometerStore::Configuration configuration;
+    configuration.directory = folder.dir.path();
+    configuration.naming = StoreNaming::release();
+    configuration.time = std::make_shared<FakeTime>(kKillNow, Duration());
+    configuration.calendar = utcCalendar();
+    configuration.appVersion = QStringLiteral("1.0");
+    std::unique_ptr<OdometerStore> store = await(OdometerStore::createAside(std::move(configuration)));
+    StoreOpener::repairHook = nullptr;
+
+    EXPECT_TRUE(g_openedOffCaller);
+    EXPECT_TRUE(g_callerRanMeanwhile) << "the creating thread waited for the opening";
+    EXPECT_EQ(await(store->health()).corruptionNotice, CorruptionNotice::restored(*DayKey::fromString(u"2025-03-13")));
+    EXPECT_EQ(folder.quarantined().size(), 1);
 }
