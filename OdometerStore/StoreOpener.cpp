@@ -741,8 +741,18 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
         writeMark(mark, current);
     } else {
         // Everything of the damaged file was moved: what stands at its place
-        // now is the repair's own.
+        // now is the repair's own (a new store made before the notice was
+        // written holds no history). A file there that holds some was put
+        // there by someone else since: it is kept aside too, never replaced.
         quarantined = recovery.keptQuarantine(current.target);
+        const QString there = joinPath(directory_, naming_.databaseFileName());
+        if (fileSystem_->fileExists(there) && StoreRecovery::historyRowsOfFile(there) > 0) {
+            StoreRecovery aside(directory_, naming_, *fileSystem_, today_);
+            if (!aside.quarantine(now_)) {
+                useMemory = true;
+                return std::nullopt;
+            }
+        }
     }
     reachedRepairPoint(RepairPoint::moved);
 

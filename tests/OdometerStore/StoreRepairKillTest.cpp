@@ -342,3 +342,22 @@ TEST(StoreCreateAside, OpensOffTheCallingThreadWhoseEventsGoOn)
     EXPECT_EQ(await(store->health()).corruptionNotice, CorruptionNotice::restored(*DayKey::fromString(u"2025-03-13")));
     EXPECT_EQ(folder.quarantined().size(), 1);
 }
+
+// A file holding history put at the database's place while a repair's mark
+// stands (the user copied a store back by hand) is kept aside, not replaced.
+TEST(RepairKilled, AFileWithHistoryPutInPlaceMeanwhileIsKeptAside)
+{
+    KillFolder folder(KillDamage::garbage);
+    const QString placed = folder.dir.file(QStringLiteral("Backups/store-2025-03-13.sqlite"));
+    const QByteArray placedBytes = readBytes(placed);
+    ASSERT_TRUE(startKilledAt(folder.dir.path(), KillPoint::moved));
+    writeBytes(folder.dir.file(QStringLiteral("store.sqlite")), placedBytes);
+
+    DefaultFileSystem fs;
+    StoreOpener::Opened opened = killOpener(folder.dir.path(), fs).open();
+    EXPECT_TRUE(opened.health.corruptionNotice);
+    const QStringList kept = folder.quarantined();
+    ASSERT_EQ(kept.size(), 2) << kept.join(u' ').toStdString();
+    EXPECT_TRUE(readBytes(folder.backups() + u'/' + kept[0]) == folder.damaged);
+    EXPECT_TRUE(readBytes(folder.backups() + u'/' + kept[1]) == placedBytes);
+}
