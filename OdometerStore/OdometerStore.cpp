@@ -99,7 +99,7 @@ std::optional<SQLiteError> sqliteErrorOf(const std::exception_ptr& error)
 // ---------------------------------------------------------------------------
 // Creation and lifecycle
 
-std::unique_ptr<OdometerStore> OdometerStore::create(Configuration configuration)
+OdometerStore::Prepared OdometerStore::prepare(Configuration configuration)
 {
     if (!configuration.fileSystem)
         configuration.fileSystem = std::make_shared<DefaultFileSystem>();
@@ -124,13 +124,64 @@ std::unique_ptr<OdometerStore> OdometerStore::create(Configuration configuration
     }
 
     const int target = std::clamp(configuration.targetSchemaVersion, 1, StoreSchema::currentVersion);
-    std::unique_ptr<OdometerStore> store(new OdometerStore(std::move(configuration), std::move(lock), target));
+    const Instant now = configuration.time->now();
+    return Prepared { std::move(configuration), std::move(lock), target, now };
+}
+
+StoreOpener::Opened OdometerStore::openPrepared(const Prepared& prepared)
+{
+    const Configuration& configuration = prepared.configuration;
+    const StoreOpener::Depth depth
+        = configuration.checksPagesLater ? StoreOpener::Depth::header : StoreOpener::Depth::whole;
+    return StoreOpener(configuration.directory, configuration.naming, *configuration.fileSystem, prepared.now,
+        DayKey(prepared.now, configuration.calendar), configuration.appVersion, prepared.target)
+        .open(depth);
+}
+
+std::unique_ptr<OdometerStore> OdometerStore::make(Prepared prepared, StoreOpener::Opened opened)
+{
+    std::unique_ptr<OdometerStore> store(new OdometerStore(std::move(prepared.configuration), std::move(prepared.lock),
+        prepared.target, prepared.now, std::move(opened)));
     // Only once the object is whole: the retry runs on the store's thread.
     store->post([raw = store.get()] { raw->scheduleFileRetry(); });
     return store;
 }
 
-OdometerStore::OdometerStore(Configuration configuration, std::unique_ptr<SingleInstanceLock> lock, int target)
+std::unique_ptr<OdometerStore> OdometerStore::create(Configuration configuration)
+{
+    Prepared prepared = prepare(std::move(configuration));
+    StoreOpener::Opened opened = openPrepared(prepared);
+    return make(std::move(prepared), std::move(opened));
+}
+
+QCoro::Task<std::unique_ptr<OdometerStore>> OdometerStore::createAside(Configuration configuration)
+{
+    QObject* home = async::currentThreadAnchor();
+    // The folder, the lock and the opening (which reads the whole file: tens
+    // of milliseconds for years of history, more for a repair) on a thread
+    // of their own, so that the caller's events (a quit among them) are not
+    // held up meanwhile. That thread lives as long as the process, so a quit
+    // during the opening never leaves this coroutine waiting on a thread
+    // that has gone. The store itself is made on the caller's thread.
+    co_await async::resumeOn(async::lastingThreadAnchor());
+    std::shared_ptr<Prepared> prepared;
+    std::exception_ptr failure;
+    try {
+        prepared = std::make_shared<Prepared>(prepare(std::move(configuration)));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    std::shared_ptr<StoreOpener::Opened> opened;
+    if (prepared)
+        opened = std::make_shared<StoreOpener::Opened>(openPrepared(*prepared));
+    co_await async::resumeOn(home);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return make(std::move(*prepared), std::move(*opened));
+}
+
+OdometerStore::OdometerStore(Configuration configuration, std::unique_ptr<SingleInstanceLock> lock, int target,
+    Instant now, StoreOpener::Opened opened)
     : async::Actor(QStringLiteral("com.orvoworks.stridelog.store"))
     , directory_(std::move(configuration.directory))
     , naming_(std::move(configuration.naming))
@@ -142,13 +193,6 @@ OdometerStore::OdometerStore(Configuration configuration, std::unique_ptr<Single
     , lock_(std::move(lock))
     , calendar_(std::move(configuration.calendar))
 {
-    // The whole opening runs here, on the creating thread, before any call
-    // can reach the store's own thread.
-    const Instant now = time_->now();
-    const StoreOpener::Depth depth
-        = configuration.checksPagesLater ? StoreOpener::Depth::header : StoreOpener::Depth::whole;
-    StoreOpener::Opened opened
-        = StoreOpener(directory_, naming_, *fileSystem_, now, DayKey(now, calendar_), appVersion_, target).open(depth);
     db_ = std::move(opened.db);
     health_ = opened.health;
     installID_ = opened.installID;
@@ -928,7 +972,10 @@ void OdometerStore::writeDailyBackupNow(const DayKey& day)
     syncPath(folder);
 
     StoreOpener::upsertMeta(*db_, QStringLiteral("last_backup_day"), day.string());
-    StoreRecovery(directory_, naming_, *fileSystem_, DayKey(time_->now(), calendar_)).pruneBackups();
+    // While a repair is unfinished or not yet told, the backups from before
+    // it may be all that holds the history: none goes.
+    if (!health_.corruptionNotice && !StoreOpener::repairUnderWay(directory_, naming_))
+        StoreRecovery(directory_, naming_, *fileSystem_, DayKey(time_->now(), calendar_)).pruneBackups();
     db_->execute(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
 }
 

@@ -21,6 +21,7 @@
 #include "OdometerStore/SalvageLoss.h"
 #include "OdometerStore/SQLiteConnection.h"
 #include "OdometerStore/StoreError.h"
+#include "OdometerStore/StoreOpener.h"
 #include "AppGroup/Naming/StoreNaming.h"
 #include "OdometerStore/StoreReading.h"
 #include "OdometerStore/StoreSchema.h"
@@ -87,6 +88,12 @@ public:
     // Throws StoreError(anotherInstance) when another process holds the lock,
     // before any database file is opened or changed.
     static std::unique_ptr<OdometerStore> create(Configuration configuration);
+    // The same, with the folder, the lock and the opening (the check of
+    // every page and any repair) on a thread of its own, so that the calling
+    // thread's events go on meanwhile; the store is made on the calling
+    // thread once the file is open. Resumes on the calling thread; throws as
+    // create() does.
+    static QCoro::Task<std::unique_ptr<OdometerStore>> createAside(Configuration configuration);
     ~OdometerStore() override;
 
     // Any thread.
@@ -183,6 +190,10 @@ public:
     // not read cost: counts known to be missing, counts that may be missing,
     // or nothing; cleared with the notice.
     QCoro::Task<SalvageLoss> salvageLoss();
+    // Whether the salvage told is that of a damaged write-ahead log (the
+    // log of the last writes) rather than of the database file; cleared
+    // with the notice.
+    QCoro::Task<bool> salvagedLog();
 
     // The quit flush: applies with reason quit on the store's thread and blocks
     // the calling thread for at most `timeout`. True when the apply
@@ -211,7 +222,19 @@ public:
     QCoro::Task<QHash<DisplayKey, ScaleSource>> latestDetectedSources();
 
 private:
-    OdometerStore(Configuration configuration, std::unique_ptr<SingleInstanceLock> lock, int targetSchemaVersion);
+    // The folder made and the lock taken, before any file is opened.
+    struct Prepared {
+        Configuration configuration;
+        std::unique_ptr<SingleInstanceLock> lock;
+        int target = 0;
+        Instant now;
+    };
+    static Prepared prepare(Configuration configuration);
+    // The opening of a prepared store; any thread, never throws.
+    static StoreOpener::Opened openPrepared(const Prepared& prepared);
+    static std::unique_ptr<OdometerStore> make(Prepared prepared, StoreOpener::Opened opened);
+    OdometerStore(Configuration configuration, std::unique_ptr<SingleInstanceLock> lock, int targetSchemaVersion,
+        Instant now, StoreOpener::Opened opened);
 
     // Runs work on the store's thread and resumes the caller on its own thread
     // with the result or the exception; perform() first fails a closed store.

@@ -176,7 +176,7 @@ QCoro::Task<void> OdometerStore::exportCSV(QString path)
 QCoro::Task<void> OdometerStore::clearCorruptionNotice()
 {
     auto work = [this] {
-        db_->execute(QStringLiteral("DELETE FROM meta WHERE key IN ('corruption_notice', 'salvage_left_out', 'salvage_unread')"));
+        db_->execute(QStringLiteral("DELETE FROM meta WHERE key IN ('corruption_notice', 'salvage_left_out', 'salvage_unread', 'salvage_log')"));
         health_.corruptionNotice.reset();
     };
     co_await operation("clearCorruptionNotice()", kWritable, std::move(work));
@@ -206,6 +206,16 @@ QCoro::Task<SalvageLoss> OdometerStore::salvageLoss()
         return **text == QLatin1String("possible") ? SalvageLoss::possible : SalvageLoss::none;
     };
     co_return co_await operation("salvageLoss()", {}, std::move(work));
+}
+
+QCoro::Task<bool> OdometerStore::salvagedLog()
+{
+    auto work = [this] {
+        const SQLiteValue values[] = { QStringLiteral("salvage_log") };
+        const auto text = db_->scalarText(StoreSchema::selectMetaValue(), values);
+        return text && *text && **text == QLatin1String("1");
+    };
+    co_return co_await operation("salvagedLog()", {}, std::move(work));
 }
 
 } // namespace stridelog

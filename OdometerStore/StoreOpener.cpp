@@ -10,6 +10,8 @@
 #include "OdometerStore/StoreSchema.h"
 #include "OdometerStore/WriteAheadLog.h"
 
+#include <sqlite3.h>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -548,6 +550,170 @@ StoreOpener::FileCheck StoreOpener::checkWhole(SQLiteConnection& db, const QStri
     return { State::damaged, QStringLiteral("integrity_check failed") };
 }
 
+namespace {
+
+// The mark of a repair under way, beside the database: which quarantined
+// copy the repair works from, whether the damaged file's parts are all moved
+// there yet, and the token the rebuilt file carries in its meta table, by
+// which the next start knows that file once it is in place.
+struct RepairMark {
+    QString target; // the quarantine file name
+    QString token;
+    bool moved = false;
+};
+
+QString markPath(const QString& directory, const StoreNaming& naming)
+{
+    return joinPath(directory, naming.databaseFileName() + QStringLiteral(".repair"));
+}
+
+QString rebuiltPath(const QString& directory, const StoreNaming& naming)
+{
+    return joinPath(directory, naming.databaseFileName() + QStringLiteral(".rebuilt"));
+}
+
+std::optional<RepairMark> readMark(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    RepairMark mark;
+    for (const QByteArray& line : file.read(4096).split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0)
+            continue;
+        const QByteArray key = line.left(equals);
+        const QString value = QString::fromUtf8(line.mid(equals + 1));
+        if (key == "target")
+            mark.target = value;
+        else if (key == "token")
+            mark.token = value;
+        else if (key == "phase")
+            mark.moved = value == QLatin1String("moved");
+    }
+    // Only a name of this store's quarantine copies: the mark never leads
+    // the repair out of its folders.
+    if (mark.target.isEmpty() || mark.target.contains(u'/') || mark.token.isEmpty())
+        return std::nullopt;
+    return mark;
+}
+
+// Written whole and flushed, with its folder, before the step it guards.
+bool writeMark(const QString& path, const RepairMark& mark)
+{
+    try {
+        AtomicFile file(path, AtomicFile::Replace::regularFileOnly);
+        file.write(QStringLiteral("target=%1\ntoken=%2\nphase=%3\n")
+                       .arg(mark.target, mark.token, mark.moved ? QStringLiteral("moved") : QStringLiteral("moving"))
+                       .toUtf8());
+        file.commit();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void removeWithSideFiles(const QString& path)
+{
+    for (const char* side : { "", "-journal", "-wal", "-shm" })
+        QFile::remove(path + QLatin1String(side));
+}
+
+} // namespace
+
+void StoreOpener::reachedRepairPoint(RepairPoint point)
+{
+    if (repairHook)
+        repairHook(point);
+}
+
+bool StoreOpener::finishRebuilt(const QString& rebuilt, const CorruptionNotice& notice, int64_t historyRows)
+{
+    // The file that takes the database's place carries its notice and the
+    // repair's token from the start: once it is in place, nothing of the
+    // repair is left to be written into it.
+    try {
+        SQLiteConnection db(rebuilt, false, false);
+        db.execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        db.execute(QStringLiteral("PRAGMA synchronous = FULL"));
+        db.execute(QStringLiteral("BEGIN IMMEDIATE"));
+        upsertMeta(db, QStringLiteral("corruption_notice"), notice.metaValue());
+        if (notice.kind() == CorruptionNotice::Case::salvaged && salvageLeftOut_ > 0)
+            upsertMeta(db, QStringLiteral("salvage_left_out"), QString::number(salvageLeftOut_));
+        else
+            db.execute(QStringLiteral("DELETE FROM meta WHERE key = 'salvage_left_out'"));
+        if (notice.kind() == CorruptionNotice::Case::salvaged && salvageLoss_ != SalvageLoss::none)
+            upsertMeta(db, QStringLiteral("salvage_unread"),
+                salvageLoss_ == SalvageLoss::known ? QStringLiteral("1") : QStringLiteral("possible"));
+        else
+            db.execute(QStringLiteral("DELETE FROM meta WHERE key = 'salvage_unread'"));
+        db.execute(QStringLiteral("DELETE FROM meta WHERE key = 'salvage_log'"));
+        upsertMeta(db, QStringLiteral("repair_token"), repairToken_);
+        db.execute(QStringLiteral("COMMIT"));
+    } catch (const std::exception&) {
+        return false;
+    }
+    syncPath(rebuilt);
+    // It replaces the store only when it checks and holds every row it was
+    // built with.
+    if (checkFile(rebuilt).state != FileCheck::State::good)
+        return false;
+    const int64_t held = StoreRecovery::historyRowsOfFile(rebuilt);
+    if (held != historyRows) {
+        qCCritical(log::store, "repair's rebuilt file holds %ld history rows of %ld: not used", long(held),
+            long(historyRows));
+        return false;
+    }
+    return true;
+}
+
+bool StoreOpener::installRebuilt(const QString& rebuilt)
+{
+    // The side files at the database's place belong to no file of this
+    // repair (the damaged file's are kept with it): read with the rebuilt
+    // file they would be taken for its own.
+    const QString path = joinPath(directory_, naming_.databaseFileName());
+    for (const char* side : { "-wal", "-shm", "-journal" })
+        QFile::remove(path + QLatin1String(side));
+    if (::rename(QFile::encodeName(rebuilt).constData(), QFile::encodeName(path).constData()) != 0)
+        return false;
+    syncPath(directory_);
+    reachedRepairPoint(RepairPoint::installed);
+    return true;
+}
+
+bool StoreOpener::holdsRepairToken(const QString& path, const QString& token)
+{
+    if (checkFile(path).state != FileCheck::State::good)
+        return false;
+    try {
+        SQLiteConnection db(path, false, false);
+        db.execute(QStringLiteral("PRAGMA busy_timeout = 2000"));
+        return metaText(db, QStringLiteral("SELECT value FROM meta WHERE key = 'repair_token'")) == token;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void StoreOpener::clearRepairMark()
+{
+    if (!repairPending_)
+        return;
+    reachedRepairPoint(RepairPoint::told);
+    const QString mark = markPath(directory_, naming_);
+    if (::unlink(QFile::encodeName(mark).constData()) == 0 || errno == ENOENT) {
+        syncPath(directory_);
+        repairPending_ = false;
+        // Older copies go only now, the one this repair worked from never.
+        StoreRecovery(directory_, naming_, *fileSystem_, today_).pruneQuarantined(repairTarget_);
+    }
+}
+
+bool StoreOpener::repairUnderWay(const QString& directory, const StoreNaming& naming)
+{
+    return QFileInfo::exists(markPath(directory, naming));
+}
+
 std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
 {
     StoreRecovery recovery(directory_, naming_, *fileSystem_, today_);
@@ -557,11 +723,52 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
         // The moves below then fail and fall back to removal.
     }
     makePrivateDirectory(recovery.backupsPath());
-    if (!recovery.quarantine(now_)) {
-        useMemory = true;
-        return std::nullopt;
+
+    // A mark of the repair, flushed before anything moves: a start that is
+    // killed anywhere from here on leaves it, and the next start takes the
+    // repair up from the copy kept (resumeRepair) instead of taking what it
+    // finds at the database's place for the store.
+    const QString mark = markPath(directory_, naming_);
+    RepairMark current;
+    if (const std::optional<RepairMark> earlier = readMark(mark)) {
+        current = *earlier;
+    } else {
+        current.target = recovery.quarantineName(now_);
+        current.token = uuidText(QUuid::createUuid());
+        if (!writeMark(mark, current)) {
+            useMemory = true;
+            return std::nullopt;
+        }
     }
-    recovery.pruneQuarantined();
+    repairPending_ = true;
+    repairTarget_ = current.target;
+    repairToken_ = current.token;
+    reachedRepairPoint(RepairPoint::marked);
+    std::optional<QString> quarantined;
+    if (!current.moved) {
+        if (!recovery.quarantineAs(current.target)) {
+            useMemory = true;
+            return std::nullopt;
+        }
+        quarantined = recovery.lastQuarantinePath();
+        current.moved = true;
+        writeMark(mark, current);
+    } else {
+        // Everything of the damaged file was moved: what stands at its place
+        // now is the repair's own (a new store made before the notice was
+        // written holds no history). A file there that holds some was put
+        // there by someone else since: it is kept aside too, never replaced.
+        quarantined = recovery.keptQuarantine(current.target);
+        const QString there = joinPath(directory_, naming_.databaseFileName());
+        if (fileSystem_->fileExists(there) && StoreRecovery::historyRowsOfFile(there) > 0) {
+            StoreRecovery aside(directory_, naming_, *fileSystem_, today_);
+            if (!aside.quarantine(now_)) {
+                useMemory = true;
+                return std::nullopt;
+            }
+        }
+    }
+    reachedRepairPoint(RepairPoint::moved);
 
     // The backups, newest first, with the history rows each holds (-1: it
     // does not open).
@@ -586,7 +793,7 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
     int64_t& leftOut = salvageLeftOut_;
     leftOut = 0;
     salvageLoss_ = SalvageLoss::none;
-    if (const std::optional<QString> quarantined = recovery.lastQuarantinePath()) {
+    if (quarantined) {
         try {
             salvaged = std::make_unique<SQLiteConnection>(kInMemoryPath, false, true);
             Migrations::run(*salvaged, targetVersion_);
@@ -599,21 +806,33 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
         }
     }
 
-    const QString path = databasePath();
+    // Whatever takes the database's place is made beside it and renamed
+    // over it only once it checks: at no moment does the database's place
+    // hold a file half made.
+    const QString building = rebuiltPath(directory_, naming_);
     const auto takeSalvage = [&]() -> bool {
-        if (!salvaged || rebuilt.fromDamaged + rebuilt.fromBackups <= 0 || !recovery.removeDatabaseFiles())
+        if (!salvaged || rebuilt.fromDamaged + rebuilt.fromBackups <= 0)
             return false;
+        removeWithSideFiles(building);
         try {
-            createEmptyPrivateFile(path);
+            createEmptyPrivateFile(building);
             Statement vacuum(QStringLiteral("VACUUM INTO ?1"), *salvaged);
-            vacuum.run({ path });
+            sqlite3_progress_handler(salvaged->handle(), 1000, [](void*) -> int {
+                reachedRepairPoint(RepairPoint::building);
+                return 0;
+            }, nullptr);
+            vacuum.run({ building });
+            sqlite3_progress_handler(salvaged->handle(), 0, nullptr, nullptr);
         } catch (const std::exception&) {
-            recovery.removeDatabaseFiles();
+            sqlite3_progress_handler(salvaged->handle(), 0, nullptr, nullptr);
+            removeWithSideFiles(building);
             return false;
         }
-        if (passesQuickCheck(path))
+        reachedRepairPoint(RepairPoint::built);
+        if (finishRebuilt(building, CorruptionNotice::salvaged(), StoreRecovery::historyRows(*salvaged))
+            && installRebuilt(building))
             return true;
-        recovery.removeDatabaseFiles();
+        removeWithSideFiles(building);
         return false;
     };
 
@@ -629,24 +848,30 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
     for (const Candidate& candidate : candidates) {
         if (candidate.history < 0)
             continue;
+        removeWithSideFiles(building);
         try {
-            fileSystem_->copyItem(joinPath(recovery.backupsPath(), candidate.backup.fileName), path);
+            fileSystem_->copyItem(joinPath(recovery.backupsPath(), candidate.backup.fileName), building);
         } catch (const std::exception&) {
-            recovery.removeDatabaseFiles();
+            removeWithSideFiles(building);
             continue;
         }
-        if (passesQuickCheck(path)) {
+        reachedRepairPoint(RepairPoint::built);
+        const CorruptionNotice notice = CorruptionNotice::restored(candidate.backup.day);
+        if (finishRebuilt(building, notice, candidate.history) && installRebuilt(building)) {
             qCCritical(log::store, "repair restored %s (%ld history rows; none were readable in the damaged file)",
                 qUtf8Printable(candidate.backup.fileName), long(candidate.history));
-            return CorruptionNotice::restored(candidate.backup.day);
+            return notice;
         }
-        recovery.removeDatabaseFiles();
+        removeWithSideFiles(building);
     }
     if (takeSalvage()) {
         qCCritical(log::store, "repair took over %ld history rows still readable in the backups",
             long(rebuilt.fromBackups));
         return CorruptionNotice::salvaged();
     }
+    // Nothing to keep: the new file is made where the database was, and the
+    // mark stays until its notice is written (a start killed before that
+    // starts the same repair again).
     if (recovery.removeDatabaseFiles()) {
         qCCritical(log::store,
             "repair found nothing to restore: a new empty store begins; the damaged file is kept in Backups");
@@ -654,6 +879,41 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
     }
     useMemory = true;
     return std::nullopt;
+}
+
+std::optional<StoreOpener::Opened> StoreOpener::resumeRepair()
+{
+    const std::optional<RepairMark> mark = readMark(markPath(directory_, naming_));
+    if (!mark)
+        return std::nullopt;
+    const QString path = joinPath(directory_, naming_.databaseFileName());
+    removeWithSideFiles(rebuiltPath(directory_, naming_));
+    repairPending_ = true;
+    repairTarget_ = mark->target;
+    repairToken_ = mark->token;
+    try {
+        // Killed once the rebuilt file was in place: it holds its notice,
+        // and only the mark is left to go.
+        if (mark->moved && QFileInfo::exists(path) && holdsRepairToken(path, mark->token)) {
+            qCCritical(log::store, "a repair of %s was cut short after its file was made: it is finished",
+                qUtf8Printable(naming_.databaseFileName()));
+            return openFile(std::nullopt);
+        }
+        qCCritical(log::store, "a repair of %s was cut short: it is made again from %s",
+            qUtf8Printable(naming_.databaseFileName()), qUtf8Printable(mark->target));
+        bool useMemory = false;
+        const std::optional<CorruptionNotice> notice = repair(useMemory);
+        if (useMemory)
+            return damagedInMemory();
+        return openFile(notice);
+    } catch (const std::exception&) {
+        return unavailable();
+    }
+}
+
+StoreOpener::Opened StoreOpener::damagedInMemory()
+{
+    return makeInMemory(today_, appVersion_, targetVersion_);
 }
 
 // The way to memory drops the error that led there without a log line: the
@@ -694,6 +954,11 @@ StoreOpener::Opened StoreOpener::open(Depth depth)
     // database, opened by its real path.
     if (entryAt(joinPath(directory_, naming_.databaseFileName())) == Entry::other)
         return notAFile();
+    // A repair cut short (the process killed during it) is taken up before
+    // anything else: what stands at the database's place may be nothing,
+    // or a file of the repair's own, never the history.
+    if (std::optional<Opened> resumed = resumeRepair())
+        return std::move(*resumed);
     const QString path = databasePath();
     std::optional<CorruptionNotice> notice;
     bool repaired = false;
@@ -703,8 +968,6 @@ StoreOpener::Opened StoreOpener::open(Depth depth)
         repaired = true;
         return !useMemory;
     };
-    const auto damagedInMemory = [&] { return makeInMemory(today_, appVersion_, targetVersion_); };
-
     if (fileSystem_->fileExists(path)) {
         // Before any connection replays the log (and, closing, copies it
         // back and starts it again).
@@ -750,6 +1013,11 @@ std::optional<StoreOpener::Opened> StoreOpener::openFileIfUsable()
     const Entry entry = entryAt(joinPath(directory_, naming_.databaseFileName()));
     if (entry == Entry::other)
         return std::nullopt;
+    if (std::optional<Opened> resumed = resumeRepair()) {
+        if (resumed->health.inMemory || resumed->health.readOnlyNewerSchema)
+            return std::nullopt;
+        return resumed;
+    }
     const QString path = databasePath();
     // A file that could not be looked at before may turn out damaged once
     // it can be: it is repaired as at opening.
@@ -841,11 +1109,13 @@ StoreOpener::Opened StoreOpener::openFile(const std::optional<CorruptionNotice>&
     // the notice says what was lost, unless a repair has more to say.
     std::optional<CorruptionNotice> notice = repairNotice;
     SalvageLoss loss = salvageLoss_;
+    bool fromLog = false;
     if (logLoss_ != SalvageLoss::none) {
         if (!notice) {
             notice = CorruptionNotice::salvaged();
             salvageLeftOut_ = 0;
             loss = logLoss_;
+            fromLog = true;
         } else if (notice->kind() == CorruptionNotice::Case::salvaged) {
             loss = std::max(loss, logLoss_);
         }
@@ -890,11 +1160,19 @@ StoreOpener::Opened StoreOpener::openFile(const std::optional<CorruptionNotice>&
                 loss == SalvageLoss::known ? QStringLiteral("1") : QStringLiteral("possible"));
         else
             db->execute(QStringLiteral("DELETE FROM meta WHERE key = 'salvage_unread'"));
+        // Only the log of the last writes was damaged: the alert says so.
+        if (fromLog)
+            upsertMeta(*db, QStringLiteral("salvage_log"), QStringLiteral("1"));
+        else
+            db->execute(QStringLiteral("DELETE FROM meta WHERE key = 'salvage_log'"));
     }
     StoreHealth health = StoreHealth::healthy();
     if (const auto text = metaText(*db, kSelectNotice))
         health.corruptionNotice = CorruptionNotice::fromMetaValue(*text);
     const int64_t schemaVersion = db->userVersion();
+    // The notice is committed in the file (synchronous FULL): the repair is
+    // told, and its mark may go.
+    clearRepairMark();
     return Opened { std::move(db), health, installID, schemaVersion };
 }
 

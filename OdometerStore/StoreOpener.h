@@ -150,8 +150,32 @@ public:
     // "-wal", "-shm" and "-journal" files beside that file).
     QString databasePath() const;
 
+    // The moments of a repair, in order: its mark written, the damaged file
+    // moved aside, the rebuilt file being written beside the store, written,
+    // renamed into the store's place, and its notice committed in the store
+    // (the mark goes next). `repairHook`, when set, is called at each; tests
+    // stop the process there. The program never sets it.
+    enum class RepairPoint { marked, moved, building, built, installed, told };
+    static inline void (*repairHook)(RepairPoint) = nullptr;
+    // Whether the data folder holds the mark of a repair not yet finished.
+    static bool repairUnderWay(const QString& directory, const StoreNaming& naming);
+
 private:
     std::optional<CorruptionNotice> repair(bool& useMemory);
+    // Takes up a repair whose mark a killed start left: finishes it when
+    // its rebuilt file is in place, else makes it again from the kept copy
+    // of the damaged file. Absent when there is no mark.
+    std::optional<Opened> resumeRepair();
+    static void reachedRepairPoint(RepairPoint point);
+    // Writes the notice and the repair's token into the rebuilt file and
+    // checks it: whole, and holding `historyRows` history rows.
+    bool finishRebuilt(const QString& rebuilt, const CorruptionNotice& notice, int64_t historyRows);
+    // Renames the rebuilt file over the database's place, flushed.
+    bool installRebuilt(const QString& rebuilt);
+    static bool holdsRepairToken(const QString& path, const QString& token);
+    // Removes the repair's mark once its notice is in the store.
+    void clearRepairMark();
+    Opened damagedInMemory();
     // Steps 3 on of opening: the working connection on the file. Throws.
     Opened openFile(const std::optional<CorruptionNotice>& notice);
     // The in-memory database standing in for a file that cannot be used now;
@@ -184,6 +208,10 @@ private:
     // told as after a repair.
     SalvageLoss logLoss_ = SalvageLoss::none;
     void checkLog();
+    // A repair whose mark stands until its notice is in the store.
+    bool repairPending_ = false;
+    QString repairTarget_;
+    QString repairToken_;
 };
 
 // Creates the file empty and private (0600) when it does not exist, and takes

@@ -618,8 +618,12 @@ bool gridFits(const QByteArray& cells, int64_t layer, int64_t clicks, int64_t mo
 
 // Makes every heat grid of `into` fit the counts it holds for its day: a
 // grid holding more gives way to the newest backup's grid of that day that
-// fits, else it goes. Returns how many grids changed.
-int64_t fitGridsToCounts(SQLiteConnection& into, const std::vector<QString>& backupPaths)
+// fits, else it goes. Returns how many grids changed. `clicksShort` is set
+// when a click grid holds more clicks than its day's rows: the file's own
+// count of that day says clicks were there that no source gave back (a
+// backup's grid never exceeds the rows it holds, and `into` holds at least
+// those).
+int64_t fitGridsToCounts(SQLiteConnection& into, const std::vector<QString>& backupPaths, bool& clicksShort)
 {
     int64_t changed = 0;
     try {
@@ -650,8 +654,11 @@ int64_t fitGridsToCounts(SQLiteConnection& into, const std::vector<QString>& bac
                  {}, [](Statement& r) { return Grid { r.text(0), r.int64(1), r.int64(2), r.blob(3), r.text(4) }; })) {
             const auto found = clicks.find({ grid.day, grid.display });
             if (grid.cells
-                && !gridFits(*grid.cells, grid.layer, found == clicks.end() ? 0 : found->second, movingHours[grid.day]))
+                && !gridFits(*grid.cells, grid.layer, found == clicks.end() ? 0 : found->second, movingHours[grid.day])) {
+                if (grid.layer == rawValue(HeatLayer::clicks))
+                    clicksShort = true;
                 misfits.push_back(std::move(grid));
+            }
         }
         for (const Grid& grid : misfits) {
             const auto found = clicks.find({ grid.day, grid.display });
@@ -871,9 +878,10 @@ StoreRecovery::Rebuilt StoreRecovery::rebuild(const QString& damagedPath, const 
     }
     // Rows lost behind the damage leave a day's heat grids holding more than
     // its counts: such a grid gives way to a backup's that fits, or goes.
+    bool clicksShort = false;
     if (rebuilt.metDamage)
-        rebuilt.leftOut += fitGridsToCounts(into, backupPaths);
-    rebuilt.loss = lossOf(into, damagedTables, unread);
+        rebuilt.leftOut += fitGridsToCounts(into, backupPaths, clicksShort);
+    rebuilt.loss = clicksShort ? SalvageLoss::known : lossOf(into, damagedTables, unread);
     const int64_t history = historyRows(into);
     rebuilt.fromDamaged = std::min(rebuilt.fromDamaged, history);
     rebuilt.fromBackups = history - rebuilt.fromDamaged;
@@ -941,26 +949,54 @@ QString StoreRecovery::withoutSideSuffix(const QString& name)
     return name;
 }
 
-bool StoreRecovery::quarantine(Instant now)
+QString StoreRecovery::quarantineName(Instant now) const
 {
-    const QString target = naming_.quarantineFileName(StoreNaming::quarantineStamp(now));
+    // Every damaged file keeps its own copy: a second repair within the same
+    // second (a start killed during its repair and started again) takes the
+    // next free name instead of replacing the first, which may be the only
+    // copy of the history. The numbers sort after the bare stamp.
+    const QString stamp = StoreNaming::quarantineStamp(now);
+    const auto taken = [this](const QString& name) {
+        for (const QString& side : { QString(), QStringLiteral("-wal"), QStringLiteral("-shm") }) {
+            if (fileSystem_->fileExists(inBackups(name + side)) || fileSystem_->fileExists(inDirectory(name + side)))
+                return true;
+        }
+        return false;
+    };
+    QString name = naming_.quarantineFileName(stamp);
+    for (int n = 1; taken(name); ++n)
+        name = naming_.quarantineFileName(QString(stamp + QStringLiteral(".%1").arg(n, 3, 10, QLatin1Char('0'))));
+    return name;
+}
+
+bool StoreRecovery::quarantine(Instant now) { return quarantineAs(quarantineName(now)); }
+
+bool StoreRecovery::quarantineAs(const QString& target)
+{
     const std::pair<QString, QString> moves[] = {
         { naming_.databaseFileName(), target },
         { naming_.walFileName(), target + QStringLiteral("-wal") },
         { naming_.shmFileName(), target + QStringLiteral("-shm") },
     };
-    lastQuarantinePath_.reset();
+    lastQuarantinePath_ = keptQuarantine(target);
     for (const auto& [sourceName, targetName] : moves) {
         const QString source = inDirectory(sourceName);
+        const bool isDatabase = sourceName == naming_.databaseFileName();
+        // Already kept (a repair cut short and taken up again): what stands
+        // at the source now is no part of the damaged file. A database file
+        // there is the repair's own, replaced when the repair finishes.
+        if (fileSystem_->fileExists(inBackups(targetName)) || fileSystem_->fileExists(inDirectory(targetName))) {
+            if (!isDatabase)
+                removeIfExists(source);
+            continue;
+        }
         if (!fileSystem_->fileExists(source))
             continue;
-        const bool isDatabase = sourceName == naming_.databaseFileName();
         // Into Backups, else beside the database under the same name (a
-        // Backups folder that cannot be written must not cost the file).
+        // Backups folder that cannot be written must not cost the file). An
+        // existing file is never replaced.
         bool moved = false;
         for (const QString& destination : { inBackups(targetName), inDirectory(targetName) }) {
-            // A quarantine in the same second as an earlier one replaces it.
-            removeIfExists(destination);
             try {
                 fileSystem_->moveItem(source, destination);
                 makePrivateFile(destination); // whatever made it, only its owner reads it now
@@ -977,12 +1013,23 @@ bool StoreRecovery::quarantine(Instant now)
         if (!moved && !isDatabase)
             removeIfExists(source);
     }
-    return !fileSystem_->fileExists(databasePath());
+    syncPath(backupsPath());
+    syncPath(directory_);
+    return lastQuarantinePath_.has_value() || !fileSystem_->fileExists(databasePath());
+}
+
+std::optional<QString> StoreRecovery::keptQuarantine(const QString& target) const
+{
+    for (const QString& path : { inBackups(target), inDirectory(target) }) {
+        if (fileSystem_->fileExists(path))
+            return path;
+    }
+    return std::nullopt;
 }
 
 bool StoreRecovery::keepCopies(Instant now)
 {
-    const QString target = naming_.quarantineFileName(StoreNaming::quarantineStamp(now));
+    const QString target = quarantineName(now);
     bool copied = true;
     const std::pair<QString, QString> copies[] = {
         { naming_.databaseFileName(), target },
@@ -993,7 +1040,6 @@ bool StoreRecovery::keepCopies(Instant now)
         if (!fileSystem_->fileExists(source))
             continue;
         const QString destination = inBackups(targetName);
-        removeIfExists(destination);
         try {
             fileSystem_->copyItem(source, destination);
             makePrivateFile(destination);
@@ -1001,10 +1047,11 @@ bool StoreRecovery::keepCopies(Instant now)
             copied = false;
         }
     }
+    syncPath(backupsPath());
     return copied;
 }
 
-void StoreRecovery::pruneQuarantined()
+void StoreRecovery::pruneQuarantined(const std::optional<QString>& keep)
 {
     const QStringList names = listBackups();
     std::set<QString, std::greater<>> stamps;
@@ -1014,7 +1061,12 @@ void StoreRecovery::pruneQuarantined()
     }
     if (int(stamps.size()) <= keptQuarantines)
         return;
-    const std::set<QString> old(std::next(stamps.begin(), keptQuarantines), stamps.end());
+    std::set<QString> old(std::next(stamps.begin(), keptQuarantines), stamps.end());
+    // The copy a repair works from stays, whatever the clock said when it was made.
+    if (keep) {
+        if (const auto stamp = naming_.quarantineStamp(*keep))
+            old.erase(*stamp);
+    }
     for (const QString& name : names) {
         const auto stamp = naming_.quarantineStamp(name);
         if (stamp && old.count(*stamp))

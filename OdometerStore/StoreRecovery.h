@@ -42,20 +42,32 @@ public:
     QString backupsPath() const;
     QString databasePath() const;
 
-    // Moves the database and its "-wal"/"-shm" files into "Backups" under the
-    // quarantine name for `now`, else (Backups not writable) beside the
-    // database under that name. The database file is never removed; a
-    // companion that cannot be moved anywhere is. True when the database file
-    // is no longer in the data folder.
+    // A quarantine name for `now` that no file in "Backups" or the data
+    // folder has yet (with its "-wal" and "-shm" names): the stamp, then the
+    // stamp with ".001", ".002", ... within the same second.
+    QString quarantineName(Instant now) const;
+    // quarantineAs(quarantineName(now)).
     bool quarantine(Instant now);
-    // Copies the database and its "-wal" file into "Backups" under the
+    // Moves the database and its "-wal"/"-shm" files into "Backups" under
+    // `target`, else (Backups not writable) beside the database under that
+    // name, and flushes both folders. No file is ever replaced: a part whose
+    // target already exists was kept by an earlier, interrupted call, and
+    // the side file standing at its source now is removed (it belongs to a
+    // file made since). The database file is never removed; a companion that
+    // cannot be moved anywhere is. True when the damaged database is kept
+    // under `target` or no longer in the data folder.
+    bool quarantineAs(const QString& target);
+    // Where the database file quarantined under `target` lies, if anywhere.
+    std::optional<QString> keptQuarantine(const QString& target) const;
+    // Copies the database and its "-wal" file into "Backups" under a fresh
     // quarantine name for `now`, leaving them in place: the log that SQLite
     // will replay only in part is kept as it was. True when both were copied.
     bool keepCopies(Instant now);
     // Where the last quarantine() put the database file.
     const std::optional<QString>& lastQuarantinePath() const { return lastQuarantinePath_; }
-    // Removes the quarantined files of all but the two newest stamps.
-    void pruneQuarantined();
+    // Removes the quarantined files of all but the two newest stamps, and
+    // never those named `keep` (with its side files).
+    void pruneQuarantined(const std::optional<QString>& keep = std::nullopt);
     // The backups in "Backups", newest first. A backup ranks by the day in
     // its name, unless that day is today or later: then by what it holds, as
     // the day before the latest day up to today it holds counts of (last

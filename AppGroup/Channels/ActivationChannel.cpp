@@ -185,7 +185,14 @@ void ActivationChannel::take(int descriptor)
     ucred credentials {};
     socklen_t length = sizeof credentials;
     if (::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 || credentials.uid != ::getuid()) {
-        qCCritical(log::platform, "activation: a connection from another user was refused");
+        // Another user can connect as often as it likes: a flood is logged
+        // in part, as the other lines a sender can cause.
+        if (int64_t heldBack = 0; m_otherUserLines.allow(heldBack)) {
+            if (heldBack > 0)
+                qCCritical(log::platform, "activation: %lld more connections from another user were refused",
+                    static_cast<long long>(heldBack));
+            qCCritical(log::platform, "activation: a connection from another user was refused");
+        }
         ::close(descriptor);
         return;
     }

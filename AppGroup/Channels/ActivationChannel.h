@@ -67,6 +67,7 @@ public:
     {
         m_elsewhereLines = log::LineBudget(10, 10, now);
         m_oversizedLines = log::LineBudget(10, 10, now);
+        m_otherUserLines = log::LineBudget(10, 10, now);
     }
 
     // Starts listening (replacing a stale socket nobody answers on); false
@@ -114,6 +115,7 @@ private:
     std::list<Connection> m_connections; // oldest first
     log::LineBudget m_elsewhereLines { 10, 10 };
     log::LineBudget m_oversizedLines { 10, 10 };
+    log::LineBudget m_otherUserLines { 10, 10 };
 };
 
 } // namespace stridelog

@@ -297,6 +297,7 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
         co_return;
     int64_t salvageLeftOut = 0;
     SalvageLoss salvageLoss = SalvageLoss::none;
+    bool salvagedLog = false;
     if (health.corruptionNotice && health.corruptionNotice->kind() == CorruptionNotice::Case::salvaged) {
         try {
             QCoro::Task<int64_t> reading = store->salvageLeftOut();
@@ -308,6 +309,13 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
         try {
             QCoro::Task<SalvageLoss> reading = store->salvageLoss();
             salvageLoss = co_await std::move(reading);
+        } catch (...) {
+        }
+        if (!running)
+            co_return;
+        try {
+            QCoro::Task<bool> reading = store->salvagedLog();
+            salvagedLog = co_await std::move(reading);
         } catch (...) {
         }
         if (!running)
@@ -327,7 +335,13 @@ QCoro::Task<void> AppEnvironment::presentStoreHealthAlerts()
                 // Part of the file did not read: counts are missing when the
                 // repair knows rows were not given back, and may be missing
                 // when it cannot tell.
-                if (salvageLoss == SalvageLoss::known) {
+                if (salvagedLog && salvageLoss != SalvageLoss::none) {
+                    // Only the log of the last writes was damaged: the
+                    // counts lost are those it held.
+                    showAlert(UIStrings::Errors::storeSalvagedTitle,
+                        salvageLoss == SalvageLoss::known ? UIStrings::Errors::storeLogMissingMessage
+                                                          : UIStrings::Errors::storeLogMaybeMissingMessage);
+                } else if (salvageLoss == SalvageLoss::known) {
                     showAlert(UIStrings::Errors::storeSalvagedTitle, UIStrings::Errors::storeSalvagedMissingMessage);
                 } else if (salvageLoss == SalvageLoss::possible) {
                     showAlert(UIStrings::Errors::storeSalvagedTitle, UIStrings::Errors::storeSalvagedMaybeMissingMessage);

@@ -440,7 +440,8 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
     const Calendar systemCalendar = DesktopLocale::calendar();
 
     // A2: the store, behind its single-instance lock. Opening takes the lock
-    // before any file is touched.
+    // before any file is touched; the opening itself (every page read, any
+    // repair) runs off this thread.
     std::shared_ptr<OdometerStore> store;
     try {
         OdometerStore::Configuration configuration;
@@ -453,7 +454,8 @@ QCoro::Task<std::unique_ptr<AppEnvironment>> AppEnvironment::launch(LaunchParame
         configuration.calendar = systemCalendar;
         configuration.appVersion = appVersionText();
         configuration.targetSchemaVersion = 3;
-        store = OdometerStore::create(std::move(configuration));
+        QCoro::Task<std::unique_ptr<OdometerStore>> creating = OdometerStore::createAside(std::move(configuration));
+        store = co_await std::move(creating);
     } catch (const StoreError& error) {
         if (error.kind() == StoreError::Kind::anotherInstance)
             throw LaunchError(LaunchError::Kind::anotherInstance);

@@ -270,9 +270,11 @@ SegmentedControlBase::SegmentedControlBase(std::vector<SegmentFace> faces, Size 
 
 QSize SegmentedControlBase::sizeHint() const
 {
-    // The cells as they are now: the selected title is set in medium weight,
-    // so choosing another segment may change the width by a point or so.
-    const std::vector<double> w = cellWidths(faces_, size_, selectedIndex());
+    // The cells as last drawn or chosen: the selected title is set in medium
+    // weight, so choosing another segment may change the width by a point or
+    // so. The selection is not read here: a layout may ask for the size while
+    // the model behind the binding is already gone (a window being torn down).
+    const std::vector<double> w = cellWidths(faces_, size_, sizedFor_.value_or(std::nullopt));
     return QSize(int(std::ceil(std::accumulate(w.begin(), w.end(), 0.0) + 2 * trackPadding)),
         int(metrics(size_).height));
 }

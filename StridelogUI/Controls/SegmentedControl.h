@@ -100,13 +100,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    // Asks the layout again when the selection the size was given for
+    // changed (a click, or a binding changed by another view).
+    void sizeFor(std::optional<int> selected);
 
 private:
     // Starts the ease from what was drawn last when the selection differs.
     void follow(std::optional<int> selected);
-    // Asks the layout again when the selection the size was given for
-    // changed (a click, or a binding changed by another view).
-    void sizeFor(std::optional<int> selected);
 
     std::vector<SegmentFace> faces_;
     Size size_;
@@ -123,6 +123,7 @@ public:
         , selection_(std::move(selection))
         , segments_(std::move(segments))
     {
+        sizeFor(selectedIndex());
     }
 
     std::optional<int> selectedIndex() const override

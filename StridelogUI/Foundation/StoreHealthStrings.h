@@ -36,6 +36,10 @@ inline constexpr UIString storeUnsavedLessThan { u"error.store.unsaved.lessThan"
 inline constexpr UIString storeSalvagedMaybeMissingMessage { u"error.store.salvagedMaybeMissing.message", u"Stridelog found a damaged data file and kept everything it could still read from it. Part of the file could not be read, so some counts may be missing. The damaged file is kept in Stridelog’s data folder." };
 // Counts are known to be lost: rows that did not read and that no backup held.
 inline constexpr UIString storeSalvagedMissingMessage { u"error.store.salvagedMissing.message", u"Stridelog found a damaged data file and kept everything it could still read from it. Part of the file could not be read, so some counts are missing. The damaged file is kept in Stridelog’s data folder." };
+// The write-ahead log (the log of the last writes) was damaged: the counts
+// it held are, or may be, lost; the data file itself was sound.
+inline constexpr UIString storeLogMissingMessage { u"error.store.logMissing.message", u"The log of Stridelog’s last writes to its data file was damaged, so some of the counts it held are missing. Everything else was kept. The damaged log is kept in Stridelog’s data folder." };
+inline constexpr UIString storeLogMaybeMissingMessage { u"error.store.logMaybeMissing.message", u"The log of Stridelog’s last writes to its data file was damaged, so some of the counts it held may be missing. Everything else was kept. The damaged log is kept in Stridelog’s data folder." };
 } // namespace Errors
 
 } // namespace stridelog::UIStrings

@@ -527,6 +527,8 @@ constexpr const UIString* entries[] = {
     &Errors::storeUnsavedLessThan,
     &Errors::storeSalvagedMissingMessage,
     &Errors::storeSalvagedMaybeMissingMessage,
+    &Errors::storeLogMissingMessage,
+    &Errors::storeLogMaybeMissingMessage,
     &Errors::storeRestoredDayMessage,
     &Errors::storeInMemoryMessage,
     &Errors::storeNewerTitle,

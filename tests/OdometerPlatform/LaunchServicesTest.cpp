@@ -20,6 +20,7 @@
 
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/stat.h>
 #include <algorithm>
@@ -411,6 +412,58 @@ TEST(ActivationChannel, LinesASenderCanCauseAreLoggedWithinABudget)
     EXPECT_EQ(PlatformLogCapture::count(oversized), 11);
     EXPECT_EQ(PlatformLogCapture::count(QStringLiteral("activation: 15 more starts in another session were not logged")), 1);
     EXPECT_EQ(PlatformLogCapture::count(QStringLiteral("activation: 15 more oversized messages were refused")), 1);
+}
+
+// A connection as another user: the sending thread alone takes another
+// effective user id (SO_PEERCRED reports it) and keeps root's file access,
+// so that it reaches the private socket. Only root can do this.
+void connectAsAnotherUser(const QString& path)
+{
+    std::atomic<bool> done = false;
+    std::jthread sender([&] {
+        // Raw calls: the C library's seteuid() would change every thread.
+        if (::syscall(SYS_setresuid, -1, 65534, -1) == 0) {
+            ::syscall(SYS_setfsuid, 0);
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address {};
+            address.sun_family = AF_UNIX;
+            const QByteArray native = QFile::encodeName(path);
+            std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                char answer[64];
+                while (::read(fd, answer, sizeof answer) > 0) {
+                }
+            }
+            ::close(fd);
+            ::syscall(SYS_setresuid, -1, 0, -1);
+        }
+        done = true;
+    });
+    EXPECT_TRUE(test::eventually([&] { return done.load(); }));
+}
+
+TEST(ActivationChannel, ConnectionsFromAnotherUserAreLoggedWithinTheSameBudget)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can connect as another user";
+    test::TempDir folder;
+    const QString path = folder.file(QStringLiteral("app.activation"));
+    ActivationChannel running(path);
+    double now = 100;
+    running.setLineClock([&] { return now; });
+    ASSERT_TRUE(running.listen());
+    PlatformLogCapture::lines().clear();
+    PlatformLogCapture capture;
+
+    const QString refused = QStringLiteral("activation: a connection from another user was refused");
+    for (int i = 0; i < 25; ++i)
+        connectAsAnotherUser(path);
+    EXPECT_EQ(PlatformLogCapture::count(refused), 10);
+    now += 10;
+    connectAsAnotherUser(path);
+    EXPECT_EQ(PlatformLogCapture::count(refused), 11);
+    EXPECT_EQ(
+        PlatformLogCapture::count(QStringLiteral("activation: 15 more connections from another user were refused")), 1);
 }
 
 // A message longer than the channel takes is refused by its sender at once,

@@ -144,6 +144,7 @@ TEST_P(DamagedLog, CommittedWritesItDropsAreKeptAsideAndTold)
     store = makeStore(3, killed.path());
     EXPECT_EQ(health().corruptionNotice, CorruptionNotice::salvaged());
     EXPECT_EQ(await(store->salvageLoss()), c.told);
+    EXPECT_TRUE(await(store->salvagedLog())) << "told as the log's damage, not the file's";
     EXPECT_EQ(await(store->salvageLeftOut()), 0);
 }
 

@@ -1175,6 +1175,34 @@ TEST_F(BackupRotation, AfterTheFileIsEmptiedAndFourMoreDaysTheHistoryIsStillRest
     EXPECT_GE(count("SELECT count(*) FROM hour_bucket"), backedUp + 4 * 6);
 }
 
+TEST_F(BackupRotation, NoBackupGoesWhileARepairIsNotYetTold)
+{
+    for (int day = 0; day < 5; ++day)
+        countDay(day);
+    const QDir backups(dir.file(QStringLiteral("Backups")));
+    const QStringList before = backups.entryList({ QStringLiteral("store-*.sqlite") });
+    ASSERT_EQ(before.size(), 3);
+    await(store->close());
+    store.reset();
+    QFile(dbPath()).resize(0);
+
+    // Repaired, and its notice not yet shown: days of new backups, none of
+    // the older ones pruned (they may be all that holds the history).
+    store = makeStore();
+    ASSERT_TRUE(health().corruptionNotice);
+    for (int day = 5; day < 9; ++day)
+        countDay(day);
+    const QStringList untold = backups.entryList({ QStringLiteral("store-*.sqlite") });
+    for (const QString& name : before)
+        EXPECT_TRUE(untold.contains(name)) << name.toStdString() << " went before the repair was told";
+    EXPECT_EQ(untold.size(), 7);
+
+    // Told: the rotation keeps the three newest again.
+    await(store->clearCorruptionNotice());
+    countDay(9);
+    EXPECT_EQ(backups.entryList({ QStringLiteral("store-*.sqlite") }).size(), 3);
+}
+
 TEST_F(BackupRotation, ADueDailyBackupReplacesTheOneOfItsDay)
 {
     countDay(0);

@@ -103,17 +103,21 @@ TEST_F(StoreRecoveryTest, PruneQuarantinedKeepsTheTwoNewestSetsWithTheirSideFile
     EXPECT_FALSE(names.join(u' ').contains(QStringLiteral("2025-03-12")));
 }
 
-TEST_F(StoreRecoveryTest, QuarantineMovesTheDatabaseAndItsCompanionsAndReplacesASameSecondCopy)
+TEST_F(StoreRecoveryTest, QuarantineMovesTheDatabaseAndItsCompanionsAndKeepsASameSecondCopy)
 {
     writeBytes(dir.file(QStringLiteral("store.sqlite")), "db");
     writeBytes(dir.file(QStringLiteral("store.sqlite-wal")), "wal");
     const Instant now = Instant::fromUnix(1741939509);
-    touchBackup(QStringLiteral("store.sqlite.corrupt-2025-03-14T08-05-09"));
+    // An earlier damaged file of the same second (a start killed during its
+    // repair and started again) may be the only copy of the history.
+    writeBytes(backups() + QStringLiteral("/store.sqlite.corrupt-2025-03-14T08-05-09"), "earlier");
     EXPECT_TRUE(recovery().quarantine(now));
     EXPECT_FALSE(fs.fileExists(dir.file(QStringLiteral("store.sqlite"))));
     EXPECT_FALSE(fs.fileExists(dir.file(QStringLiteral("store.sqlite-wal"))));
-    EXPECT_EQ(readBytes(backups() + QStringLiteral("/store.sqlite.corrupt-2025-03-14T08-05-09")), QByteArray("db"));
-    EXPECT_EQ(readBytes(backups() + QStringLiteral("/store.sqlite.corrupt-2025-03-14T08-05-09-wal")), QByteArray("wal"));
+    EXPECT_EQ(readBytes(backups() + QStringLiteral("/store.sqlite.corrupt-2025-03-14T08-05-09")), QByteArray("earlier"));
+    EXPECT_EQ(readBytes(backups() + QStringLiteral("/store.sqlite.corrupt-2025-03-14T08-05-09.001")), QByteArray("db"));
+    EXPECT_EQ(
+        readBytes(backups() + QStringLiteral("/store.sqlite.corrupt-2025-03-14T08-05-09.001-wal")), QByteArray("wal"));
 }
 
 TEST_F(StoreRecoveryTest, CompanionThatCannotBeMovedIsRemovedInstead)

@@ -1,6 +1,8 @@
 // A repair that could not read part of the damaged file says that counts are
-// missing when it knows (the hour index names rows no source gave back), that
-// they may be when it cannot tell (a cut file takes the index with it), and
+// missing when it knows (the hour index names rows no source gave back, or a
+// day's own click grid counts more than the rows kept of that day: a cut file
+// takes the index with it, not always the grid), that they may be when it
+// cannot tell, and
 // leaves no day whose heat grids hold more than its counts (the rows behind
 // the damage are gone, the day's whole grid may not be).
 #include "StoreFixture.h"
@@ -143,8 +145,8 @@ TEST_P(RepairLoss, SaysThatCountsAreMissingAndLeavesEveryDayWholeInItself)
 }
 
 INSTANTIATE_TEST_SUITE_P(StoreFiles, RepairLoss,
-    ::testing::Values(LossCase { "CutToHalf", LossDamage::cutToHalf, true, SalvageLoss::possible },
-        LossCase { "CutToOddLength", LossDamage::cutToOddLength, true, SalvageLoss::possible },
+    ::testing::Values(LossCase { "CutToHalf", LossDamage::cutToHalf, true, SalvageLoss::known },
+        LossCase { "CutToOddLength", LossDamage::cutToOddLength, true, SalvageLoss::known },
         // The leaves still hold every row but the root's own, which the
         // backups hold too, perhaps with less.
         LossCase { "HourRootZeroed", LossDamage::hourRootZeroed, false, SalvageLoss::possible },

@@ -261,7 +261,10 @@ TEST(ProgramStoreFile, ADamagedLogThatDropsCommittedClicksIsTold)
     EXPECT_EQ(home.storedCounts().clicks, 5) << "SQLite replays what still checks";
     const QStringList alerts = home.alerts();
     ASSERT_EQ(alerts.size(), 1) << alerts.join(u'\n').toStdString();
-    EXPECT_TRUE(alerts.front().contains(QStringLiteral("some counts are missing"))) << alerts.front().toStdString();
+    // Told as the log's damage, not the file's: the file itself was sound.
+    EXPECT_TRUE(alerts.front().contains(QStringLiteral("The log of Stridelog’s last writes")))
+        << alerts.front().toStdString();
+    EXPECT_TRUE(alerts.front().contains(QStringLiteral("counts it held are missing"))) << alerts.front().toStdString();
     const QStringList kept = QDir(home.dataFolder() + QStringLiteral("/Backups"))
                                  .entryList({ QStringLiteral("store.sqlite.corrupt-*-wal") }, QDir::Files);
     ASSERT_EQ(kept.size(), 1);

@@ -157,7 +157,11 @@ INSTANTIATE_TEST_SUITE_P(Table, SalvageAlert,
     ::testing::Values(SalvageAlertCase { "NothingLost", "", &UIStrings::Errors::storeSalvagedMessage },
         SalvageAlertCase { "Possible", ", ('salvage_unread', 'possible')", &UIStrings::Errors::storeSalvagedMaybeMissingMessage },
         SalvageAlertCase { "Known", ", ('salvage_unread', '1')", &UIStrings::Errors::storeSalvagedMissingMessage },
-        SalvageAlertCase { "LeftOut", ", ('salvage_left_out', '2')", &UIStrings::Errors::storeSalvagedLeftOutMessage }),
+        SalvageAlertCase { "LeftOut", ", ('salvage_left_out', '2')", &UIStrings::Errors::storeSalvagedLeftOutMessage },
+        SalvageAlertCase { "LogKnown", ", ('salvage_unread', '1'), ('salvage_log', '1')",
+            &UIStrings::Errors::storeLogMissingMessage },
+        SalvageAlertCase { "LogPossible", ", ('salvage_unread', 'possible'), ('salvage_log', '1')",
+            &UIStrings::Errors::storeLogMaybeMissingMessage }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A distance lost at quit under one small unit is told as less than one
