@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QAccessible>
 #include <QVBoxLayout>
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
@@ -171,8 +172,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, AttachmentMerge,
         MergeCase { "exactlyFills", 3, { true, true }, 2, 0 }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(AttachmentIntake, DropsTakeFilesFirstThenImagesAndRefuseText)
+// Which drags qualify (only a file URL or an image does) and what a drop of
+// each takes: files first, else the image, never a web address.
+struct DropCase {
+    const char* name;
+    bool file = false; // a local file URL
+    bool webLink = false; // an https URL, as a browser's drag names its picture
+    bool image = false; // image data as the toolkit carries it
+    bool pngBytes = false; // image data under "image/png"
+    bool text = false;
+    bool qualifies;
+    QStringList taken; // names of the candidates taken, "image" for an image
+};
+
+class AttachmentDrop : public ::testing::TestWithParam<DropCase> { };
+
+TEST_P(AttachmentDrop, QualifiesAndTakes)
 {
+    const DropCase& c = GetParam();
     TempDir temp;
     const QString file = temp.file(QStringLiteral("notes.txt"));
     {
@@ -182,37 +199,48 @@ TEST(AttachmentIntake, DropsTakeFilesFirstThenImagesAndRefuseText)
     }
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(Qt::red);
+    QMimeData data;
+    QList<QUrl> urls;
+    if (c.file)
+        urls << QUrl::fromLocalFile(file);
+    if (c.webLink)
+        urls << QUrl(QStringLiteral("https://example.com/a.png"));
+    if (!urls.isEmpty())
+        data.setUrls(urls);
+    if (c.image)
+        data.setImageData(image);
+    if (c.pngBytes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(image.save(&buffer, "PNG"));
+        data.setData(QStringLiteral("image/png"), png);
+    }
+    if (c.text)
+        data.setText(QStringLiteral("hello"));
 
-    QMimeData both;
-    both.setUrls({ QUrl::fromLocalFile(file) });
-    both.setImageData(image);
-    const auto fromBoth = ORVAttachmentIntake::fromDrop(both, 1700000000);
-    ASSERT_EQ(fromBoth.size(), 1);
-    ASSERT_TRUE(fromBoth[0].has_value());
-    EXPECT_EQ(fromBoth[0]->name, QStringLiteral("notes.txt"));
-
-    QMimeData picture;
-    picture.setImageData(image);
-    const auto fromPicture = ORVAttachmentIntake::fromDrop(picture, 1700000000);
-    ASSERT_EQ(fromPicture.size(), 1);
-    ASSERT_TRUE(fromPicture[0].has_value());
-    EXPECT_TRUE(fromPicture[0]->name.startsWith(QStringLiteral("image-1700000000")));
-    EXPECT_EQ(fromPicture[0]->type, Attachment::Kind::screenshot);
-
-    QMimeData words;
-    words.setText(QStringLiteral("hello"));
-    const auto fromText = ORVAttachmentIntake::fromDrop(words, 1);
-    ASSERT_EQ(fromText.size(), 1);
-    EXPECT_FALSE(fromText[0].has_value());
-
-    QMimeData remote;
-    remote.setUrls({ QUrl(QStringLiteral("https://example.com/a.png")) });
-    const auto fromRemote = ORVAttachmentIntake::fromDrop(remote, 1);
-    ASSERT_EQ(fromRemote.size(), 1);
-    EXPECT_FALSE(fromRemote[0].has_value());
-
-    EXPECT_TRUE(ORVAttachmentIntake::fromDrop(QMimeData(), 1).isEmpty());
+    EXPECT_EQ(ORVAttachmentIntake::offersAttachments(data), c.qualifies);
+    QStringList taken;
+    for (const auto& candidate : ORVAttachmentIntake::fromDrop(data, 1700000000)) {
+        ASSERT_TRUE(candidate.has_value());
+        taken << (candidate->name.startsWith(QStringLiteral("image-1700000000")) ? QStringLiteral("image") : candidate->name);
+    }
+    EXPECT_EQ(taken, c.taken);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AttachmentDrop,
+    ::testing::Values(DropCase { "file", true, false, false, false, false, true, { QStringLiteral("notes.txt") } },
+        DropCase { "fileAndImage", true, false, true, false, false, true, { QStringLiteral("notes.txt") } },
+        DropCase { "fileAndWebLink", true, true, false, false, false, true, { QStringLiteral("notes.txt") } },
+        DropCase { "image", false, false, true, false, false, true, { QStringLiteral("image") } },
+        DropCase { "pngBytes", false, false, false, true, false, true, { QStringLiteral("image") } },
+        DropCase { "browserImage", false, true, true, false, false, true, { QStringLiteral("image") } },
+        DropCase { "browserPngBytes", false, true, false, true, true, true, { QStringLiteral("image") } },
+        DropCase { "webLink", false, true, false, false, false, false, {} },
+        DropCase { "webLinkWithText", false, true, false, false, true, false, {} },
+        DropCase { "text", false, false, false, false, true, false, {} },
+        DropCase { "nothing", false, false, false, false, false, false, {} }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AttachmentIntake, OneAlertPerAddThatRefusedSomething)
 {
@@ -1544,29 +1572,54 @@ INSTANTIATE_TEST_SUITE_P(Locales, ConversationThreadDates,
         ThreadDateCase { "ja_JP", "12月26日", "2026年12月26日 9:12", "2026年12月26日" }),
     [](const auto& info) { return std::string(info.param.locale); });
 
-// The painted stage heading is one heading to a screen reader: the eyebrow as
-// written, the headline without its asterisks, the subline as description;
-// the backdrop behind it is left out.
-TEST(StageAccessibility, HeadingIsOneNamedHeadingAndTheBackdropIsLeftOut)
+// The painted stage heading's pieces are elements of their own: the eyebrow
+// as written, the headline without its asterisks and alone a heading, the
+// subline when it shows; the backdrop behind it is left out.
+TEST(StageAccessibility, EyebrowHeadlineAndSublineAreElementsAndOnlyTheHeadlineIsAHeading)
 {
+    struct Case {
+        const char* name;
+        std::optional<QString> eyebrow;
+        std::optional<QString> headline;
+        std::optional<QString> subline;
+        std::vector<std::pair<QAccessible::Role, QString>> pieces;
+    };
+    const Case cases[] = {
+        { "allThree", QStringLiteral("Feedback"), QStringLiteral("Write to *us.*"), QStringLiteral("We read every message."),
+            { { QAccessible::StaticText, QStringLiteral("Feedback") }, { QAccessible::Heading, QStringLiteral("Write to us.") },
+                { QAccessible::StaticText, QStringLiteral("We read every message.") } } },
+        { "headlineOnly", std::nullopt, QStringLiteral("Plain"), QString(), { { QAccessible::Heading, QStringLiteral("Plain") } } },
+        { "emptyEyebrowAndHeadline", QString(), QString(), std::nullopt,
+            { { QAccessible::StaticText, QString() }, { QAccessible::Heading, QString() } } },
+        { "eyebrowAndSubline", QStringLiteral("News"), std::nullopt, QStringLiteral("Below."),
+            { { QAccessible::StaticText, QStringLiteral("News") }, { QAccessible::StaticText, QStringLiteral("Below.") } } },
+        { "none", std::nullopt, std::nullopt, std::nullopt, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        auto* heading = new ORVStageHeadingView(ORVStageHeading(c.eyebrow, c.headline, c.subline, ORVStageHeading::Alignment::centre));
+        layout->addWidget(heading);
+        QAccessibleInterface* h = QAccessible::queryAccessibleInterface(heading);
+        ASSERT_NE(h, nullptr);
+        EXPECT_NE(h->role(), QAccessible::Heading);
+        EXPECT_TRUE(h->text(QAccessible::Name).isEmpty());
+        EXPECT_TRUE(h->text(QAccessible::Description).isEmpty());
+        std::vector<std::pair<QAccessible::Role, QString>> pieces;
+        for (int i = 0; i < h->childCount(); ++i) {
+            QAccessibleInterface* piece = h->child(i);
+            ASSERT_NE(piece, nullptr);
+            EXPECT_EQ(piece->parent(), h);
+            EXPECT_EQ(h->indexOfChild(piece), i);
+            pieces.emplace_back(piece->role(), piece->text(QAccessible::Name));
+        }
+        EXPECT_EQ(pieces, c.pieces);
+    }
     QWidget page;
     auto* layout = new QVBoxLayout(&page);
     auto* backdrop = new ORVStageBackdrop;
-    auto* heading = new ORVStageHeadingView(ORVStageHeading(QStringLiteral("Feedback"), QStringLiteral("Write to *us.*"),
-        QStringLiteral("We read every message."), ORVStageHeading::Alignment::centre));
-    auto* bare = new ORVStageHeadingView(ORVStageHeading(std::nullopt, QStringLiteral("Plain"), QString(),
-        ORVStageHeading::Alignment::leading));
     layout->addWidget(backdrop);
-    layout->addWidget(heading);
-    layout->addWidget(bare);
-    QAccessibleInterface* h = QAccessible::queryAccessibleInterface(heading);
-    ASSERT_NE(h, nullptr);
-    EXPECT_EQ(h->role(), QAccessible::Heading);
-    EXPECT_EQ(h->text(QAccessible::Name), QStringLiteral("Feedback, Write to us."));
-    EXPECT_EQ(h->text(QAccessible::Description), QStringLiteral("We read every message."));
-    QAccessibleInterface* b = QAccessible::queryAccessibleInterface(bare);
-    EXPECT_EQ(b->text(QAccessible::Name), QStringLiteral("Plain"));
-    EXPECT_TRUE(b->text(QAccessible::Description).isEmpty());
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(backdrop)->state().invisible);
 }
 
