@@ -135,7 +135,7 @@ private:
     QWidget* buildActionRow(bool stage);
     void refreshLive();
     void setPhase(Phase phase);
-    void finishSend(const ORVReportReceipt& receipt, const QList<ORVReport::Attachment>& sent);
+    void finishSend(const ORVReportReceipt& receipt);
     void failSend(const QString& text);
     qsizetype maxLength() const;
     bool allowsAttachments() const;

@@ -380,7 +380,7 @@ protected:
     IntakeSeams seams;
 };
 
-TEST_F(ComposeSend, AReceiptThatOpenedAConversationSelectsItAndKeepsLaterAttachments)
+TEST_F(ComposeSend, AReceiptThatOpenedAConversationSelectsItAndClearsEveryAttachment)
 {
     TempDir files;
     const QString note = files.file(QStringLiteral("steps.log"));
@@ -411,7 +411,8 @@ TEST_F(ComposeSend, AReceiptThatOpenedAConversationSelectsItAndKeepsLaterAttachm
         return image;
     }());
     EXPECT_FALSE(compose->acceptDrop(drop)); // no drops while sending
-    // A file chosen while the message is on its way stays for the next one.
+    // A file chosen while the message is on its way is not part of it, and
+    // goes with the rest when the send opens a conversation.
     const QString later = files.file(QStringLiteral("later.txt"));
     {
         QFile f(later);
@@ -430,7 +431,7 @@ TEST_F(ComposeSend, AReceiptThatOpenedAConversationSelectsItAndKeepsLaterAttachm
     EXPECT_TRUE(sent.contains(QStringLiteral("steps.log")));
     EXPECT_FALSE(sent.contains(QStringLiteral("later.txt")));
     EXPECT_TRUE(compose->message().isEmpty());
-    EXPECT_EQ(names(compose->attachments()), QStringList { QStringLiteral("later.txt") });
+    EXPECT_TRUE(compose->attachments().isEmpty());
     ASSERT_TRUE(view.selection().has_value());
     EXPECT_EQ(view.selection()->conversation, QStringLiteral("conv-1"));
     EXPECT_TRUE(view.showsListColumn());
