@@ -438,7 +438,6 @@ ORVStageConversationRow::ORVStageConversationRow(ORVConversation conversation, b
     , selected_(selected)
 {
     setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
     ORVShadowBackdrop::follow(this);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);

@@ -51,10 +51,10 @@ bool canSend(const QString& message, const QString& email, qsizetype maxLength, 
         && emailIsAcceptable(email);
 }
 
-QString counter(const QString& message, qsizetype maxLength, const QLocale& locale)
+QString counter(const QString& message, qsizetype maxLength)
 {
-    // Both numbers grouped as the language writes them ("0 / 5 000").
-    return QStringLiteral("%1 / %2").arg(locale.toString(qint64(text::characterCount(message))), locale.toString(qint64(maxLength)));
+    // Both numbers as plain integers, in every language ("62 / 5000").
+    return QStringLiteral("%1 / %2").arg(qint64(text::characterCount(message))).arg(qint64(maxLength));
 }
 
 QString previewThreadToken()
@@ -503,7 +503,7 @@ void ORVFeedbackComposeView::refreshLive()
     const ORVTheme t = theme();
     const ORVColorScheme s = scheme();
     if (counter_) {
-        counter_->setText(ORVComposeRules::counter(message_, maxLength(), strings().locale()));
+        counter_->setText(ORVComposeRules::counter(message_, maxLength()));
         const bool over = text::characterCount(message_) > maxLength();
         QPalette p = counter_->palette();
         p.setColor(QPalette::WindowText,

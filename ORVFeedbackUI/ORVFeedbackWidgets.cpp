@@ -168,7 +168,6 @@ ORVSymbolButton::ORVSymbolButton(QString symbol, QColor color, double side, QWid
     , color_(std::move(color))
     , side_(side)
 {
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
 }
 
@@ -301,7 +300,6 @@ ORVCategoryButton::ORVCategoryButton(Form form, QString symbol, QString title, b
     if (form_ == Form::capsule)
         ORVShadowBackdrop::follow(this);
     setText(title);
-    setCursor(Qt::PointingHandCursor);
     setAccessibleName(title);
     setCheckable(true);
     setChecked(selected);

@@ -334,26 +334,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComposeSendRule,
         SendCase { "sending", QStringLiteral("hello"), {}, 10, true, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The message counter writes both numbers as the language does, the kit's
-// language (the one chosen in the host), not the process's.
+// The message counter writes both numbers as plain integers whatever the
+// kit's language: no grouping, no locale digits.
 struct CounterCase {
-    const char* locale;
-    const char* expected; // U+202F written as a plain space
+    const char* name;
+    QString message;
+    qsizetype maximum;
+    const char* expected;
 };
 
 class ComposeCounter : public ::testing::TestWithParam<CounterCase> { };
 
-TEST_P(ComposeCounter, GroupsBothNumbersAsTheLanguageDoes)
+TEST_P(ComposeCounter, WritesBothNumbersAsPlainIntegers)
 {
-    QString text = ORVComposeRules::counter(QStringLiteral("a\u00E9b"), 5000, QLocale(QString::fromLatin1(GetParam().locale)));
-    text.replace(QChar(0x202F), QLatin1Char(' ')).replace(QChar(0x00A0), QLatin1Char(' '));
-    EXPECT_EQ(text, QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(ORVComposeRules::counter(GetParam().message, GetParam().maximum), QString::fromUtf8(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, ComposeCounter,
-    ::testing::Values(CounterCase { "en_US", "3 / 5,000" }, CounterCase { "fr_FR", "3 / 5 000" },
-        CounterCase { "de_DE", "3 / 5.000" }, CounterCase { "ja_JP", "3 / 5,000" }),
-    [](const auto& info) { return std::string(info.param.locale).substr(0, 2); });
+INSTANTIATE_TEST_SUITE_P(Cases, ComposeCounter,
+    ::testing::Values(CounterCase { "empty", QString(), 5000, "0 / 5000" },
+        CounterCase { "accented", QStringLiteral("a\u00E9b"), 5000, "3 / 5000" },
+        CounterCase { "family", QStringLiteral("a\U0001F468\u200D\U0001F469\u200D\U0001F467b"), 5000, "3 / 5000" },
+        CounterCase { "overALargeLimit", QString(12345, QLatin1Char('x')), 10000, "12345 / 10000" }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // MARK: - Sending over the loopback service
 
@@ -1010,7 +1012,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, EndSpace,
 // A user who picked German in a program on an English system: the compose
 // counter and a thread's dates follow the kit's locale the host names, not
 // the process's.
-TEST_F(ComposeSend, CounterAndThreadDatesFollowTheKitsLocaleNotTheProcesss)
+TEST_F(ComposeSend, ThreadDatesFollowTheKitsLocaleNotTheProcesssAndTheCounterIsPlain)
 {
     const QLocale before;
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
@@ -1023,7 +1025,7 @@ TEST_F(ComposeSend, CounterAndThreadDatesFollowTheKitsLocaleNotTheProcesss)
     composeRoot.show();
     compose->setMessage(QStringLiteral("Hallo"));
     ASSERT_NE(compose->counterLabel(), nullptr);
-    EXPECT_EQ(compose->counterLabel()->text(), QStringLiteral("5 / 5.000"));
+    EXPECT_EQ(compose->counterLabel()->text(), QStringLiteral("5 / 5000")); // plain integers in German too
 
     ORVConversation c = problemReport(QStringLiteral("conv-d"));
     withMessages(c, { messageIn(c, 1, ORVConversationMessage::Author::user, QStringLiteral("Es zählt nach dem Aufwachen nicht mehr.")) });
@@ -1648,6 +1650,29 @@ TEST(AttachmentChip, TheRemoveButtonKeepsBothSpacingsFromTheSize)
         const QWidget* remove = chip.findChild<QAbstractButton*>();
         ASSERT_TRUE(remove);
         EXPECT_GE(remove->x() - (size->x() + size->width()), 16);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Only the kit's link buttons show the pointing hand; the feedback screens'
+// other controls (conversation rows, category tiles and capsules, symbol
+// buttons) keep the pointer as it is.
+TEST(FeedbackCursors, OnlyLinksPointWithAHand)
+{
+    QWidget root;
+    std::vector<std::pair<const char*, QWidget*>> controls {
+        { "conversationRow", new ORVStageConversationRow(problemReport(QStringLiteral("conv-c")), false, &root) },
+        { "categoryTile", new ORVCategoryButton(ORVCategoryButton::Form::tile, QStringLiteral("ladybug"), QStringLiteral("Problem"), false, &root) },
+        { "categoryCapsule", new ORVCategoryButton(ORVCategoryButton::Form::capsule, QStringLiteral("ladybug"), QStringLiteral("Problem"), true, &root) },
+        { "symbolButton", new ORVSymbolButton(QStringLiteral("xmark.circle.fill"), Qt::gray, 14, &root) },
+    };
+    for (const auto& [name, control] : controls) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(control->testAttribute(Qt::WA_SetCursor));
+        EXPECT_EQ(control->cursor().shape(), Qt::ArrowCursor);
     }
 }
 
