@@ -1435,6 +1435,62 @@ protected:
     }
 };
 
+// The failure lies over the card, not in the layout: 12 in from its sides,
+// its lower edge 14 points below the card's, in both layouts; the stage
+// card is padded 24 at the sides and 8 below, nothing above.
+TEST_F(DiagnosticsCard, TheFailureHangsFourteenPointsBelowTheCardAndTakesNoRoom)
+{
+    requested();
+    for (const bool stage : { false, true }) {
+        SCOPED_TRACE(stage ? "stage" : "window");
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (stage)
+            ORVKitEnvironment::setFeedbackStagePlacement(&host, ORVFeedbackStagePlacement::page);
+        auto* thread = new ORVConversationView(feedback.get(), QStringLiteral("conv-9"), &host);
+        layout->addWidget(thread);
+        host.resize(700, 600);
+        host.show();
+        ASSERT_TRUE(eventually([&] { return sendButton(*thread) != nullptr; }));
+        const auto cardOf = [&]() -> QWidget* {
+            for (QWidget* card : thread->findChildren<QWidget*>(QStringLiteral("diagnosticsCard")))
+                if (card->isVisibleTo(thread))
+                    return card;
+            return nullptr;
+        };
+        ASSERT_TRUE(eventually([&] { return cardOf() && cardOf()->height() > 0; }));
+        const int heightBefore = cardOf()->parentWidget()->height();
+        const QRect holderBefore(cardOf()->parentWidget()->mapTo(thread, QPoint()), cardOf()->parentWidget()->size());
+        const QRect cardBefore(cardOf()->mapTo(thread, QPoint()), cardOf()->size());
+        if (stage) {
+            EXPECT_EQ(cardBefore.top(), holderBefore.top()) << "no padding above the stage card";
+            EXPECT_EQ(cardBefore.left() - holderBefore.left(), 24);
+            EXPECT_EQ(holderBefore.bottom() - cardBefore.bottom(), 8);
+        }
+
+        service.enqueue(Answer::json(500, R"({})"));
+        sendButton(*thread)->click();
+        ASSERT_TRUE(eventually([&] { return !thread->isSendingDiagnostics() && thread->diagnosticsError(); }));
+        QLabel* error = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            error = nullptr;
+            for (QLabel* label : thread->findChildren<QLabel*>(QStringLiteral("diagnosticsError")))
+                if (label->isVisibleTo(thread))
+                    error = label;
+            return error && cardOf() && error->width() > 0;
+        }));
+        QWidget* card = cardOf();
+        const QRect cardRect(card->mapTo(thread, QPoint()), card->size());
+        const QRect errorRect(error->mapTo(thread, QPoint()), error->size());
+        EXPECT_EQ(errorRect.left(), cardRect.left() + 12);
+        EXPECT_EQ(errorRect.right(), cardRect.right() - 12);
+        EXPECT_EQ(errorRect.bottom(), cardRect.bottom() + 14);
+        EXPECT_EQ(card->parentWidget()->height(), heightBefore) << "the error takes no room";
+        EXPECT_EQ(error->text(), *thread->diagnosticsError());
+    }
+}
+
 TEST_F(DiagnosticsCard, AFailureStaysUnderTheCardUntilASendSucceeds)
 {
     requested();
