@@ -179,18 +179,20 @@ std::optional<QString> ORVStageHeading::shownEyebrow() const
     return eyebrow_->toUpper();
 }
 
-QString ORVStageHeading::accessibleName() const
+std::optional<QString> ORVStageHeading::spokenHeadline() const
 {
-    QStringList parts;
-    if (eyebrow_ && !eyebrow_->trimmed().isEmpty())
-        parts.append(*eyebrow_);
-    if (headline_) {
-        QString spoken = *headline_;
-        spoken.remove(QLatin1Char('*'));
-        if (!spoken.trimmed().isEmpty())
-            parts.append(spoken);
-    }
-    return parts.join(QStringLiteral(", "));
+    if (!headline_)
+        return std::nullopt;
+    QString spoken = *headline_;
+    spoken.remove(QLatin1Char('*'));
+    return spoken;
+}
+
+std::optional<QString> ORVStageHeading::spokenSubline() const
+{
+    if (!subline_ || subline_->isEmpty())
+        return std::nullopt;
+    return subline_;
 }
 
 ORVTextBlock ORVStageHeading::eyebrowBlock(const ORVTheme& theme, ORVColorScheme scheme) const

@@ -73,11 +73,12 @@ public:
 
     // The eyebrow as drawn: upper-cased without regard to the locale.
     std::optional<QString> shownEyebrow() const;
-    // What a screen reader is told: the eyebrow as written (not upper-cased)
-    // and the headline without its emphasis asterisks, joined by a comma;
-    // the subline, when there is one, as the description.
-    QString accessibleName() const;
-    QString accessibleDescription() const { return subline_.value_or(QString()); }
+    // What a screen reader is told, each piece an element of its own: the
+    // eyebrow as written (not upper-cased), the headline without its
+    // emphasis asterisks (the heading itself), the subline when it shows.
+    std::optional<QString> spokenEyebrow() const { return eyebrow_; }
+    std::optional<QString> spokenHeadline() const;
+    std::optional<QString> spokenSubline() const;
 
     static constexpr double ruleWidth = 22;
     static constexpr double ruleGap = 12;

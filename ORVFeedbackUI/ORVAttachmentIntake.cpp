@@ -8,6 +8,8 @@
 #include <QMimeDatabase>
 #include <QUrl>
 
+#include <optional>
+
 namespace orv::ORVAttachmentIntake {
 
 qint64 nowSeconds()
@@ -39,42 +41,71 @@ Candidates fromFiles(const QStringList& paths)
     return out;
 }
 
-Candidates fromDrop(const QMimeData& data, qint64 nowSeconds)
+namespace {
+
+// The files a drag offers; a web address is not one.
+QList<QUrl> fileURLs(const QMimeData& data)
 {
-    Candidates out;
-    if (data.hasUrls()) {
-        for (const QUrl& url : data.urls())
-            out.append(url.isLocalFile() ? Attachment::fromFile(url.toLocalFile()) : std::nullopt);
-        return out;
-    }
-    // Image bytes as offered, in the first image format the drag names.
+    QList<QUrl> files;
+    if (!data.hasUrls())
+        return files;
+    for (const QUrl& url : data.urls())
+        if (url.isLocalFile())
+            files.append(url);
+    return files;
+}
+
+// An image format the drag names that this system knows.
+std::optional<QMimeType> offeredImageType(const QMimeData& data)
+{
     const QMimeDatabase types;
     for (const QString& format : data.formats()) {
         if (!format.startsWith(QLatin1String("image/")))
             continue;
         const QMimeType type = types.mimeTypeForName(format);
-        if (!type.isValid())
-            continue;
-        const QByteArray bytes = data.data(format);
-        if (bytes.isEmpty())
-            break;
-        const QString suffix = type.preferredSuffix().isEmpty() ? QStringLiteral("png") : type.preferredSuffix();
-        out.append(Attachment::fromData(bytes, QStringLiteral("image-%1.%2").arg(nowSeconds).arg(suffix), type.name()));
+        if (type.isValid())
+            return type;
+    }
+    return std::nullopt;
+}
+
+bool offersImage(const QMimeData& data)
+{
+    return data.hasImage() || offeredImageType(data).has_value();
+}
+
+} // namespace
+
+Candidates fromDrop(const QMimeData& data, qint64 nowSeconds)
+{
+    Candidates out;
+    // Files first; a browser's image drag also names the picture's web
+    // address, which is no file: the image it carries is taken instead.
+    if (const QList<QUrl> files = fileURLs(data); !files.isEmpty()) {
+        for (const QUrl& url : files)
+            out.append(Attachment::fromFile(url.toLocalFile()));
         return out;
+    }
+    // Image bytes as offered, in the first image format the drag names.
+    if (const std::optional<QMimeType> type = offeredImageType(data)) {
+        const QByteArray bytes = data.data(type->name());
+        if (!bytes.isEmpty()) {
+            const QString suffix = type->preferredSuffix().isEmpty() ? QStringLiteral("png") : type->preferredSuffix();
+            out.append(Attachment::fromData(bytes, QStringLiteral("image-%1.%2").arg(nowSeconds).arg(suffix), type->name()));
+            return out;
+        }
     }
     if (data.hasImage()) {
         const QImage image = qvariant_cast<QImage>(data.imageData());
         out.append(image.isNull() ? std::nullopt : Attachment::fromImage(image, QStringLiteral("image-%1").arg(nowSeconds)));
         return out;
     }
-    if (!data.formats().isEmpty())
-        out.append(std::nullopt);
     return out;
 }
 
 bool offersAttachments(const QMimeData& data)
 {
-    return data.hasUrls() || data.hasImage();
+    return !fileURLs(data).isEmpty() || offersImage(data);
 }
 
 QString chooserFilter()

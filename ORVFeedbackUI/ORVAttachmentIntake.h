@@ -37,13 +37,13 @@ Merge merge(const Candidates& candidates, const QList<Attachment>& current);
 
 // One candidate per chosen file.
 Candidates fromFiles(const QStringList& paths);
-// A drop: one candidate per URL when it carries URLs (a URL that is not a
-// local file gives nothing), else one image candidate named
-// "image-<seconds>.<ext>", else one empty candidate when it carries
-// anything at all; an empty drop gives no candidates.
+// A drop: one candidate per file URL when it carries any (web addresses
+// beside them are not read), else one image candidate named
+// "image-<seconds>.<ext>" when it carries an image (an empty one when the
+// image cannot be read); a drop with neither gives no candidates.
 Candidates fromDrop(const QMimeData& data, qint64 nowSeconds);
-// Whether a drag carries something the intake looks at (file URLs or an
-// image).
+// Whether a drag qualifies: it offers a file URL or an image. A web link
+// alone, or text, does not.
 bool offersAttachments(const QMimeData& data);
 // The file chooser's filter of the accepted types.
 QString chooserFilter();

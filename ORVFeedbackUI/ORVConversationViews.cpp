@@ -25,12 +25,14 @@
 #include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QDragEnterEvent>
+#include <QEvent>
 #include <QMenu>
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -42,6 +44,8 @@
 #include <QToolButton>
 
 #include <qcoro/qcorotask.h>
+
+#include <algorithm>
 
 namespace orv {
 
@@ -438,7 +442,6 @@ ORVStageConversationRow::ORVStageConversationRow(ORVConversation conversation, b
     , selected_(selected)
 {
     setAttribute(Qt::WA_Hover);
-    setCursor(Qt::PointingHandCursor);
     ORVShadowBackdrop::follow(this);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
@@ -974,15 +977,68 @@ QWidget* ORVConversationView::buildPendingRow(const ORVPendingReply& pending, bo
     return row;
 }
 
+namespace {
+
+// Keeps the diagnostics error at the card's lower leading corner, moved 14
+// points down, as the card and its holder move or change size.
+class DiagnosticsErrorPlacement final : public QObject {
+public:
+    DiagnosticsErrorPlacement(QLabel* error, QWidget* card, QWidget* holder)
+        : QObject(error)
+        , error_(error)
+        , card_(card)
+    {
+        card->installEventFilter(this);
+        holder->installEventFilter(this);
+        place();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            place();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void place()
+    {
+        // Only once the card lies in the thread's content (the card is made
+        // before its holder is laid out there).
+        if (!error_ || !card_ || !error_->parentWidget() || !error_->parentWidget()->isAncestorOf(card_))
+            return;
+        error_->setVisible(card_->isVisibleTo(error_->parentWidget()));
+        const QPoint corner = card_->mapTo(error_->parentWidget(), QPoint(0, card_->height()));
+        const int width = std::max(0, card_->width() - 24);
+        const int height = error_->heightForWidth(width) > 0 ? error_->heightForWidth(width) : error_->sizeHint().height();
+        error_->setGeometry(corner.x() + 12, corner.y() + 14 - height, width, height);
+        error_->raise();
+    }
+
+    QPointer<QLabel> error_;
+    QPointer<QWidget> card_;
+};
+
+} // namespace
+
 QWidget* ORVConversationView::buildDiagnosticsCard(bool stage)
 {
     const ORVTheme t = theme();
     const ORVColorScheme s = scheme();
     auto* holder = new QWidget;
     auto* outer = new QVBoxLayout(holder);
-    outer->setContentsMargins(stage ? 24 : 0, stage ? 4 : 0, stage ? 24 : 0, stage ? 8 : 0);
-    outer->setSpacing(2);
+    outer->setContentsMargins(stage ? 24 : 0, 0, stage ? 24 : 0, stage ? 8 : 0);
+    outer->setSpacing(0);
     auto* card = new ORVTintedStrip(t.colors.accent, 0.08, stage ? 12 : 0, holder);
+    card->setObjectName(QStringLiteral("diagnosticsCard"));
     auto* h = new QHBoxLayout(card);
     h->setContentsMargins(12, 12, 12, 12);
     h->setSpacing(10);
@@ -1007,9 +1063,17 @@ QWidget* ORVConversationView::buildDiagnosticsCard(bool stage)
     h->addWidget(send);
     outer->addWidget(card);
     if (diagnosticsError_) {
+        // Over the card, not below it: at its lower leading corner, 12 in from
+        // its sides and moved 14 points down, so the error hangs below the
+        // card over what follows and takes no room of its own. It lies on the
+        // thread's content, which nothing clips to the card's rounded shape.
+        QWidget* over = content_ ? static_cast<QWidget*>(content_) : static_cast<QWidget*>(this);
         auto* error = label(*diagnosticsError_, t.typography.caption, t.colors.danger.resolve(s), true);
-        error->setContentsMargins(12, 0, 12, 0);
-        outer->addWidget(error);
+        error->setObjectName(QStringLiteral("diagnosticsError"));
+        error->setParent(over);
+        error->setAttribute(Qt::WA_TransparentForMouseEvents);
+        auto* follower = new DiagnosticsErrorPlacement(error, card, holder);
+        Q_UNUSED(follower);
     }
     return holder;
 }

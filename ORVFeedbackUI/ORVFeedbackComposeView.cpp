@@ -51,10 +51,10 @@ bool canSend(const QString& message, const QString& email, qsizetype maxLength, 
         && emailIsAcceptable(email);
 }
 
-QString counter(const QString& message, qsizetype maxLength, const QLocale& locale)
+QString counter(const QString& message, qsizetype maxLength)
 {
-    // Both numbers grouped as the language writes them ("0 / 5 000").
-    return QStringLiteral("%1 / %2").arg(locale.toString(qint64(text::characterCount(message))), locale.toString(qint64(maxLength)));
+    // Both numbers as plain integers, in every language ("62 / 5000").
+    return QStringLiteral("%1 / %2").arg(qint64(text::characterCount(message))).arg(qint64(maxLength));
 }
 
 QString previewThreadToken()
@@ -323,7 +323,7 @@ void ORVFeedbackComposeView::send()
                 = feedback->sendFeedback(category, message, std::optional<QString>(email), diagnostics, attachments);
             const ORVReportReceipt receipt = co_await task;
             if (self)
-                self->finishSend(receipt, attachments);
+                self->finishSend(receipt);
         } catch (const ORVTransportError& error) {
             if (self)
                 self->failSend(ORVFeedbackWidgets::failureText(error, self));
@@ -335,19 +335,15 @@ void ORVFeedbackComposeView::send()
     run(QPointer(this), feedback_, category_, message_, email_, includeDiagnostics_, sent);
 }
 
-void ORVFeedbackComposeView::finishSend(const ORVReportReceipt& receipt, const QList<ORVReport::Attachment>& sent)
+void ORVFeedbackComposeView::finishSend(const ORVReportReceipt& receipt)
 {
     if (receipt.conversation.value_or(false)) {
         if (onConversation_)
             onConversation_(receipt.id);
+        // The form starts over for the next message, as Send Another does:
+        // a file chosen while this one was on its way goes too.
         message_.clear();
-        // Only what went out leaves the list: anything dropped in while the
-        // message was on its way stays for the next one.
-        for (const ORVReport::Attachment& attachment : sent) {
-            const qsizetype at = attachments_.indexOf(attachment);
-            if (at >= 0)
-                attachments_.removeAt(at);
-        }
+        attachments_.clear();
         failure_.clear();
         setPhase(Phase::editing);
         Q_EMIT attachmentsChanged();
@@ -507,7 +503,7 @@ void ORVFeedbackComposeView::refreshLive()
     const ORVTheme t = theme();
     const ORVColorScheme s = scheme();
     if (counter_) {
-        counter_->setText(ORVComposeRules::counter(message_, maxLength(), strings().locale()));
+        counter_->setText(ORVComposeRules::counter(message_, maxLength()));
         const bool over = text::characterCount(message_) > maxLength();
         QPalette p = counter_->palette();
         p.setColor(QPalette::WindowText,

@@ -48,7 +48,7 @@ bool emailIsAcceptable(const QString& email);
 bool canSend(const QString& message, const QString& email, qsizetype maxLength, bool sending);
 // "<count> / <maximum>", counted in characters as typed, both numbers
 // written as `locale` writes them ("0 / 5 000", "0 / 5.000", "0 / 5,000").
-QString counter(const QString& message, qsizetype maxLength, const QLocale& locale);
+QString counter(const QString& message, qsizetype maxLength);
 // The thread token the preview shows in place of the secret a send makes.
 QString previewThreadToken();
 } // namespace ORVComposeRules
@@ -135,7 +135,7 @@ private:
     QWidget* buildActionRow(bool stage);
     void refreshLive();
     void setPhase(Phase phase);
-    void finishSend(const ORVReportReceipt& receipt, const QList<ORVReport::Attachment>& sent);
+    void finishSend(const ORVReportReceipt& receipt);
     void failSend(const QString& text);
     qsizetype maxLength() const;
     bool allowsAttachments() const;

@@ -14,6 +14,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+
+#include <array>
+#include <vector>
 
 namespace orv {
 
@@ -164,7 +168,6 @@ ORVSymbolButton::ORVSymbolButton(QString symbol, QColor color, double side, QWid
     , color_(std::move(color))
     , side_(side)
 {
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
 }
 
@@ -297,7 +300,6 @@ ORVCategoryButton::ORVCategoryButton(Form form, QString symbol, QString title, b
     if (form_ == Form::capsule)
         ORVShadowBackdrop::follow(this);
     setText(title);
-    setCursor(Qt::PointingHandCursor);
     setAccessibleName(title);
     setCheckable(true);
     setChecked(selected);
@@ -454,26 +456,123 @@ void ORVStageCardView::paintCastShadows(QPainter& painter, const QRectF& rect) c
 
 namespace {
 
-// The painted heading is one heading to a screen reader, named by its eyebrow
-// and headline; the backdrop behind a page is left out.
+// The painted heading's pieces, each an element of its own to a screen
+// reader: the eyebrow row (named by the eyebrow as written), the headline,
+// which alone carries the header role, and the subline.
+class StageHeadingPiece final : public QAccessibleInterface {
+public:
+    enum class Kind { eyebrow, headline, subline };
+
+    StageHeadingPiece(ORVStageHeadingView* view, Kind kind)
+        : view_(view)
+        , kind_(kind)
+    {
+    }
+    bool isValid() const override { return view_ != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return view_ ? view_->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override { return view_ ? QAccessible::queryAccessibleInterface(view_) : nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !view_)
+            return {};
+        const ORVStageHeading& heading = view_->heading();
+        switch (kind_) {
+        case Kind::eyebrow: return heading.spokenEyebrow().value_or(QString());
+        case Kind::headline: return heading.spokenHeadline().value_or(QString());
+        case Kind::subline: return heading.spokenSubline().value_or(QString());
+        }
+        return {};
+    }
+    void setText(QAccessible::Text, const QString&) override { }
+    QRect rect() const override
+    {
+        if (!view_)
+            return {};
+        const ORVStageHeading::Layout layout = view_->heading().layout(view_->width(), view_->theme(), view_->scheme());
+        const std::optional<QRectF> piece = kind_ == Kind::eyebrow ? layout.eyebrowRow
+            : kind_ == Kind::headline                              ? layout.headline
+                                                                   : layout.subline;
+        if (!piece)
+            return {};
+        const QRect local = piece->toAlignedRect();
+        return QRect(view_->mapToGlobal(local.topLeft()), local.size());
+    }
+    QAccessible::Role role() const override { return kind_ == Kind::headline ? QAccessible::Heading : QAccessible::StaticText; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.readOnly = true;
+        s.invisible = !view_ || !view_->isVisible();
+        return s;
+    }
+    Kind kind() const { return kind_; }
+
+private:
+    QPointer<ORVStageHeadingView> view_;
+    Kind kind_;
+};
+
+// The heading itself groups its pieces and says nothing of its own.
 class StageHeadingAccessible final : public QAccessibleWidget {
 public:
     explicit StageHeadingAccessible(ORVStageHeadingView* view)
-        : QAccessibleWidget(view, QAccessible::Heading)
+        : QAccessibleWidget(view, QAccessible::Grouping)
         , view_(view)
     {
     }
-    QString text(QAccessible::Text t) const override
+    ~StageHeadingAccessible() override
     {
-        if (t == QAccessible::Name && view_->accessibleName().isEmpty())
-            return view_->heading().accessibleName();
-        if (t == QAccessible::Description && view_->accessibleDescription().isEmpty())
-            return view_->heading().accessibleDescription();
-        return QAccessibleWidget::text(t);
+        for (const QAccessible::Id id : ids_)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    int childCount() const override { return int(pieces().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const std::vector<StageHeadingPiece::Kind> shown = pieces();
+        if (index < 0 || index >= int(shown.size()))
+            return nullptr;
+        const int slot = int(shown[size_t(index)]);
+        if (!ids_[size_t(slot)])
+            ids_[size_t(slot)] = QAccessible::registerAccessibleInterface(new StageHeadingPiece(view_, shown[size_t(index)]));
+        return QAccessible::accessibleInterface(ids_[size_t(slot)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (this->child(i) == child)
+                return i;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (QAccessibleInterface* c = child(i); c->rect().contains(x, y))
+                return c;
+        return nullptr;
     }
 
 private:
+    // The pieces that show, in reading order.
+    std::vector<StageHeadingPiece::Kind> pieces() const
+    {
+        std::vector<StageHeadingPiece::Kind> shown;
+        const ORVStageHeading& heading = view_->heading();
+        if (heading.spokenEyebrow())
+            shown.push_back(StageHeadingPiece::Kind::eyebrow);
+        if (heading.spokenHeadline())
+            shown.push_back(StageHeadingPiece::Kind::headline);
+        if (heading.spokenSubline())
+            shown.push_back(StageHeadingPiece::Kind::subline);
+        return shown;
+    }
+
     ORVStageHeadingView* view_;
+    mutable std::array<QAccessible::Id, 3> ids_ {};
 };
 
 class StageBackdropAccessible final : public QAccessibleWidget {

@@ -58,15 +58,17 @@ private:
 };
 
 // Limits that keep a hostile survey drawable: at most this many number
-// cells or stars, and the longest text answer when none (or no sound one)
-// is given.
+// cells or stars (a row of either holds 0 to 20), and the longest text
+// answer when none (or no sound one) is given.
 namespace ORVSurveyLimits {
 inline constexpr int kMaxCells = 21;
-inline constexpr int kMaxStars = 10;
+inline constexpr int kMaxStars = kMaxCells;
 inline constexpr int kDefaultTextLength = 1000;
 // The cells a scale question offers: min..max (1..10 by default; max below
 // min gives the single cell min), at most kMaxCells of them.
 QList<qint64> scaleCells(const ORVMessage::Question& question);
+// The stars a rating question offers: 1..scale (5 by default), at least
+// one (a scale below 1 could never be answered) and at most kMaxStars.
 int ratingStars(const ORVMessage::Question& question);
 // The maximum length of a text answer.
 int textLimit(const ORVMessage::Question& question);

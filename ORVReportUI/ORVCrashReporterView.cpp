@@ -564,11 +564,14 @@ ORVCrashReporterView::SentView::SentView(ORVReportReceipt receipt, bool isLoop, 
             close_();
     });
     setDefaultButton(closeButton_);
-    // Copy takes the reference, unless part of it is selected.
+    // Copy takes what is selected of the reference, wherever the keyboard
+    // is in the view; with nothing selected it copies nothing, as any
+    // selectable text does.
     auto* copying = new QShortcut(QKeySequence::Copy, this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     QObject::connect(copying, &QShortcut::activated, this, [this] {
         const QString selected = reference_->selectedText();
-        QGuiApplication::clipboard()->setText(selected.isEmpty() ? receipt_.id : selected);
+        if (!selected.isEmpty())
+            QGuiApplication::clipboard()->setText(selected);
     });
 }
 

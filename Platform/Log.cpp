@@ -13,7 +13,9 @@ Q_LOGGING_CATEGORY(engineCategory, "com.orvoworks.stridelog.engine", QtInfoMsg)
 Q_LOGGING_CATEGORY(storeCategory, "com.orvoworks.stridelog.store", QtInfoMsg)
 Q_LOGGING_CATEGORY(platformCategory, "com.orvoworks.stridelog.platform", QtInfoMsg)
 Q_LOGGING_CATEGORY(settingsCategory, "com.orvoworks.stridelog.settings", QtInfoMsg)
-Q_LOGGING_CATEGORY(updatesCategory, "com.orvoworks.stridelog.updates", QtInfoMsg)
+// The updater's information (why it is inert, what it handed on) is for
+// whoever asks for it: shown with "com.orvoworks.stridelog.updates.info=true".
+Q_LOGGING_CATEGORY(updatesCategory, "com.orvoworks.stridelog.updates", QtWarningMsg)
 
 const QLoggingCategory& launch() { return launchCategory(); }
 const QLoggingCategory& engine() { return engineCategory(); }

@@ -34,7 +34,8 @@ const QLoggingCategory& updates();
 inline constexpr const char* kSubsystem = "com.orvoworks.stridelog";
 
 // The program's default filter: no debug lines of the maker's categories
-// (ours and the support kit's), info and above as they are. Rules from
+// (ours and the support kit's), info and above as they are (but for the
+// updates category, which keeps its information lines off until asked). Rules from
 // QT_LOGGING_RULES or a QT_LOGGING_CONF file take precedence, so they still
 // turn debug lines on.
 inline constexpr const char* kDefaultRules = "com.orvoworks.*.debug=false";

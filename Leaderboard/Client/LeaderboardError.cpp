@@ -185,9 +185,9 @@ bool operator==(const LeaderboardError& a, const LeaderboardError& b)
         return a.m_refusal == b.m_refusal;
     case LeaderboardError::Case::rejected:
         return a.m_status == b.m_status && a.m_code == b.m_code;
-    case LeaderboardError::Case::storage:
-        return a.m_code == b.m_code;
     default:
+        // A case without payload equals only itself; the keyring's
+        // "unreadable" mark on `storage` picks a text, it is no payload.
         return true;
     }
 }

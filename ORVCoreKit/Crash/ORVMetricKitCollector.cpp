@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 
@@ -76,22 +78,38 @@ qint64 wholeNumber(double value)
     return static_cast<qint64>(std::trunc(value));
 }
 
+// The frame's offset: an unsigned number, written by the platform as an
+// integer or a floating-point number, cut toward zero. A value no unsigned
+// 64-bit offset can hold (negative, or past its range) is no offset.
+std::optional<quint64> frameOffset(const json* offset)
+{
+    if (!offset || !offset->is_number())
+        return std::nullopt;
+    if (offset->is_number_unsigned())
+        return offset->get<quint64>();
+    if (offset->is_number_integer()) {
+        const qint64 value = offset->get<qint64>();
+        return value < 0 ? std::nullopt : std::optional<quint64>(quint64(value));
+    }
+    const double value = std::trunc(offset->get<double>());
+    if (!std::isfinite(value) || value < 0 || value >= 18446744073709551616.0)
+        return std::nullopt;
+    return quint64(value);
+}
+
 // Call-stack trees nest one object and one array per frame, far deeper than
-// any kit document; the parser works without recursion, and the depth is
-// still bounded by the longest path that is followed.
+// any kit document. The parser works without recursion; what lies deeper
+// than the longest path that is followed is left out while it is read, so a
+// deeper tree still gives its path, cut at that length.
 std::optional<json> parseTree(const QByteArray& bytes)
 {
     constexpr int kMaxDepth = 2 * (ORVMetricKitCollector::kMaxPathFrames + 8);
-    bool tooDeep = false;
-    // The app's size limit; the nesting limit is this reader's own.
-    if (!stridelog::json::withinLimits(bytes, kMaxDepth))
+    // The app's size limit for any document it reads whole.
+    if (!stridelog::json::withinLimits(bytes, std::numeric_limits<int>::max()))
         return std::nullopt;
-    json::parser_callback_t limit = [&tooDeep](int depth, json::parse_event_t, json&) {
-        tooDeep = tooDeep || depth > kMaxDepth;
-        return !tooDeep;
-    };
+    json::parser_callback_t limit = [](int depth, json::parse_event_t, json&) { return depth <= kMaxDepth; };
     json value = json::parse(bytes.cbegin(), bytes.cend(), limit, false);
-    if (tooDeep || value.is_discarded())
+    if (value.is_discarded())
         return std::nullopt;
     return value;
 }
@@ -141,9 +159,8 @@ ORVMetricKitCollector::StackResult ORVMetricKitCollector::stack(const QByteArray
                 break;
             const json* uuid = member(*frame, "binaryUUID");
             const json* name = member(*frame, "binaryName");
-            const json* offset = member(*frame, "offsetIntoBinaryTextSegment");
-            if (!uuid || !uuid->is_string() || !name || !name->is_string() || !offset || !offset->is_number() || offset->is_number_float()
-                || (offset->is_number_integer() && !offset->is_number_unsigned() && offset->get<qint64>() < 0))
+            const std::optional<quint64> offset = frameOffset(member(*frame, "offsetIntoBinaryTextSegment"));
+            if (!uuid || !uuid->is_string() || !name || !name->is_string() || !offset)
                 continue;
             const QString key = QString::fromStdString(uuid->get<std::string>()).toLower();
             auto index = imageIndex.constFind(key);
@@ -151,7 +168,7 @@ ORVMetricKitCollector::StackResult ORVMetricKitCollector::stack(const QByteArray
                 index = imageIndex.insert(key, result.images.size());
                 result.images.append({ QString::fromStdString(name->get<std::string>()), key, ORVSystem::architecture() });
             }
-            thread.frames.append({ *index, offset->get<quint64>(), std::nullopt });
+            thread.frames.append({ *index, *offset, std::nullopt });
         }
         const json* attributed = member(callStack, "threadAttributed");
         thread.crashed = attributed && attributed->is_boolean() && attributed->get<bool>();

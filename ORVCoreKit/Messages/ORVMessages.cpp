@@ -170,19 +170,25 @@ QCoro::Task<> ORVMessages::refresh()
         const ORVResponse response = co_await request;
         if (!self || response.status == 304)
             co_return;
+        // The decoder's own words (which key, which value) are what tells a
+        // broken server answer apart in the log.
         const std::optional<json> parsed = ORVJSON::parse(response.data);
-        if (!parsed || !parsed->is_object() || !parsed->contains("messages"))
-            throw ORVTransportError::unreadableAnswer();
-        try {
-            fetched = decodeList(parsed->at("messages"));
-        } catch (const ORVDecodingError&) {
-            throw ORVTransportError::unreadableAnswer();
-        }
+        if (!parsed)
+            throw ORVDecodingError("The answer is not JSON.");
+        if (!parsed->is_object())
+            throw ORVDecodingError("Expected an object.");
+        if (!parsed->contains("messages"))
+            throw ORVDecodingError("Missing key messages");
+        fetched = decodeList(parsed->at("messages"));
         if (response.headers.contains(QStringLiteral("etag")))
             answerTag = response.headers.value(QStringLiteral("etag"));
     } catch (const ORVTransportError& error) {
         if (self)
             context_.log()->write(kMessagesLog, QStringLiteral("not fetched: ") + error.plainDescription(), ORVLogLevel::debug);
+        co_return;
+    } catch (const ORVDecodingError& error) {
+        if (self)
+            context_.log()->write(kMessagesLog, QStringLiteral("not fetched: ") + QString::fromStdString(error.what()), ORVLogLevel::debug);
         co_return;
     }
     bool changed = false;

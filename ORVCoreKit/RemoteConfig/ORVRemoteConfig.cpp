@@ -199,19 +199,21 @@ QCoro::Task<> ORVRemoteConfig::refresh()
         const ORVResponse response = co_await request;
         if (!self || response.status == 304)
             co_return;
+        // The decoder's own words (which key, which value) are what tells a
+        // broken server answer apart in the log.
         const std::optional<json> parsed = ORVJSON::parse(response.data);
         if (!parsed)
-            throw ORVTransportError::unreadableAnswer();
-        try {
-            fetched = ORVRemoteConfigDocument::fromJSON(*parsed);
-        } catch (const ORVDecodingError&) {
-            throw ORVTransportError::unreadableAnswer();
-        }
+            throw ORVDecodingError("The answer is not JSON.");
+        fetched = ORVRemoteConfigDocument::fromJSON(*parsed);
         if (response.headers.contains(QStringLiteral("etag")))
             answerTag = response.headers.value(QStringLiteral("etag"));
     } catch (const ORVTransportError& error) {
         if (self)
             context_.log()->write(kConfigLog, QStringLiteral("not fetched: ") + error.plainDescription(), ORVLogLevel::debug);
+        co_return;
+    } catch (const ORVDecodingError& error) {
+        if (self)
+            context_.log()->write(kConfigLog, QStringLiteral("not fetched: ") + QString::fromStdString(error.what()), ORVLogLevel::debug);
         co_return;
     }
     bool changed = false;

@@ -1,11 +1,11 @@
 #pragma once
 // A permission's status check raced against a time limit: every check
 // answers exactly once, on the main thread, with the probe's answer or, when
-// the limit passes first, `unknown`. The probe runs on a thread of the
-// guide's own, never on the shared pool (a probe may open a display
-// connection that a stuck server holds), and one that is still running is
-// never started again: a later check waits for that same run, under a limit
-// of its own. So a hung probe costs one thread, not one a second.
+// the limit passes first, `unknown`. Each check runs the probe afresh on a
+// thread of its own, never on the shared pool (a probe may open a display
+// connection that a stuck server holds); a probe that answers after its
+// check's limit has its answer dropped, so no later check is handed a stale
+// status. A hung probe keeps its thread until it returns.
 //
 // Created and used on the main thread; the probe runs on its own thread. A
 // probe that outlives the race finishes there and its answer is dropped.
@@ -33,6 +33,7 @@ public:
     void cancel();
 
     bool isChecking() const;
+    // Whether any probe run has not answered yet.
     bool isProbeRunning() const;
     // Probe runs started so far.
     int probesStarted() const;

@@ -315,9 +315,13 @@ void AccountSheets::buildJoin(LeaderboardSheetHost& host, QVBoxLayout* layout)
         std::nullopt, close);
     notNow->setObjectName(QStringLiteral("joinNotNow"));
     buttons->addWidget(notNow, 0, Qt::AlignVCenter);
+    // Every way to Join (the button, Return in the field, the sheet's
+    // default action) asks the draft first: a click and a Return can both
+    // arrive before the sheet shows the join on its way, and a second join
+    // would make a second player.
     auto* join = new PushButton(t(T::sheetJoinConfirm), std::nullopt, PushButtonKind::primary, true, std::nullopt,
         [state]() {
-            if (state)
+            if (state && JoinSheetRules::joinEnabled(state->joinDraft()))
                 state->submitJoin();
         });
     join->setObjectName(QStringLiteral("joinConfirm"));

@@ -186,24 +186,27 @@ QCoro::Task<void> LeaderboardScreenState::refreshAccount()
         self->setMe(answer.value());
 }
 
-QCoro::Task<void> LeaderboardScreenState::refreshSettings()
+QCoro::Task<void> LeaderboardScreenState::refreshSettings(std::shared_ptr<const bool> cancelled)
 {
     std::shared_ptr<LeaderboardIntents> intents = m_intents;
     if (!intents)
         co_return;
     QPointer<LeaderboardScreenState> self(this);
+    const auto goesOn = [&self, &cancelled] { return self && !(cancelled && *cancelled); };
     QCoro::Task<PlayerNameRules> rules = intents->nameRules();
     const PlayerNameRules read = co_await std::move(rules);
-    if (!self)
+    if (!goesOn())
         co_return;
     self->write(self->m_nameRules, read);
     if (self->m_model && self->m_model->isJoined()) {
         QCoro::Task<void> status = intents->refreshStatus();
         co_await std::move(status);
+        if (!goesOn())
+            co_return;
         QCoro::Task<LeaderboardResult<MeAnswer>> account = intents->me();
         const LeaderboardResult<MeAnswer> answer = co_await std::move(account);
         // An answer that lands after leaving belongs to no player any more.
-        if (self && answer.isSuccess() && self->m_model && self->m_model->isJoined())
+        if (goesOn() && answer.isSuccess() && self->m_model && self->m_model->isJoined())
             self->setMe(answer.value());
     } else {
         QCoro::Task<LeaderboardResult<StatusAnswer>> status = intents->fetchStatus();
@@ -279,10 +282,7 @@ QString trimmedName(const QString& text)
 
 void LeaderboardScreenState::submitJoin()
 {
-    // Return in the name field and the Join shortcut can both arrive; a
-    // join on its way must not make a second player.
-    if (m_join.inFlight)
-        return;
+    // A draft in flight is the sheet's to hold back (`JoinSheetRules`).
     const QString name = trimmedName(m_join.name);
     if (m_join.editing && !name.isEmpty()) {
         const PlayerNameCheck check = m_nameRules.validate(name);
@@ -341,9 +341,8 @@ void LeaderboardScreenState::startHaveName(HaveNameDraft::Mode mode)
 
 void LeaderboardScreenState::submitHaveName()
 {
-    // Return in a box reaches here while the button is off: a second link
-    // with a one-time code would fail after the first one worked.
-    if (!m_intents || !m_haveName.isComplete() || m_haveName.inFlight)
+    // A draft in flight is the sheet's to hold back.
+    if (!m_intents || !m_haveName.isComplete())
         return;
     editHaveName([](HaveNameDraft& draft) {
         draft.inFlight = true;
@@ -474,11 +473,8 @@ void LeaderboardScreenState::copyRecoveryKey()
 
 void LeaderboardScreenState::closeRecoveryKey()
 {
+    // The key on show stays until the next one shown replaces it.
     setSheet(std::nullopt);
-    if (!m_recoveryKey)
-        return;
-    m_recoveryKey.reset();
-    Q_EMIT changed();
 }
 
 void LeaderboardScreenState::requestLinkCode()
@@ -590,9 +586,8 @@ void LeaderboardScreenState::setRenameText(const QString& text)
 
 void LeaderboardScreenState::submitRename()
 {
-    // One rename at a time: Return pressed again while the first is on its
-    // way sends nothing more.
-    if (!m_rename || !m_intents || m_rename->symbols || m_rename->inFlight)
+    // A draft in flight is the editor's to hold back.
+    if (!m_rename || !m_intents || m_rename->symbols)
         return;
     RenameDraft draft = *m_rename;
     const PlayerNameCheck check = m_nameRules.validate(draft.text);

@@ -155,7 +155,9 @@ public:
     void select(const LeaderboardBoard& metric);
     QCoro::Task<void> loadBoard(Calendar calendar);
     QCoro::Task<void> refreshAccount();
-    QCoro::Task<void> refreshSettings();
+    // `cancelled`, when given, is looked at after every wait: once it is
+    // set the refresh ends without asking or storing anything more.
+    QCoro::Task<void> refreshSettings(std::shared_ptr<const bool> cancelled = nullptr);
 
     // ---- Joining and bringing a name ----
     void startJoin();

@@ -472,8 +472,11 @@ void LeaderboardSheetHost::buildHaveName(QVBoxLayout* layout)
     const QStringList values = byKey ? d.key : d.code;
     const QList<int> sizes = HaveNameDraft::lengths(d.mode);
     auto fields = std::make_shared<QList<QPointer<StageTextField>>>();
+    // The button, Return in a box and the sheet's default action all end
+    // here, and can arrive before the sheet shows the link on its way: a
+    // second link with a one-time code fails after the first one worked.
     const auto submit = [state]() {
-        if (state)
+        if (state && !state->haveName().inFlight)
             state->submitHaveName();
     };
     for (int i = 0; i < values.size(); ++i) {
@@ -763,10 +766,24 @@ void LeaderboardSettingsPane::showEvent(QShowEvent* event)
     refresh();
 }
 
+LeaderboardSettingsPane::~LeaderboardSettingsPane()
+{
+    cancelRefresh();
+}
+
 void LeaderboardSettingsPane::hideEvent(QHideEvent* event)
 {
     LeaderboardPanel::hideEvent(event);
     refreshedJoined_.reset();
+    // The pane is gone: what its refresh would still ask or store is not wanted.
+    cancelRefresh();
+}
+
+void LeaderboardSettingsPane::cancelRefresh()
+{
+    if (refreshCancelled_)
+        *refreshCancelled_ = true;
+    refreshCancelled_.reset();
 }
 
 void LeaderboardSettingsPane::joinedMayHaveChanged()
@@ -781,7 +798,10 @@ void LeaderboardSettingsPane::refresh()
     if (!state_)
         return;
     refreshedJoined_ = state_->model() && state_->model()->isJoined();
-    QCoro::Task<void> refreshing = state_->refreshSettings();
+    // A refresh for the other side of a join or a leave is over.
+    cancelRefresh();
+    refreshCancelled_ = std::make_shared<bool>(false);
+    QCoro::Task<void> refreshing = state_->refreshSettings(refreshCancelled_);
     Q_UNUSED(refreshing);
 }
 
@@ -1142,10 +1162,12 @@ void LeaderboardSettingsPane::build(QVBoxLayout* layout)
             show->setObjectName(QStringLiteral("showKey"));
             keyButtons.push_back(show);
         }
-        keyButtons.push_back(new StageButton(t(T::keyNew), false, [self]() {
+        auto* newKey = new StageButton(t(T::keyNew), false, [self]() {
             if (self)
                 self->confirmNewKey();
-        }));
+        });
+        newKey->setObjectName(QStringLiteral("newKey"));
+        keyButtons.push_back(newKey);
         auto* keyRow = new StageRow(t(T::keyRow), t(keyDetail), std::nullopt, paneRow(keyButtons, QMargins(), 8, -1));
         keyRow->setObjectName(QStringLiteral("keyRow"));
         layout->addWidget(new StageSection(t(T::moveHeader), std::nullopt, { moveRow, new StageDivider, keyRow }));
@@ -1252,7 +1274,8 @@ void LeaderboardSettingsPane::confirmNewKey()
     request.message = t(T::newKeyAlertMessage);
     request.buttons = { t(T::newKeyAlertConfirm), t(T::cancel) };
     request.cancel = 1;
-    if (alerts_(request) != 0 || !state_)
+    // Without services nothing is started, and the error shown stays.
+    if (alerts_(request) != 0 || !state_ || !state_->intents())
         return;
     state_->setSettingsError(std::nullopt);
     QCoro::Task<void> issuing = state_->issueNewRecoveryKey();
@@ -1271,7 +1294,8 @@ void LeaderboardSettingsPane::confirmRemove(const LinkedDevice& device)
     request.message = t(T::removeAlertMessage);
     request.buttons = { t(T::removeAlertConfirm), t(T::cancel) };
     request.cancel = 1;
-    if (alerts_(request) != 0 || !state_)
+    // Without services nothing is started, and the error shown stays.
+    if (alerts_(request) != 0 || !state_ || !state_->intents())
         return;
     state_->setSettingsError(std::nullopt);
     if (device.isThisMac) {

@@ -1186,38 +1186,46 @@ QCoro::Task<void> LeaderboardSegment::runTask(QPointer<LeaderboardSegment> self,
 
 void LeaderboardSegment::startReloads()
 {
-    // Counted from the end of the first load, on the boot-time clock: the
-    // wait goes on while the machine sleeps, so after a wake the board is
-    // at most `slack` seconds late instead of up to 300 s.
+    // The next load starts 300 s after the last one ended, on the boot-time
+    // clock: the wait goes on while the machine sleeps, so after a wake the
+    // board is at most `slack` seconds late instead of up to 300 s.
     QPointer<LeaderboardSegment> self(this);
     reload_ = orv::ORVPollTimer::start(runner_, reloadSeconds, reloadSeconds, reloadClock_.slack,
         [self]() {
+            // Out of the timer's own call: the reload ends the timer.
             if (self)
-                self->reload();
+                QMetaObject::invokeMethod(
+                    self.data(), [self]() {
+                        if (self)
+                            self->reload();
+                    },
+                    Qt::QueuedConnection);
         },
         reloadClock_.uptime);
 }
 
 void LeaderboardSegment::reload()
 {
-    // One load at a time: a reload still waiting for its answer lets the
-    // next turn go by.
-    if (!state_ || reloading_ || !isVisible())
+    // The wait is over; the next one starts when this load has ended.
+    if (!reload_)
         return;
-    reloading_ = true;
-    QCoro::Task<void> running = runReload(QPointer<LeaderboardSegment>(this), state_, environment().calendar);
+    reload_.reset();
+    if (!state_ || !isVisible())
+        return;
+    QCoro::Task<void> running = runReload(QPointer<LeaderboardSegment>(this), state_, environment().calendar, generation_);
     Q_UNUSED(running);
 }
 
 QCoro::Task<void> LeaderboardSegment::runReload(QPointer<LeaderboardSegment> self, QPointer<LeaderboardScreenState> state,
-    Calendar calendar)
+    Calendar calendar, int generation)
 {
     if (state) {
         QCoro::Task<void> loading = state->loadBoard(calendar);
         co_await std::move(loading);
     }
-    if (self)
-        self->reloading_ = false;
+    // A new key or the page's leaving ended this task: nothing follows.
+    if (self && self->generation_ == generation)
+        self->startReloads();
 }
 
 QString LeaderboardSegment::shownKey() const

@@ -216,9 +216,10 @@ private:
 // The challenges page's leaderboard tab: the join prompt, or the notes, the
 // board beside the place card and the foot. While on screen a task keyed by
 // (joined, board, picked month) refreshes the account and, for a player,
-// loads the board at once and then again every 300 s counted on the
-// boot-time clock, so a board left open over a suspend reloads soon after
-// the wake; a new key replaces the task, leaving the screen ends it.
+// loads the board at once and then again 300 s after each load ended,
+// counted on the boot-time clock, so a board left open over a suspend
+// reloads soon after the wake; a new key replaces the task, leaving the
+// screen ends it.
 class LeaderboardSegment final : public LeaderboardPanel {
 public:
     explicit LeaderboardSegment(LeaderboardScreenState* state, QWidget* parent = nullptr);
@@ -249,10 +250,9 @@ private:
     static QCoro::Task<void> runTask(QPointer<LeaderboardSegment> self, QPointer<LeaderboardScreenState> state,
         Calendar calendar, int generation);
     static QCoro::Task<void> runReload(QPointer<LeaderboardSegment> self, QPointer<LeaderboardScreenState> state,
-        Calendar calendar);
+        Calendar calendar, int generation);
     QString runningKey_;
     int generation_ = 0;
-    bool reloading_ = false;
     bool reportAnnounced_ = false;
     ReloadClock reloadClock_;
     // The main thread's runner outlives the timer that wakes on it.
@@ -318,6 +318,8 @@ public:
     // Save is off for a flagged, refused, in-flight or blank name; an error
     // does not stop a retry.
     static bool canSave(const RenameDraft& draft);
+    // Whether a save may be sent now: not while the draft is on its way.
+    static bool maySubmit(const LeaderboardScreenState& state);
     // The monogram follows the typing; an emptied field shows the current
     // name, as its prompt does.
     static QString monogramName(const RenameDraft& draft, const PlayerSummary& player);
@@ -382,6 +384,7 @@ struct LeaderboardSettingsLines {
 class LeaderboardSettingsPane final : public LeaderboardPanel {
 public:
     LeaderboardSettingsPane(LeaderboardScreenState* state, AlertPresenter alerts, QWidget* parent = nullptr);
+    ~LeaderboardSettingsPane() override;
     // The Terms of Use: https, the privacy policy's host, "terms/".
     static QUrl termsAddress();
 
@@ -400,8 +403,10 @@ private:
     // account: when the pane comes on screen and whenever joining, linking
     // or leaving changes whether there is a player while it is on screen.
     void refresh();
+    void cancelRefresh();
     void joinedMayHaveChanged();
     std::optional<bool> refreshedJoined_; // what the last refresh was for; none while hidden
+    std::shared_ptr<bool> refreshCancelled_; // the running refresh's; set to cancel it
     AlertPresenter alerts_;
     LeaderboardSheetPresenter* presenter_;
     QPointer<QLineEdit> renameField_;

@@ -197,7 +197,7 @@ RenameEditor::RenameEditor(LeaderboardScreenState* state, PlayerSummary player, 
                     guarded->setRenameText(text);
             }),
         false, false, [guarded]() {
-            if (guarded)
+            if (guarded && RenameEditor::maySubmit(*guarded))
                 guarded->submitRename();
         });
     field_->setObjectName(QStringLiteral("renameField"));
@@ -239,7 +239,7 @@ RenameEditor::RenameEditor(LeaderboardScreenState* state, PlayerSummary player, 
     cancelButton->setObjectName(QStringLiteral("renameCancel"));
     buttons->addWidget(cancelButton);
     save_ = new PushButton(t(T::renameSave), std::nullopt, PushButtonKind::primary, false, std::nullopt, [guarded]() {
-        if (guarded)
+        if (guarded && RenameEditor::maySubmit(*guarded))
             guarded->submitRename();
     });
     save_->setObjectName(QStringLiteral("renameSave"));
@@ -284,6 +284,13 @@ void RenameEditor::refresh()
         field_->face()->update();
 }
 
+bool RenameEditor::maySubmit(const LeaderboardScreenState& state)
+{
+    // Return in the field, Save and Return on the editor can all arrive
+    // before the editor shows the rename on its way: one rename is sent.
+    return !state.rename() || !state.rename()->inFlight;
+}
+
 void RenameEditor::generate()
 {
     if (!state_ || !state_->intents())
@@ -316,8 +323,14 @@ void RenameEditor::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Save is the default button: Return acts when it is enabled.
-        if (save_->isEnabled() && state_)
+        // Save is the default button: Return acts when it is enabled. Return
+        // in the name field has been acted on by the field already (a line
+        // edit passes the key on to its window's default action).
+        if (field_ && field_->face() && field_->face()->hasFocus()) {
+            event->accept();
+            return;
+        }
+        if (save_->isEnabled() && state_ && maySubmit(*state_))
             state_->submitRename();
         event->accept();
         return;

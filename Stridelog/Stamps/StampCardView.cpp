@@ -340,11 +340,13 @@ QString StampCardView::numberLine(const ChallengeShareModel& model, const ShareC
     const StampShareModel& stamp = model.stamp;
     if (!stamp.ordinal)
         return t(shortNumber, {}, stamp.number);
-    // The ordinal agrees with the word for "stamp" in the card's language:
-    // feminine in Romanian (ștampilă); masculine in French, Spanish and
-    // Italian (timbre, sello, timbro); the others do not inflect it.
-    const OrdinalGender gender = context.locale.languageCode() == QLatin1String("ro") ? OrdinalGender::feminine
-                                                                                    : OrdinalGender::masculine;
+    // The ordinal agrees with the word for "stamp" in the card's language,
+    // which the card's catalogue names: feminine in Romanian (ștampilă),
+    // masculine in French, Spanish and Italian (timbre, sello, timbro); the
+    // others do not inflect it. The digits still follow the card's locale.
+    const OrdinalGender gender = t(UIStrings::MonthViews::stampNoGender) == QLatin1String("feminine")
+        ? OrdinalGender::feminine
+        : OrdinalGender::masculine;
     const QString ordinal = formatOrdinal(*stamp.ordinal, context.locale, gender).value_or(QString::number(*stamp.ordinal));
     return t(longNumber, { QString::number(stamp.number), ordinal, QString::number(stamp.year) });
 }

@@ -55,8 +55,9 @@ void UpdateCoordinator::start()
         return;
     m_hasStarted = true;
     if (m_issue) {
-        // For debugging: a build without an update feed is no news to a user.
-        qCDebug(log::updates(), "updater inert: %s", qUtf8Printable(UpdateIssues::code(*m_issue)));
+        // Information, which this category keeps out of a terminal unless
+        // asked for: a build without an update feed is no news to a user.
+        qCInfo(log::updates(), "updater inert: %s", qUtf8Printable(UpdateIssues::code(*m_issue)));
         return;
     }
     if (!m_inputs.makeUpdater)
@@ -162,12 +163,18 @@ void UpdateCoordinator::refreshLastChecked()
 
 void UpdateCoordinator::setLastCheckedAt(std::optional<Instant> at)
 {
+    if (m_lastCheckedAt == at)
+        return;
     m_lastCheckedAt = at;
+    Q_EMIT lastCheckedAtChanged();
 }
 
 void UpdateCoordinator::setCanCheck(bool can)
 {
+    if (m_canCheckForUpdates == can)
+        return;
     m_canCheckForUpdates = can;
+    Q_EMIT canCheckForUpdatesChanged();
 }
 
 void UpdateCoordinator::setPendingInstallVersion(const QString& version)

@@ -93,6 +93,13 @@ private:
     void setPendingInstallVersion(const QString& version);
     void connectUpdater();
 
+Q_SIGNALS:
+    // The coordinator's own values beside the served ones; like them, each
+    // fires only when the value changed.
+    void canCheckForUpdatesChanged();
+    void lastCheckedAtChanged();
+
+private:
     Inputs m_inputs;
     AppUpdateState m_state;
     bool m_canCheckForUpdates = false;

@@ -596,6 +596,10 @@ inline constexpr UIString stampA11yPending { u"badges.stamp.a11y.pending", u"%@ 
 inline constexpr UIString stampArtNo { u"badges.stamp.art.no", u"No. %lld" };
 inline constexpr UIString stampEyebrow { u"badges.stamp.eyebrow", u"Monthly challenge" };
 inline constexpr UIString stampNo { u"badges.stamp.no", u"No. %1$lld · your %2$@ stamp of %3$@" };
+// Not shown: the grammatical gender ("masculine" or "feminine") of the word
+// for "stamp" in this catalogue's language, which the ordinal of
+// "badges.stamp.no" agrees with (Romanian "ștampilă" is feminine).
+inline constexpr UIString stampNoGender { u"badges.stamp.no.gender", u"masculine" };
 inline constexpr UIString stampYearCount { u"badges.stamp.year.count", u"%lld stamps", UIString::Singular { u"%lld stamp" } };
 inline constexpr UIString stampYearTitle { u"badges.stamp.year.title", u"Your %@" };
 inline constexpr UIString stampsEmpty { u"badges.stamps.empty", u"Finished months leave a stamp here." };

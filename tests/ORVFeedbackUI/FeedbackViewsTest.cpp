@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QAccessible>
 #include <QVBoxLayout>
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
@@ -171,8 +172,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, AttachmentMerge,
         MergeCase { "exactlyFills", 3, { true, true }, 2, 0 }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(AttachmentIntake, DropsTakeFilesFirstThenImagesAndRefuseText)
+// Which drags qualify (only a file URL or an image does) and what a drop of
+// each takes: files first, else the image, never a web address.
+struct DropCase {
+    const char* name;
+    bool file = false; // a local file URL
+    bool webLink = false; // an https URL, as a browser's drag names its picture
+    bool image = false; // image data as the toolkit carries it
+    bool pngBytes = false; // image data under "image/png"
+    bool text = false;
+    bool qualifies;
+    QStringList taken; // names of the candidates taken, "image" for an image
+};
+
+class AttachmentDrop : public ::testing::TestWithParam<DropCase> { };
+
+TEST_P(AttachmentDrop, QualifiesAndTakes)
 {
+    const DropCase& c = GetParam();
     TempDir temp;
     const QString file = temp.file(QStringLiteral("notes.txt"));
     {
@@ -182,37 +199,48 @@ TEST(AttachmentIntake, DropsTakeFilesFirstThenImagesAndRefuseText)
     }
     QImage image(40, 30, QImage::Format_RGB32);
     image.fill(Qt::red);
+    QMimeData data;
+    QList<QUrl> urls;
+    if (c.file)
+        urls << QUrl::fromLocalFile(file);
+    if (c.webLink)
+        urls << QUrl(QStringLiteral("https://example.com/a.png"));
+    if (!urls.isEmpty())
+        data.setUrls(urls);
+    if (c.image)
+        data.setImageData(image);
+    if (c.pngBytes) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(image.save(&buffer, "PNG"));
+        data.setData(QStringLiteral("image/png"), png);
+    }
+    if (c.text)
+        data.setText(QStringLiteral("hello"));
 
-    QMimeData both;
-    both.setUrls({ QUrl::fromLocalFile(file) });
-    both.setImageData(image);
-    const auto fromBoth = ORVAttachmentIntake::fromDrop(both, 1700000000);
-    ASSERT_EQ(fromBoth.size(), 1);
-    ASSERT_TRUE(fromBoth[0].has_value());
-    EXPECT_EQ(fromBoth[0]->name, QStringLiteral("notes.txt"));
-
-    QMimeData picture;
-    picture.setImageData(image);
-    const auto fromPicture = ORVAttachmentIntake::fromDrop(picture, 1700000000);
-    ASSERT_EQ(fromPicture.size(), 1);
-    ASSERT_TRUE(fromPicture[0].has_value());
-    EXPECT_TRUE(fromPicture[0]->name.startsWith(QStringLiteral("image-1700000000")));
-    EXPECT_EQ(fromPicture[0]->type, Attachment::Kind::screenshot);
-
-    QMimeData words;
-    words.setText(QStringLiteral("hello"));
-    const auto fromText = ORVAttachmentIntake::fromDrop(words, 1);
-    ASSERT_EQ(fromText.size(), 1);
-    EXPECT_FALSE(fromText[0].has_value());
-
-    QMimeData remote;
-    remote.setUrls({ QUrl(QStringLiteral("https://example.com/a.png")) });
-    const auto fromRemote = ORVAttachmentIntake::fromDrop(remote, 1);
-    ASSERT_EQ(fromRemote.size(), 1);
-    EXPECT_FALSE(fromRemote[0].has_value());
-
-    EXPECT_TRUE(ORVAttachmentIntake::fromDrop(QMimeData(), 1).isEmpty());
+    EXPECT_EQ(ORVAttachmentIntake::offersAttachments(data), c.qualifies);
+    QStringList taken;
+    for (const auto& candidate : ORVAttachmentIntake::fromDrop(data, 1700000000)) {
+        ASSERT_TRUE(candidate.has_value());
+        taken << (candidate->name.startsWith(QStringLiteral("image-1700000000")) ? QStringLiteral("image") : candidate->name);
+    }
+    EXPECT_EQ(taken, c.taken);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AttachmentDrop,
+    ::testing::Values(DropCase { "file", true, false, false, false, false, true, { QStringLiteral("notes.txt") } },
+        DropCase { "fileAndImage", true, false, true, false, false, true, { QStringLiteral("notes.txt") } },
+        DropCase { "fileAndWebLink", true, true, false, false, false, true, { QStringLiteral("notes.txt") } },
+        DropCase { "image", false, false, true, false, false, true, { QStringLiteral("image") } },
+        DropCase { "pngBytes", false, false, false, true, false, true, { QStringLiteral("image") } },
+        DropCase { "browserImage", false, true, true, false, false, true, { QStringLiteral("image") } },
+        DropCase { "browserPngBytes", false, true, false, true, true, true, { QStringLiteral("image") } },
+        DropCase { "webLink", false, true, false, false, false, false, {} },
+        DropCase { "webLinkWithText", false, true, false, false, true, false, {} },
+        DropCase { "text", false, false, false, false, true, false, {} },
+        DropCase { "nothing", false, false, false, false, false, false, {} }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AttachmentIntake, OneAlertPerAddThatRefusedSomething)
 {
@@ -306,26 +334,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComposeSendRule,
         SendCase { "sending", QStringLiteral("hello"), {}, 10, true, false }),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The message counter writes both numbers as the language does, the kit's
-// language (the one chosen in the host), not the process's.
+// The message counter writes both numbers as plain integers whatever the
+// kit's language: no grouping, no locale digits.
 struct CounterCase {
-    const char* locale;
-    const char* expected; // U+202F written as a plain space
+    const char* name;
+    QString message;
+    qsizetype maximum;
+    const char* expected;
 };
 
 class ComposeCounter : public ::testing::TestWithParam<CounterCase> { };
 
-TEST_P(ComposeCounter, GroupsBothNumbersAsTheLanguageDoes)
+TEST_P(ComposeCounter, WritesBothNumbersAsPlainIntegers)
 {
-    QString text = ORVComposeRules::counter(QStringLiteral("a\u00E9b"), 5000, QLocale(QString::fromLatin1(GetParam().locale)));
-    text.replace(QChar(0x202F), QLatin1Char(' ')).replace(QChar(0x00A0), QLatin1Char(' '));
-    EXPECT_EQ(text, QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(ORVComposeRules::counter(GetParam().message, GetParam().maximum), QString::fromUtf8(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Locales, ComposeCounter,
-    ::testing::Values(CounterCase { "en_US", "3 / 5,000" }, CounterCase { "fr_FR", "3 / 5 000" },
-        CounterCase { "de_DE", "3 / 5.000" }, CounterCase { "ja_JP", "3 / 5,000" }),
-    [](const auto& info) { return std::string(info.param.locale).substr(0, 2); });
+INSTANTIATE_TEST_SUITE_P(Cases, ComposeCounter,
+    ::testing::Values(CounterCase { "empty", QString(), 5000, "0 / 5000" },
+        CounterCase { "accented", QStringLiteral("a\u00E9b"), 5000, "3 / 5000" },
+        CounterCase { "family", QStringLiteral("a\U0001F468\u200D\U0001F469\u200D\U0001F467b"), 5000, "3 / 5000" },
+        CounterCase { "overALargeLimit", QString(12345, QLatin1Char('x')), 10000, "12345 / 10000" }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // MARK: - Sending over the loopback service
 
@@ -352,7 +382,7 @@ protected:
     IntakeSeams seams;
 };
 
-TEST_F(ComposeSend, AReceiptThatOpenedAConversationSelectsItAndKeepsLaterAttachments)
+TEST_F(ComposeSend, AReceiptThatOpenedAConversationSelectsItAndClearsEveryAttachment)
 {
     TempDir files;
     const QString note = files.file(QStringLiteral("steps.log"));
@@ -383,7 +413,8 @@ TEST_F(ComposeSend, AReceiptThatOpenedAConversationSelectsItAndKeepsLaterAttachm
         return image;
     }());
     EXPECT_FALSE(compose->acceptDrop(drop)); // no drops while sending
-    // A file chosen while the message is on its way stays for the next one.
+    // A file chosen while the message is on its way is not part of it, and
+    // goes with the rest when the send opens a conversation.
     const QString later = files.file(QStringLiteral("later.txt"));
     {
         QFile f(later);
@@ -402,7 +433,7 @@ TEST_F(ComposeSend, AReceiptThatOpenedAConversationSelectsItAndKeepsLaterAttachm
     EXPECT_TRUE(sent.contains(QStringLiteral("steps.log")));
     EXPECT_FALSE(sent.contains(QStringLiteral("later.txt")));
     EXPECT_TRUE(compose->message().isEmpty());
-    EXPECT_EQ(names(compose->attachments()), QStringList { QStringLiteral("later.txt") });
+    EXPECT_TRUE(compose->attachments().isEmpty());
     ASSERT_TRUE(view.selection().has_value());
     EXPECT_EQ(view.selection()->conversation, QStringLiteral("conv-1"));
     EXPECT_TRUE(view.showsListColumn());
@@ -981,7 +1012,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, EndSpace,
 // A user who picked German in a program on an English system: the compose
 // counter and a thread's dates follow the kit's locale the host names, not
 // the process's.
-TEST_F(ComposeSend, CounterAndThreadDatesFollowTheKitsLocaleNotTheProcesss)
+TEST_F(ComposeSend, ThreadDatesFollowTheKitsLocaleNotTheProcesssAndTheCounterIsPlain)
 {
     const QLocale before;
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
@@ -994,7 +1025,7 @@ TEST_F(ComposeSend, CounterAndThreadDatesFollowTheKitsLocaleNotTheProcesss)
     composeRoot.show();
     compose->setMessage(QStringLiteral("Hallo"));
     ASSERT_NE(compose->counterLabel(), nullptr);
-    EXPECT_EQ(compose->counterLabel()->text(), QStringLiteral("5 / 5.000"));
+    EXPECT_EQ(compose->counterLabel()->text(), QStringLiteral("5 / 5000")); // plain integers in German too
 
     ORVConversation c = problemReport(QStringLiteral("conv-d"));
     withMessages(c, { messageIn(c, 1, ORVConversationMessage::Author::user, QStringLiteral("Es zählt nach dem Aufwachen nicht mehr.")) });
@@ -1404,6 +1435,62 @@ protected:
     }
 };
 
+// The failure lies over the card, not in the layout: 12 in from its sides,
+// its lower edge 14 points below the card's, in both layouts; the stage
+// card is padded 24 at the sides and 8 below, nothing above.
+TEST_F(DiagnosticsCard, TheFailureHangsFourteenPointsBelowTheCardAndTakesNoRoom)
+{
+    requested();
+    for (const bool stage : { false, true }) {
+        SCOPED_TRACE(stage ? "stage" : "window");
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        if (stage)
+            ORVKitEnvironment::setFeedbackStagePlacement(&host, ORVFeedbackStagePlacement::page);
+        auto* thread = new ORVConversationView(feedback.get(), QStringLiteral("conv-9"), &host);
+        layout->addWidget(thread);
+        host.resize(700, 600);
+        host.show();
+        ASSERT_TRUE(eventually([&] { return sendButton(*thread) != nullptr; }));
+        const auto cardOf = [&]() -> QWidget* {
+            for (QWidget* card : thread->findChildren<QWidget*>(QStringLiteral("diagnosticsCard")))
+                if (card->isVisibleTo(thread))
+                    return card;
+            return nullptr;
+        };
+        ASSERT_TRUE(eventually([&] { return cardOf() && cardOf()->height() > 0; }));
+        const int heightBefore = cardOf()->parentWidget()->height();
+        const QRect holderBefore(cardOf()->parentWidget()->mapTo(thread, QPoint()), cardOf()->parentWidget()->size());
+        const QRect cardBefore(cardOf()->mapTo(thread, QPoint()), cardOf()->size());
+        if (stage) {
+            EXPECT_EQ(cardBefore.top(), holderBefore.top()) << "no padding above the stage card";
+            EXPECT_EQ(cardBefore.left() - holderBefore.left(), 24);
+            EXPECT_EQ(holderBefore.bottom() - cardBefore.bottom(), 8);
+        }
+
+        service.enqueue(Answer::json(500, R"({})"));
+        sendButton(*thread)->click();
+        ASSERT_TRUE(eventually([&] { return !thread->isSendingDiagnostics() && thread->diagnosticsError(); }));
+        QLabel* error = nullptr;
+        ASSERT_TRUE(eventually([&] {
+            error = nullptr;
+            for (QLabel* label : thread->findChildren<QLabel*>(QStringLiteral("diagnosticsError")))
+                if (label->isVisibleTo(thread))
+                    error = label;
+            return error && cardOf() && error->width() > 0;
+        }));
+        QWidget* card = cardOf();
+        const QRect cardRect(card->mapTo(thread, QPoint()), card->size());
+        const QRect errorRect(error->mapTo(thread, QPoint()), error->size());
+        EXPECT_EQ(errorRect.left(), cardRect.left() + 12);
+        EXPECT_EQ(errorRect.right(), cardRect.right() - 12);
+        EXPECT_EQ(errorRect.bottom(), cardRect.bottom() + 14);
+        EXPECT_EQ(card->parentWidget()->height(), heightBefore) << "the error takes no room";
+        EXPECT_EQ(error->text(), *thread->diagnosticsError());
+    }
+}
+
 TEST_F(DiagnosticsCard, AFailureStaysUnderTheCardUntilASendSucceeds)
 {
     requested();
@@ -1544,29 +1631,54 @@ INSTANTIATE_TEST_SUITE_P(Locales, ConversationThreadDates,
         ThreadDateCase { "ja_JP", "12月26日", "2026年12月26日 9:12", "2026年12月26日" }),
     [](const auto& info) { return std::string(info.param.locale); });
 
-// The painted stage heading is one heading to a screen reader: the eyebrow as
-// written, the headline without its asterisks, the subline as description;
-// the backdrop behind it is left out.
-TEST(StageAccessibility, HeadingIsOneNamedHeadingAndTheBackdropIsLeftOut)
+// The painted stage heading's pieces are elements of their own: the eyebrow
+// as written, the headline without its asterisks and alone a heading, the
+// subline when it shows; the backdrop behind it is left out.
+TEST(StageAccessibility, EyebrowHeadlineAndSublineAreElementsAndOnlyTheHeadlineIsAHeading)
 {
+    struct Case {
+        const char* name;
+        std::optional<QString> eyebrow;
+        std::optional<QString> headline;
+        std::optional<QString> subline;
+        std::vector<std::pair<QAccessible::Role, QString>> pieces;
+    };
+    const Case cases[] = {
+        { "allThree", QStringLiteral("Feedback"), QStringLiteral("Write to *us.*"), QStringLiteral("We read every message."),
+            { { QAccessible::StaticText, QStringLiteral("Feedback") }, { QAccessible::Heading, QStringLiteral("Write to us.") },
+                { QAccessible::StaticText, QStringLiteral("We read every message.") } } },
+        { "headlineOnly", std::nullopt, QStringLiteral("Plain"), QString(), { { QAccessible::Heading, QStringLiteral("Plain") } } },
+        { "emptyEyebrowAndHeadline", QString(), QString(), std::nullopt,
+            { { QAccessible::StaticText, QString() }, { QAccessible::Heading, QString() } } },
+        { "eyebrowAndSubline", QStringLiteral("News"), std::nullopt, QStringLiteral("Below."),
+            { { QAccessible::StaticText, QStringLiteral("News") }, { QAccessible::StaticText, QStringLiteral("Below.") } } },
+        { "none", std::nullopt, std::nullopt, std::nullopt, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget page;
+        auto* layout = new QVBoxLayout(&page);
+        auto* heading = new ORVStageHeadingView(ORVStageHeading(c.eyebrow, c.headline, c.subline, ORVStageHeading::Alignment::centre));
+        layout->addWidget(heading);
+        QAccessibleInterface* h = QAccessible::queryAccessibleInterface(heading);
+        ASSERT_NE(h, nullptr);
+        EXPECT_NE(h->role(), QAccessible::Heading);
+        EXPECT_TRUE(h->text(QAccessible::Name).isEmpty());
+        EXPECT_TRUE(h->text(QAccessible::Description).isEmpty());
+        std::vector<std::pair<QAccessible::Role, QString>> pieces;
+        for (int i = 0; i < h->childCount(); ++i) {
+            QAccessibleInterface* piece = h->child(i);
+            ASSERT_NE(piece, nullptr);
+            EXPECT_EQ(piece->parent(), h);
+            EXPECT_EQ(h->indexOfChild(piece), i);
+            pieces.emplace_back(piece->role(), piece->text(QAccessible::Name));
+        }
+        EXPECT_EQ(pieces, c.pieces);
+    }
     QWidget page;
     auto* layout = new QVBoxLayout(&page);
     auto* backdrop = new ORVStageBackdrop;
-    auto* heading = new ORVStageHeadingView(ORVStageHeading(QStringLiteral("Feedback"), QStringLiteral("Write to *us.*"),
-        QStringLiteral("We read every message."), ORVStageHeading::Alignment::centre));
-    auto* bare = new ORVStageHeadingView(ORVStageHeading(std::nullopt, QStringLiteral("Plain"), QString(),
-        ORVStageHeading::Alignment::leading));
     layout->addWidget(backdrop);
-    layout->addWidget(heading);
-    layout->addWidget(bare);
-    QAccessibleInterface* h = QAccessible::queryAccessibleInterface(heading);
-    ASSERT_NE(h, nullptr);
-    EXPECT_EQ(h->role(), QAccessible::Heading);
-    EXPECT_EQ(h->text(QAccessible::Name), QStringLiteral("Feedback, Write to us."));
-    EXPECT_EQ(h->text(QAccessible::Description), QStringLiteral("We read every message."));
-    QAccessibleInterface* b = QAccessible::queryAccessibleInterface(bare);
-    EXPECT_EQ(b->text(QAccessible::Name), QStringLiteral("Plain"));
-    EXPECT_TRUE(b->text(QAccessible::Description).isEmpty());
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(backdrop)->state().invisible);
 }
 
@@ -1594,6 +1706,29 @@ TEST(AttachmentChip, TheRemoveButtonKeepsBothSpacingsFromTheSize)
         const QWidget* remove = chip.findChild<QAbstractButton*>();
         ASSERT_TRUE(remove);
         EXPECT_GE(remove->x() - (size->x() + size->width()), 16);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Only the kit's link buttons show the pointing hand; the feedback screens'
+// other controls (conversation rows, category tiles and capsules, symbol
+// buttons) keep the pointer as it is.
+TEST(FeedbackCursors, OnlyLinksPointWithAHand)
+{
+    QWidget root;
+    std::vector<std::pair<const char*, QWidget*>> controls {
+        { "conversationRow", new ORVStageConversationRow(problemReport(QStringLiteral("conv-c")), false, &root) },
+        { "categoryTile", new ORVCategoryButton(ORVCategoryButton::Form::tile, QStringLiteral("ladybug"), QStringLiteral("Problem"), false, &root) },
+        { "categoryCapsule", new ORVCategoryButton(ORVCategoryButton::Form::capsule, QStringLiteral("ladybug"), QStringLiteral("Problem"), true, &root) },
+        { "symbolButton", new ORVSymbolButton(QStringLiteral("xmark.circle.fill"), Qt::gray, 14, &root) },
+    };
+    for (const auto& [name, control] : controls) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(control->testAttribute(Qt::WA_SetCursor));
+        EXPECT_EQ(control->cursor().shape(), Qt::ArrowCursor);
     }
 }
 

@@ -438,6 +438,33 @@ TEST(SurveyView, TheBoundLabelsKeepBothSpacingsBetweenThem)
     }
 }
 
+// A rating shows one star per number of its scale; only a scale no survey
+// row could hold, or one below 1, is bounded.
+TEST(SurveyView, RatingStarsFollowTheScale)
+{
+    struct Case {
+        const char* scale; // the JSON member, empty: none
+        int stars;
+    };
+    for (const Case& c : { Case { "", 5 }, Case { R"(,"scale":1)", 1 }, Case { R"(,"scale":7)", 7 },
+             Case { R"(,"scale":10)", 10 }, Case { R"(,"scale":12)", 12 }, Case { R"(,"scale":20)", 20 },
+             Case { R"(,"scale":21)", 21 }, Case { R"(,"scale":1000000000)", ORVSurveyLimits::kMaxStars },
+             Case { R"(,"scale":0)", 1 }, Case { R"(,"scale":-3)", 1 } }) {
+        SCOPED_TRACE(c.scale);
+        const std::string questions
+            = std::string(R"([{"id":"r","type":"rating","prompt":"Stars?","required":false)") + c.scale + "}]";
+        const ORVMessage message = surveyMessage(questions.c_str());
+        EXPECT_EQ(ORVSurveyLimits::ratingStars(message.survey->questions[0]), c.stars);
+        ORVSurveyView view(message, {}, {});
+        view.resize(900, 400);
+        int shown = 0;
+        for (QAbstractButton* button : view.findChildren<QAbstractButton*>())
+            if (button->isCheckable() && button->accessibleName().toInt() > 0)
+                ++shown;
+        EXPECT_EQ(shown, c.stars);
+    }
+}
+
 TEST(SurveyView, AHostileSurveyDrawsInBoundedTime)
 {
     const ORVMessage message = surveyMessage(R"([

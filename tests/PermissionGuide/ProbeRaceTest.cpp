@@ -1,6 +1,6 @@
 // The status check raced against its time limit: one answer per check,
-// within the limit, and a probe that hangs is never started again while it
-// runs.
+// within the limit, each check asking the probe afresh, and an answer that
+// comes after its check's limit dropped.
 #include "PermissionGuide/Probe/ProbeRace.h"
 #include "TestSupport/Eventually.h"
 #include "TestSupport/FakeShellClock.h"
@@ -74,7 +74,7 @@ TEST(ProbeRace, PassesAPromptAnswerOnUnchanged)
     }
 }
 
-TEST(ProbeRace, AHungProbeAnswersUnknownAtTheLimitAndIsNotStartedAgain)
+TEST(ProbeRace, AHungProbeAnswersUnknownAtTheLimitAndItsLateAnswerIsDropped)
 {
     auto clock = std::make_shared<test::FakeShellClock>();
     auto held = std::make_shared<HeldProbe>();
@@ -88,28 +88,42 @@ TEST(ProbeRace, AHungProbeAnswersUnknownAtTheLimitAndIsNotStartedAgain)
         clock->advance(0.001);
         EXPECT_EQ(answers.got, std::vector<PermissionStatus> { PermissionStatus::unknown });
 
-        // The next checks wait for the same run, each under its own limit.
-        for (int second = 0; second < 3; ++second) {
-            race.check(answers.take());
-            clock->advance(2);
-        }
-        EXPECT_EQ(held->runs, 1);
-        EXPECT_EQ(answers.got.size(), 4u);
-
-        // Its late answer reaches the check waiting then, once.
+        // The next check asks the probe again, under a limit of its own.
         race.check(answers.take());
-        held->release(PermissionStatus::granted);
-        ASSERT_TRUE(test::eventually([&] { return answers.got.size() == 5; }));
-        EXPECT_EQ(answers.got.back(), PermissionStatus::granted);
-        clock->advance(3);
-        EXPECT_EQ(answers.got.size(), 5u);
-        EXPECT_FALSE(race.isProbeRunning());
-
-        // A new check starts a new run.
-        race.check(answers.take());
-        ASSERT_TRUE(test::eventually([&] { return answers.got.size() == 6; }));
+        ASSERT_TRUE(test::eventually([&] { return held->running == 2; }));
         EXPECT_EQ(held->runs, 2);
+        EXPECT_EQ(race.probesStarted(), 2);
+
+        // Both runs answer now: the first one's answer is stale and dropped,
+        // the second one's reaches the check waiting, once.
+        held->release(PermissionStatus::granted);
+        ASSERT_TRUE(test::eventually([&] { return !race.isProbeRunning(); }));
+        EXPECT_EQ(answers.got, (std::vector<PermissionStatus> { PermissionStatus::unknown, PermissionStatus::granted }));
+        clock->advance(3);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(answers.got.size(), 2u);
     }
+}
+
+// A late answer never reaches a later check, whatever it says.
+TEST(ProbeRace, AStaleAnswerIsNotHandedToTheNextCheck)
+{
+    auto clock = std::make_shared<test::FakeShellClock>();
+    auto first = std::make_shared<HeldProbe>();
+    std::atomic<int> calls = 0;
+    // The first run hangs until released; every later run says "not granted" at once.
+    ProbeRace race(
+        [first, hung = probeOf(first), &calls]() { return ++calls == 1 ? hung() : PermissionStatus::notGranted; }, clock);
+    Answers answers;
+    race.check(answers.take());
+    ASSERT_TRUE(test::eventually([&] { return first->running == 1; }));
+    clock->advance(2);
+    ASSERT_EQ(answers.got, std::vector<PermissionStatus> { PermissionStatus::unknown });
+
+    race.check(answers.take());
+    first->release(PermissionStatus::granted);
+    ASSERT_TRUE(test::eventually([&] { return !race.isProbeRunning(); }));
+    EXPECT_EQ(answers.got, (std::vector<PermissionStatus> { PermissionStatus::unknown, PermissionStatus::notGranted }));
 }
 
 TEST(ProbeRace, AnswerAndLimitTogetherStillAnswerOnce)

@@ -77,6 +77,18 @@ TEST_F(LogCapture, DebugLevelIsOffAndInfoIsOnByDefault)
     EXPECT_EQ(messages[0].type, QtInfoMsg);
 }
 
+// Like the system log, which keeps information lines out of a terminal's
+// view: the updater's "inert" line is there for whoever asks for it.
+TEST_F(LogCapture, UpdatesInformationIsOffAndItsWarningsOnByDefault)
+{
+    qCInfo(log::updates()) << "updater inert: UPDATER_NOT_INSTALLED";
+    qCWarning(log::updates()) << "feed not fetched";
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0].type, QtWarningMsg);
+    EXPECT_FALSE(log::updates().isInfoEnabled());
+    EXPECT_TRUE(log::launch().isInfoEnabled());
+}
+
 TEST(LogCategories, AllLiveUnderTheAppSubsystem)
 {
     const QStringList names{

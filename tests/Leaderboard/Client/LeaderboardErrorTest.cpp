@@ -33,6 +33,12 @@ TEST(LeaderboardError, EqualityComparesCaseAndPayload)
               LeaderboardError::nameRefused(NameRefusal(Reason::blocked)));
 
     EXPECT_EQ(LeaderboardError(Case::storage), LeaderboardError(Case::storage));
+    // `storage` has no payload: the keyring's own unreadable mark, which
+    // picks the text the user reads, makes no second kind of it.
+    EXPECT_EQ(LeaderboardError::storeUnreadable(), LeaderboardError(Case::storage));
+    EXPECT_EQ(LeaderboardError(Case::storage), LeaderboardError::storeUnreadable());
+    EXPECT_TRUE(LeaderboardError::storeUnreadable().isStoreUnreadable());
+    EXPECT_FALSE(LeaderboardError(Case::storage).isStoreUnreadable());
     EXPECT_FALSE(LeaderboardError(Case::storage) == LeaderboardError(Case::storeUnavailable));
     EXPECT_FALSE(LeaderboardError(Case::retryable) == LeaderboardError(Case::rejected));
 }

@@ -138,4 +138,61 @@ TEST(ORVMetricKitCollector, OrientationLimitsAndBadShapes)
         EXPECT_FALSE(ORVMetricKitCollector::stack(bad).stack) << bad.constData();
 }
 
+// An offset is an unsigned number, cut toward zero when the platform writes
+// it as a floating-point one; only a value no offset can be is left out.
+TEST(ORVMetricKitCollector, OffsetsAreCutTowardZeroWhateverTheirForm)
+{
+    struct Case {
+        const char* name;
+        json offset;
+        std::optional<quint64> kept;
+    };
+    const Case cases[] = {
+        { "integer", json(4096), 4096u },
+        { "wholeFloat", json(4096.0), 4096u },
+        { "fraction", json(4096.9), 4096u },
+        { "exponent", json(1e3), 1000u },
+        { "aboveTheSignedRange", json(std::uint64_t(18446744073709551000ull)), 18446744073709551000ull },
+        { "negativeFractionIsZero", json(-0.5), 0u },
+        { "negative", json(-5), std::nullopt },
+        { "text", json("4096"), std::nullopt },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        json f = frame("Stridelog", "a", 0);
+        f["offsetIntoBinaryTextSegment"] = c.offset;
+        const auto r = ORVMetricKitCollector::stack(tree(json::array({ { { "callStackRootFrames", json::array({ f }) } } })));
+        ASSERT_TRUE(r.stack);
+        if (c.kept) {
+            ASSERT_EQ(r.stack->threads[0].frames.size(), 1);
+            EXPECT_EQ(r.stack->threads[0].frames[0].o, *c.kept);
+        } else {
+            EXPECT_TRUE(r.stack->threads[0].frames.isEmpty());
+        }
+    }
+}
+
+// A tree deeper than the longest path followed still gives its path, cut at
+// 4,096 frames: the innermost frame kept is the 4,096th from the root.
+TEST(ORVMetricKitCollector, ADeeperTreeGivesItsPathCutAt4096Frames)
+{
+    for (const int depth : { 4096, 4097, 5000, 20000 }) {
+        SCOPED_TRACE(depth);
+        QByteArray text = R"({"callStackPerThread":false,"callStacks":[{"threadAttributed":true,"callStackRootFrames":[)";
+        for (int i = 0; i < depth; ++i)
+            text += R"({"binaryName":"A","binaryUUID":"a","sampleCount":1,"offsetIntoBinaryTextSegment":)" + QByteArray::number(i)
+                + R"(,"subFrames":[)";
+        for (int i = 0; i < depth; ++i)
+            text += "]}";
+        text += "]}]}";
+        const auto r = ORVMetricKitCollector::stack(text);
+        ASSERT_TRUE(r.stack);
+        ASSERT_EQ(r.stack->threads.size(), 1);
+        // Reversed (no thread entry at either end, not per thread): the
+        // innermost frame of the cut path comes first.
+        ASSERT_EQ(r.stack->threads[0].frames.size(), ORVMetricKitCollector::kMaxThreadFrames);
+        EXPECT_EQ(r.stack->threads[0].frames[0].o, quint64(std::min(depth, int(ORVMetricKitCollector::kMaxPathFrames)) - 1));
+    }
+}
+
 } // namespace

@@ -172,6 +172,33 @@ TEST_F(ORVMessagesTest, NotModifiedAndBadAnswersKeepTheList)
     EXPECT_TRUE(service.requests().back().header("If-None-Match").isEmpty());
 }
 
+struct UndecodableAnswer {
+    const char* name;
+    QByteArray body;
+    const char* logged; // what follows "not fetched: "
+};
+
+class ORVMessagesUndecodable : public ORVMessagesTest, public ::testing::WithParamInterface<UndecodableAnswer> { };
+
+// The log line names what the decoder stumbled on, not just that it did.
+TEST_P(ORVMessagesUndecodable, LogsTheDecodersDescription)
+{
+    make();
+    service.enqueue(Answer::json(200, GetParam().body));
+    fetch();
+    EXPECT_TRUE(logHas(QStringLiteral("not fetched: ") + QString::fromUtf8(GetParam().logged)));
+    EXPECT_FALSE(logHas(QStringLiteral("not fetched: unreadableAnswer")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ORVMessagesUndecodable,
+    ::testing::Values(UndecodableAnswer { "unknownKind", list({ message("a", 1, R"(,"kind":"promo")") }), "Unknown message kind" },
+        UndecodableAnswer { "notAnObject", "[]", "Expected an object." },
+        UndecodableAnswer { "noMessagesKey", R"({"items":[]})", "Missing key messages" },
+        UndecodableAnswer { "messagesNotAList", R"({"messages":{}})", "Expected an array of messages." },
+        UndecodableAnswer { "wrongPriority", list({ message("a", 1, R"(,"priority":"high")") }), "Expected an integer at priority" },
+        UndecodableAnswer { "notJSON", "{\"messages\":[", "The answer is not JSON." }),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct KeyCase {
     const char* name;
     std::optional<ORVChannel> channel;

@@ -142,6 +142,8 @@ TEST_F(ORVRemoteConfigTest, EntityTagsCacheAndNotModified)
 struct BadAnswer {
     const char* name;
     Answer answer;
+    const char* logged; // what follows "not fetched: "
+    int times = 1; // the transport's own tries, each given this answer
 };
 
 class ORVRemoteConfigBadAnswer : public ORVRemoteConfigTest, public ::testing::WithParamInterface<BadAnswer> { };
@@ -152,11 +154,12 @@ TEST_P(ORVRemoteConfigBadAnswer, KeepsTheCachedDocument)
     service.enqueue(Answer::json(200, kDocument, { { "ETag", "\"v3\"" } }));
     fetch();
     const QByteArray cached = cacheBytes();
-    service.enqueue(GetParam().answer);
+    for (int i = 0; i < GetParam().times; ++i)
+        service.enqueue(GetParam().answer);
     fetch();
     EXPECT_EQ(config->version(), 3);
     EXPECT_EQ(cacheBytes(), cached);
-    EXPECT_TRUE(logHas(QStringLiteral("not fetched: ")));
+    EXPECT_TRUE(logHas(QStringLiteral("not fetched: ") + QString::fromUtf8(GetParam().logged)));
     make(); // the tag is kept too
     service.enqueue(Answer::json(304, QByteArray()));
     fetch();
@@ -172,13 +175,15 @@ QByteArray hugeBody()
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ORVRemoteConfigBadAnswer,
-    ::testing::Values(BadAnswer { "notJSON", Answer::json(200, "{\"version\":") },
-        BadAnswer { "missingRules", Answer::json(200, R"({"version":4,"flags":{"x":{"type":"b","default":true}}})") },
-        BadAnswer { "wrongType", Answer::json(200, R"({"version":"4","flags":{}})") },
-        BadAnswer { "badMinimumURL", Answer::json(200, R"({"version":4,"flags":{},"minimum":{"build":1,"url":"http://exa mple.com"}})") },
-        BadAnswer { "minimumWithoutBuild", Answer::json(200, R"({"version":4,"flags":{},"minimum":{"message":"m"}})") },
-        BadAnswer { "serverError", Answer::json(500, "{}") }, BadAnswer { "busy", Answer::json(429, "{}") },
-        BadAnswer { "droppedConnection", Answer::closeConnection() }, BadAnswer { "hugeBody", Answer::json(200, hugeBody()) }),
+    ::testing::Values(BadAnswer { "notJSON", Answer::json(200, "{\"version\":"), "The answer is not JSON." },
+        BadAnswer { "missingRules", Answer::json(200, R"({"version":4,"flags":{"x":{"type":"b","default":true}}})"), "Missing key rules" },
+        BadAnswer { "wrongType", Answer::json(200, R"({"version":"4","flags":{}})"), "Expected an integer at version" },
+        BadAnswer { "badMinimumURL", Answer::json(200, R"({"version":4,"flags":{},"minimum":{"build":1,"url":"http://exa mple.com"}})"),
+            "The minimum's url is not an address." },
+        BadAnswer { "minimumWithoutBuild", Answer::json(200, R"({"version":4,"flags":{},"minimum":{"message":"m"}})"), "Missing key build" },
+        BadAnswer { "serverError", Answer::json(500, "{}"), "rejected" }, BadAnswer { "busy", Answer::json(429, "{}"), "busy" },
+        BadAnswer { "droppedConnection", Answer::closeConnection(), "offline", 3 },
+        BadAnswer { "hugeBody", Answer::json(200, hugeBody()), "unreadableAnswer" }),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct MinimumCase {

@@ -73,6 +73,21 @@ TEST_F(ORVTransportTest, SendsTheIdentificationHeadersByteForByte)
     EXPECT_EQ(r.body, QByteArray(R"({"a":1})"));
 }
 
+// The network stack always names a client; it names the kit rather than
+// the toolkit's stand-in "Mozilla/5.0", and only once.
+TEST_F(ORVTransportTest, TheClientNameTheNetworkStackSendsIsTheKits)
+{
+    auto result = post(QByteArray("{}"), true, 5, std::nullopt);
+    ASSERT_TRUE(std::holds_alternative<ORVResponse>(result));
+    ASSERT_EQ(service.requests().size(), 1u);
+    const auto& r = service.requests()[0];
+    EXPECT_EQ(r.header("User-Agent"), QByteArray("ORVCoreKit/1.0.0"));
+    qsizetype agents = 0;
+    for (const QByteArray& line : r.headerLines)
+        agents += line.toLower().startsWith("user-agent:") ? 1 : 0;
+    EXPECT_EQ(agents, 1);
+}
+
 TEST_F(ORVTransportTest, RequestWithoutBodyHasNoContentType)
 {
     auto result = test::wait(transport().send(QStringLiteral("GET"), QStringLiteral("/v1/config"), std::nullopt, 5, true, std::nullopt,

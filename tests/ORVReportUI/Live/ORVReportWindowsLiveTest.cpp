@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -86,7 +87,16 @@ TEST(ORVReportWindowsLiveTest, ReturnSendsOnlyWhileSendIsEnabled)
     EXPECT_TRUE(f.service->requests().front().body.contains("ada@lovelace.org"));
     // The sent view's Done is the default button now.
     ASSERT_TRUE(stridelog::test::eventually([&] { return bool(window->findChild<QPushButton*>(QStringLiteral("closeReporter")) != nullptr); }));
-    QApplication::clipboard()->clear();
+    // Copy takes the selected reference, and nothing while nothing is
+    // selected: what the clipboard held stays.
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    ASSERT_TRUE(stridelog::test::eventually([&] { return QApplication::clipboard()->text() == QStringLiteral("kept"); }));
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_C, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    auto* reference = window->findChild<QLabel*>(QStringLiteral("reference"));
+    ASSERT_NE(reference, nullptr);
+    reference->setSelection(0, 4);
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_C, Qt::ControlModifier);
     ASSERT_TRUE(stridelog::test::eventually([&] { return QApplication::clipboard()->text() == QStringLiteral("R-42"); }));
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, Qt::Key_Return);

@@ -180,6 +180,30 @@ TEST(StampCardTest, NumberLineNameSizeAndStats)
             [localizer](const CopyText& text) { return localizer.resolve(text); });
         EXPECT_EQ(StampCardView::numberLine(model, translated), QString::fromUtf8(line.expected)) << line.locale;
     }
+
+    // The ordinal's gender follows the card's language (its catalogue), not
+    // the locale that writes its digits: a Romanian card formatted for a
+    // Spanish region still agrees with "ștampilă", a Spanish card formatted
+    // for a Romanian region with "sello".
+    const struct {
+        const char* language;
+        const char* locale;
+        int64_t ordinal;
+        const char* expected;
+    } mixed[] = {
+        { "ro_RO", "es_ES", 7, "Nr. 3 · 7.ª ștampilă din 2027" },
+        { "ro_RO", "it_IT", 7, "Nr. 3 · 7ª ștampilă din 2027" },
+        { "es_ES", "ro_RO", 7, "N.º 3 · tu al 7-lea sello de 2027" },
+        { "fr_FR", "ro_RO", 1, "N°\u00a03 · votre primul timbre de 2027" },
+    };
+    for (const auto& line : mixed) {
+        const Localizer localizer = Localizer::application(Locale(QString::fromLatin1(line.language)));
+        model.stamp.ordinal = line.ordinal;
+        const ShareCardContext card(Calendar(TimeZone::utc()), Locale(QString::fromLatin1(line.locale)), Units::metric,
+            [localizer](const CopyText& text) { return localizer.resolve(text); });
+        EXPECT_EQ(StampCardView::numberLine(model, card), QString::fromUtf8(line.expected))
+            << line.language << " " << line.locale;
+    }
     model.stamp.ordinal = std::nullopt;
 
     EXPECT_EQ(StampCardView::nameSize(ShareCardFormat::square, QString(25, QLatin1Char('a'))), 58);

@@ -59,7 +59,11 @@ public:
         ++calls[QStringLiteral("join")];
         co_return notJoined();
     }
-    QCoro::Task<LeaderboardResult<PlayerSummary>> linkWithCode(QString) override { co_return notJoined(); }
+    QCoro::Task<LeaderboardResult<PlayerSummary>> linkWithCode(QString) override
+    {
+        ++calls[QStringLiteral("link")];
+        co_return notJoined();
+    }
     QCoro::Task<LeaderboardResult<PlayerSummary>> linkWithRecoveryKey(QString) override { co_return notJoined(); }
     QCoro::Task<LeaderboardResult<LinkCode>> requestLinkCode() override
     {
@@ -236,39 +240,67 @@ TEST_F(ScreenState, ARenameAnswerWithoutACountKeepsTheOldCount)
     EXPECT_FALSE(screen.rename()->refusal) << "links are refused before any check or request";
 }
 
-TEST_F(ScreenState, ARenameOnItsWaySendsNoSecond)
+// The screen state sends what it is asked to, a draft in flight or not:
+// holding back a second submission is the sheets' business (the join and
+// have-a-name sheets and the rename editor ask the draft first, tested with
+// them).
+TEST_F(ScreenState, ADraftInFlightIsTheCallersToHoldBack)
 {
-    RenameDraft draft;
-    draft.text = QStringLiteral("Amber Heron");
-    draft.inFlight = true;
-    screen.setRename(draft);
-    screen.submitRename(); // Return pressed again
-    EXPECT_EQ(intents->calls.value(QStringLiteral("rename")), 0);
-    EXPECT_EQ(screen.rename(), draft);
+    struct Case {
+        const char* name;
+        std::function<void(LeaderboardScreenState&)> prepare;
+        std::function<void(LeaderboardScreenState&)> submit;
+        const char* call;
+    };
+    const Case cases[] = {
+        { "join",
+            [](LeaderboardScreenState& s) {
+                JoinDraft draft;
+                draft.name = QStringLiteral("Amber Heron");
+                draft.editing = true;
+                draft.inFlight = true;
+                s.setJoinDraft(draft);
+            },
+            [](LeaderboardScreenState& s) { s.submitJoin(); }, "join" },
+        { "haveName",
+            [](LeaderboardScreenState& s) {
+                s.startHaveName(HaveNameDraft::Mode::code);
+                s.editHaveName([](HaveNameDraft& d) {
+                    d.fill(QStringLiteral("K7Q-M2X-TB"), 0);
+                    d.inFlight = true;
+                });
+            },
+            [](LeaderboardScreenState& s) { s.submitHaveName(); }, "link" },
+        { "rename",
+            [](LeaderboardScreenState& s) {
+                RenameDraft draft;
+                draft.text = QStringLiteral("Amber Heron");
+                draft.inFlight = true;
+                s.setRename(draft);
+            },
+            [](LeaderboardScreenState& s) { s.submitRename(); }, "rename" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto fresh = std::make_shared<FakeIntents>();
+        LeaderboardScreenState state(&model, fresh, LeaderboardScreenActions {}, Units::metric);
+        c.prepare(state);
+        c.submit(state);
+        EXPECT_EQ(fresh->calls.value(QString::fromLatin1(c.call)), 1);
+    }
 }
 
-// Return in the join sheet's field and its Join shortcut both submit: a
-// join already on its way must not make a second player.
-TEST_F(ScreenState, AJoinOnItsWaySendsNoSecond)
-{
-    JoinDraft draft;
-    draft.name = QStringLiteral("Amber Heron");
-    draft.editing = true;
-    draft.inFlight = true;
-    screen.setJoinDraft(draft);
-    screen.submitJoin();
-    EXPECT_EQ(intents->calls.value(QStringLiteral("join")), 0);
-    EXPECT_EQ(screen.joinDraft(), draft);
-}
-
-// The key leaves the screen state with the sheet.
-TEST_F(ScreenState, ClosingTheKeySheetLetsGoOfTheKey)
+// The key on show stays when its sheet closes, until the next one replaces it.
+TEST_F(ScreenState, ClosingTheKeySheetKeepsTheKeyUntilTheNextOne)
 {
     screen.showRecoveryKey(RecoveryKeyKind::joined, QStringLiteral("7KQM-X2TB-9VHD-4NPA-CZ6R-WJ3E"));
     ASSERT_EQ(screen.sheet(), LeaderboardSheet::recoveryKey);
     screen.closeRecoveryKey();
     EXPECT_FALSE(screen.sheet());
-    EXPECT_FALSE(screen.recoveryKey());
+    ASSERT_TRUE(screen.recoveryKey());
+    EXPECT_EQ(screen.recoveryKey()->key, QStringLiteral("7KQM-X2TB-9VHD-4NPA-CZ6R-WJ3E"));
+    screen.showRecoveryKey(RecoveryKeyKind::stored, QStringLiteral("KEY2"));
+    EXPECT_EQ(screen.recoveryKey()->key, QStringLiteral("KEY2"));
 }
 
 TEST_F(ScreenState, WritingAnEqualDraftNotifiesNobodyButAnInPlaceEditDoes)

@@ -340,7 +340,7 @@ TEST(LeaderboardSheetDialog, IsNamedByItsSheet)
 
 // The secret leaves the screen state when the sheet closes, by Done or by
 // Escape, and reaches the clipboard with its hyphens only on Copy.
-TEST(LeaderboardRecoveryKey, DoneAndEscapeLetGoOfTheKey)
+TEST(LeaderboardRecoveryKey, DoneAndEscapeCloseTheSheetAndKeepTheKeyOnShow)
 {
     const QString secret = QStringLiteral("7KQM-X2TB-9VHD-4NPA-CZ6R-WJ3E");
     for (const bool escape : { false, true }) {
@@ -391,7 +391,9 @@ TEST(LeaderboardRecoveryKey, DoneAndEscapeLetGoOfTheKey)
             QTest::mouseClick(done, Qt::LeftButton);
         }
         EXPECT_FALSE(state.sheet()) << (escape ? "Escape" : "Done");
-        EXPECT_FALSE(state.recoveryKey()) << "the key must not stay in the screen state";
+        // The key on show stays until the next one shown replaces it.
+        ASSERT_TRUE(state.recoveryKey()) << (escape ? "Escape" : "Done");
+        EXPECT_EQ(state.recoveryKey()->key, secret);
         QCoreApplication::processEvents();
         EXPECT_EQ(QGuiApplication::clipboard()->text(), secret) << "the copy stays after the sheet closes";
         QGuiApplication::clipboard()->clear();

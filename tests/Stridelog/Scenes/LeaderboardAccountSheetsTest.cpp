@@ -38,10 +38,32 @@ public:
     std::optional<MeAnswer> account;
     int meCalls = 0;
     int linkCalls = 0;
+    int joinCalls = 0;
+    int renameCalls = 0;
+
+    QCoro::Task<LeaderboardResult<JoinOutcome>> join(std::optional<QString>) override
+    {
+        ++joinCalls;
+        co_return test::notJoinedError();
+    }
+    QCoro::Task<LeaderboardResult<RenameAnswer>> rename(QString) override
+    {
+        ++renameCalls;
+        co_return test::notJoinedError();
+    }
+
+    // While set, an account load waits (the service thinking) until cleared.
+    bool holdMe = false;
+    int meAnswered = 0;
 
     QCoro::Task<LeaderboardResult<MeAnswer>> me() override
     {
         ++meCalls;
+        while (holdMe) {
+            QCoro::Task<> thinking = QCoro::sleepFor(std::chrono::milliseconds(2));
+            co_await std::move(thinking);
+        }
+        ++meAnswered;
         if (account)
             co_return *account;
         co_return test::notJoinedError();
@@ -165,6 +187,68 @@ TEST(LeaderboardPaneConfirmations, NameTheComputerAndDefaultToTheAction)
     EXPECT_EQ(asked[0].style, AlertRequest::Style::informational);
     ASSERT_EQ(asked[0].buttons.size(), 2);
     EXPECT_EQ(asked[0].buttons[0], QStringLiteral("Remove Computer"));
+}
+
+// Without services the three confirmations start nothing: the error the
+// pane shows stays, whichever is confirmed.
+TEST(LeaderboardPaneConfirmations, WithoutServicesAConfirmationKeepsTheErrorShown)
+{
+    for (const char* control : { "newKey", "removeDevice", "leaveButton" }) {
+        SCOPED_TRACE(control);
+        QObject owner;
+        LeaderboardScreenState* state
+            = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::board, UIFixtures::standard(), &owner);
+        ASSERT_FALSE(state->intents());
+        const LeaderboardError shown = LeaderboardError::retryable(503);
+        state->setSettingsError(shown);
+        int asked = 0;
+        LeaderboardSettingsPane pane(state, [&asked](const AlertRequest&) {
+            ++asked;
+            return 0; // the action
+        });
+        pane.resize(620, 1300);
+        pane.rebuild();
+        pane.show();
+        auto* button = dynamic_cast<StageButton*>(pane.findChild<QWidget*>(QString::fromLatin1(control)));
+        ASSERT_TRUE(button && button->face());
+        QWidget* face = button->face();
+        QTest::mouseClick(face, Qt::LeftButton, {}, QPoint(face->width() / 2, face->height() / 2));
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(state->settingsError(), std::optional<LeaderboardError>(shown));
+    }
+}
+
+// The pane's refresh ends with the pane: an account answer that comes after
+// the pane went off screen is not stored.
+TEST(LeaderboardPaneRefresh, EndsWhenThePaneGoesAway)
+{
+    QObject owner;
+    LeaderboardScreenState* fixture
+        = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::board, UIFixtures::standard(), &owner);
+    auto intents = std::make_shared<AccountIntents>();
+    MeAnswer me;
+    me.player = Player { QStringLiteral("p-1"), QStringLiteral("Teal Otter"), QStringLiteral("4821"), false };
+    me.devices = { device("d-1", true, "iMac") };
+    intents->account = me;
+    intents->holdMe = true;
+    LeaderboardScreenState state(fixture->model(), intents, LeaderboardScreenActions {}, Units::metric);
+    ASSERT_TRUE(state.model()->isJoined());
+    {
+        LeaderboardSettingsPane pane(&state, [](const AlertRequest&) { return 1; });
+        pane.resize(620, 1300);
+        pane.show();
+        ASSERT_TRUE(test::eventually([&] { return intents->meCalls == 1; }));
+        pane.hide();
+        intents->holdMe = false;
+        ASSERT_TRUE(test::eventually([&] { return intents->meAnswered == 1; }));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(state.me()) << "the answer came after the pane went away";
+
+        // Back on screen: a new refresh, whose answer is stored.
+        pane.show();
+        ASSERT_TRUE(test::eventually([&] { return state.me().has_value(); }));
+        EXPECT_EQ(intents->meCalls, 2);
+    }
 }
 
 // Before the pane knows the linked computers, or when none is marked as
@@ -361,11 +445,113 @@ TEST(LeaderboardHaveNameSheet, ASecondReturnWhileLinkingSendsNothing)
     host.defaultAction();
     EXPECT_TRUE(state.haveName().inFlight);
     host.defaultAction();
-    state.submitHaveName();
     ASSERT_TRUE(test::eventually([&] { return !state.haveName().inFlight; }));
     EXPECT_EQ(intents->linkCalls, 1);
     ASSERT_TRUE(state.haveName().error);
     ASSERT_TRUE(test::eventually([&] { return host.findChild<QWidget*>(QStringLiteral("haveNameError")) != nullptr; }));
+}
+
+// Every way a sheet or the rename editor submits (its default action,
+// Return in its field) asks the draft first: with the draft on its way,
+// nothing more is sent; without, the same way sends once.
+TEST(LeaderboardSheetsInFlight, EveryWayToSubmitHoldsBackADraftOnItsWay)
+{
+    enum class Way { joinDefault, joinFieldReturn, haveNameDefault, haveNameBoxReturn, renameFieldReturn, renameEditorReturn };
+    struct Case {
+        const char* name;
+        Way way;
+        bool inFlight;
+        int sent;
+    };
+    const Case cases[] = {
+        { "joinDefault", Way::joinDefault, true, 0 }, { "joinDefaultIdle", Way::joinDefault, false, 1 },
+        { "joinFieldReturn", Way::joinFieldReturn, true, 0 }, { "joinFieldReturnIdle", Way::joinFieldReturn, false, 1 },
+        { "haveNameDefault", Way::haveNameDefault, true, 0 }, { "haveNameDefaultIdle", Way::haveNameDefault, false, 1 },
+        { "haveNameBoxReturn", Way::haveNameBoxReturn, true, 0 }, { "haveNameBoxReturnIdle", Way::haveNameBoxReturn, false, 1 },
+        { "renameFieldReturn", Way::renameFieldReturn, true, 0 }, { "renameFieldReturnIdle", Way::renameFieldReturn, false, 1 },
+        { "renameEditorReturn", Way::renameEditorReturn, true, 0 }, { "renameEditorReturnIdle", Way::renameEditorReturn, false, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QObject owner;
+        const bool renames = c.way == Way::renameFieldReturn || c.way == Way::renameEditorReturn;
+        LeaderboardScreenState* fixture = LeaderboardFixtures::screenState(
+            renames ? LeaderboardFixtures::Sample::board : LeaderboardFixtures::Sample::notJoined, UIFixtures::standard(), &owner);
+        auto intents = std::make_shared<AccountIntents>();
+        LeaderboardScreenState state(fixture->model(), intents, LeaderboardScreenActions {}, Units::metric);
+        const auto returnIn = [](QWidget* root, const QString& name) {
+            auto* field = root->findChild<StageTextField*>(name);
+            ASSERT_NE(field, nullptr) << name.toStdString();
+            auto* edit = qobject_cast<QLineEdit*>(field->face());
+            ASSERT_NE(edit, nullptr);
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_Return);
+        };
+        int sent = 0;
+        switch (c.way) {
+        case Way::joinDefault:
+        case Way::joinFieldReturn: {
+            JoinDraft draft;
+            draft.name = QStringLiteral("Amber Heron");
+            draft.editing = true;
+            draft.inFlight = c.inFlight;
+            state.setJoinDraft(draft);
+            LeaderboardSheetHost host(&state, LeaderboardSheet::join);
+            host.rebuild();
+            if (c.way == Way::joinDefault) {
+                ASSERT_TRUE(host.defaultAction);
+                host.defaultAction();
+            } else {
+                returnIn(&host, QStringLiteral("joinName"));
+            }
+            QCoreApplication::processEvents();
+            sent = intents->joinCalls;
+            break;
+        }
+        case Way::haveNameDefault:
+        case Way::haveNameBoxReturn: {
+            state.startHaveName(HaveNameDraft::Mode::code);
+            state.editHaveName([&c](HaveNameDraft& d) {
+                d.fill(QStringLiteral("K7Q-M2X-TB"), 0);
+                d.inFlight = c.inFlight;
+            });
+            LeaderboardSheetHost host(&state, LeaderboardSheet::haveName);
+            host.rebuild();
+            if (c.way == Way::haveNameDefault) {
+                ASSERT_TRUE(host.defaultAction);
+                host.defaultAction();
+            } else {
+                returnIn(&host, QStringLiteral("part2"));
+            }
+            sent = intents->linkCalls;
+            ASSERT_TRUE(test::eventually([&] { return c.inFlight || !state.haveName().inFlight; }));
+            break;
+        }
+        case Way::renameFieldReturn:
+        case Way::renameEditorReturn: {
+            ASSERT_TRUE(state.model()->player());
+            RenameDraft draft;
+            draft.text = QStringLiteral("Quiet Falcon");
+            draft.inFlight = c.inFlight;
+            state.setRename(draft);
+            RenameEditor editor(&state, *state.model()->player(), english());
+            editor.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+            if (c.way == Way::renameFieldReturn) {
+                returnIn(&editor, QStringLiteral("renameField"));
+            } else {
+                // Return with the keyboard elsewhere in the editor.
+                editor.field()->face()->clearFocus();
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QCoreApplication::sendEvent(&editor, &press);
+            }
+            QCoreApplication::processEvents();
+            sent = intents->renameCalls;
+            break;
+        }
+        }
+        EXPECT_EQ(sent, c.sent);
+    }
 }
 
 // The sheets' decorations (the header marks, the dashes between the boxes,

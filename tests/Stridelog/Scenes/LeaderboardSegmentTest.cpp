@@ -23,6 +23,8 @@
 #include <QHash>
 #include <QTest>
 
+#include <qcoro/qcorotimer.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -49,6 +51,8 @@ public:
     QHash<QString, int> calls;
     QList<LeaderboardBoard> boards;
     QList<std::optional<MonthKey>> periods;
+    // While set, a board load waits (the service thinking) until it is cleared.
+    bool holdBoards = false;
 
     QCoro::Task<LeaderboardResult<StatusAnswer>> fetchStatus() override
     {
@@ -65,6 +69,10 @@ public:
         ++calls[QStringLiteral("board")];
         boards.append(board);
         periods.append(period);
+        while (holdBoards) {
+            QCoro::Task<> thinking = QCoro::sleepFor(std::chrono::milliseconds(2));
+            co_await std::move(thinking);
+        }
         BoardPage page;
         page.period = month("2026-03");
         page.board = board;
@@ -171,6 +179,32 @@ TEST_F(SegmentTask, LoadsAtOnceThenEvery300SecondsOfTheBootClockSleepIncluded)
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls("board") == 6; }, 30'000));
     ASSERT_TRUE(looksAgain(3));
     EXPECT_EQ(calls("board"), 6);
+}
+
+// The next load starts 300 s after the last one ended, however long that
+// one took: a slow answer moves the reloads after it on, and no turn of a
+// clock started with the first load comes in between.
+TEST_F(SegmentTask, TheNextLoadStarts300SecondsAfterTheLastOneEnded)
+{
+    makeSegment(true);
+    segment->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls("board") == 1; }, 30'000));
+    ASSERT_TRUE(looksAgain(1)) << "the wait starts at 5000";
+
+    intents->holdBoards = true;
+    uptime += 300; // 5300
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls("board") == 2; }, 30'000));
+    uptime += 400; // 5700: the second load is still waiting for its answer
+    QTest::qWait(20);
+    EXPECT_EQ(calls("board"), 2) << "no load while one runs";
+    intents->holdBoards = false;
+    ASSERT_TRUE(looksAgain(2)) << "the wait after the second load starts at 5700";
+
+    uptime += 250; // 5950: past 5900, a turn counted from the first load
+    ASSERT_TRUE(looksAgain(3));
+    EXPECT_EQ(calls("board"), 2) << "300 s after the second load ended, not before";
+    uptime += 50; // 6000
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls("board") == 3; }, 30'000));
 }
 
 // The month the user picked is the task's key, not the month shown: a pick

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 
 #include <sys/stat.h>
+#include <QLoggingCategory>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -92,6 +94,66 @@ TEST(UpdateCoordinator, InertCopyMakesNoUpdaterAndKeepsChoices)
     coordinator.setAutomaticallyChecksForUpdates(false);
     EXPECT_FALSE(f.settings->value(QLatin1String(UpdateKeys::automaticChecks)).toBool());
     EXPECT_FALSE(coordinator.automaticallyChecksForUpdates());
+}
+
+QList<QPair<QtMsgType, QString>>* gUpdateLines = nullptr;
+
+void captureUpdateLines(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (gUpdateLines && qstrcmp(context.category, "com.orvoworks.stridelog.updates") == 0)
+        gUpdateLines->append({ type, text });
+}
+
+TEST(UpdateCoordinator, InertLineIsInformationNotDebug)
+{
+    QList<QPair<QtMsgType, QString>> lines;
+    gUpdateLines = &lines;
+    const QtMessageHandler previous = qInstallMessageHandler(captureUpdateLines);
+    // As someone who asks for the updater's information: no debug lines.
+    QLoggingCategory::setFilterRules(QStringLiteral("com.orvoworks.*.debug=false\ncom.orvoworks.stridelog.updates.info=true"));
+    {
+        Fixture f;
+        UpdateCoordinator coordinator(f.inputs(QStringLiteral("/home/ann/src/build")));
+        coordinator.start();
+        coordinator.start();
+    }
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    gUpdateLines = nullptr;
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].first, QtInfoMsg);
+    EXPECT_EQ(lines[0].second, QStringLiteral("updater inert: UPDATER_NOT_INSTALLED"));
+}
+
+// The flag and the last-check date tell their watchers of a change, and
+// only of a change.
+TEST(UpdateCoordinator, FlagAndLastCheckNotifyOnlyWhenTheyChange)
+{
+    Fixture f;
+    f.prepare = [](ScriptedUpdater& u) { u.lastCheck = Instant(100.0); };
+    UpdateCoordinator coordinator(f.inputs());
+    QSignalSpy flag(&coordinator, &UpdateCoordinator::canCheckForUpdatesChanged);
+    QSignalSpy lastCheck(&coordinator, &UpdateCoordinator::lastCheckedAtChanged);
+    coordinator.start();
+    EXPECT_EQ(lastCheck.count(), 1);
+    ASSERT_TRUE(test::eventually([&] { return flag.count() == 1; }));
+    EXPECT_TRUE(coordinator.canCheckForUpdates());
+
+    // The same values again: stored silently.
+    Q_EMIT f.updater->canCheckForUpdatesChanged(true);
+    Q_EMIT f.updater->didNotFindUpdate();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(flag.count(), 1);
+    EXPECT_EQ(lastCheck.count(), 1);
+
+    // New values: each told once.
+    Q_EMIT f.updater->canCheckForUpdatesChanged(false);
+    ASSERT_TRUE(test::eventually([&] { return flag.count() == 2; }));
+    EXPECT_FALSE(coordinator.canCheckForUpdates());
+    f.updater->lastCheck = Instant(200.0);
+    Q_EMIT f.updater->didNotFindUpdate();
+    EXPECT_EQ(lastCheck.count(), 2);
+    EXPECT_EQ(coordinator.lastCheckedAt(), Instant(200.0));
 }
 
 TEST(UpdateCoordinator, EmptyBuildSettingsAndTestMarkerAreInert)
