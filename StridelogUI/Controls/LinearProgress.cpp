@@ -1,6 +1,7 @@
 #include "StridelogUI/Controls/LinearProgress.h"
 
 #include "ORVCoreKitUI/ORVDrawing.h"
+#include "Platform/NumberFormat.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 
 #include <QPainter>
@@ -65,9 +66,22 @@ QSize LinearProgress::sizeHint() const
     return QSize(100, int(std::ceil(height_)));
 }
 
+QString LinearProgress::spokenValue(double fraction, const Locale& locale)
+{
+    return formatPercent(clamp(fraction), locale);
+}
+
 void LinearProgress::announce()
 {
-    Accessibility::setValue(this, QStringLiteral("%1%").arg(std::lround(value_ * 100)));
+    Accessibility::setValue(this, spokenValue(value_, environment().locale));
+}
+
+void LinearProgress::environmentChanged()
+{
+    // The locale comes with the environment: a bar made before it joined its
+    // window is read in the window's language once it is there.
+    announce();
+    EnvironmentWidget::environmentChanged();
 }
 
 void LinearProgress::setValue(double value)

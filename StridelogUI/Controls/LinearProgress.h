@@ -3,7 +3,10 @@
 // leading edge for a fraction in 0…1, in a theme colour or a neutral ink. It
 // draws no text; its label is read by assistive technologies with the
 // percentage. Value changes ease over 0.15 s unless motion is reduced.
+#include "Platform/Locale.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
+
+#include <QString>
 
 #include <QPointer>
 
@@ -26,6 +29,9 @@ public:
     // 0 for no fraction or no track; else fraction × track, at least 6 and
     // at most the track.
     static double fillWidth(double fraction, double trackWidth);
+    // The value a screen reader reads: the clamped fraction as a whole
+    // percentage in the locale's own form ("50%", "50 %" in German).
+    static QString spokenValue(double fraction, const Locale& locale);
     // The track and the fill for `fraction` in `rect`.
     static void paint(QPainter& painter, const QRectF& rect, double fraction, const Fill& fill,
         const StridelogTheme& theme);
@@ -40,6 +46,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void environmentChanged() override;
 
 private:
     void announce();
