@@ -128,6 +128,28 @@ TEST(ChallengeFormatTest, JoinedPercentAppendsTheSign)
     }
 }
 
+// The percentage a challenge shows on its own (the sidebar's "89 %") and
+// the counts of its figures take each offered language's own form, for a
+// half and for 1,842.
+TEST(ChallengeFormatTest, PercentAndCountsInEveryOfferedLanguage)
+{
+    struct Case {
+        const char* locale;
+        const char16_t* percent;
+        const char16_t* count;
+    };
+    const Case cases[] = { { "en_US", u"50%", u"1,842" }, { "en_GB", u"50%", u"1,842" },
+        { "de_DE", u"50\u00A0%", u"1.842" }, { "fr_FR", u"50\u00A0%", u"1\u202F842" },
+        { "es_ES", u"50\u00A0%", u"1842" }, { "it_IT", u"50%", u"1.842" }, { "ja_JP", u"50%", u"1,842" },
+        { "ro_RO", u"50\u00A0%", u"1.842" } };
+    for (const Case& c : cases) {
+        const ChallengeFormat f = format(Units::metric, c.locale);
+        EXPECT_EQ(f.percent(ChallengeFormat::wholePercent(0.5)), QString::fromUtf16(c.percent)) << c.locale;
+        EXPECT_EQ(f.count(1842, M::clicks, 2000).number, QString::fromUtf16(c.count)) << c.locale;
+        EXPECT_EQ(f.count(1842, M::keys, 2000).number, QString::fromUtf16(c.count)) << c.locale;
+    }
+}
+
 TEST(ChallengeFormatTest, SpareDaysSplitsOffTheNumberOnlyWhenItLeads)
 {
     EXPECT_EQ(format().spareDays(1), (ChallengeFormat::Figure { QStringLiteral("1"), QStringLiteral("day") }));

@@ -388,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(BoardFoot, FootSentences,
             "February closes on March 3 at 00:00 UTC." },
         FootCase { "german", Units::metric, std::nullopt, std::nullopt, true,
             "Die Punkte sind die Summe aller Computer unter deinem Namen, aus Stunden mit mindestens einem Klick oder "
-            "Scrollen; jede Stunde zählt bis zu 1,5\u00a0km Zeiger, 1,5\u00a0km Scrollen und 5.000 Klicks. Tasten stehen nie auf "
+            "Scrollen; jede Stunde zählt bis zu 1,5\u00a0km Zeigerstrecke, 1,5\u00a0km Scrollstrecke und 5.000 Klicks. Tasten stehen nie auf "
             "einer Bestenliste. Die Bestenliste für März schließt am 5. April um 00:00 UTC." }),
     [](const ::testing::TestParamInfo<FootCase>& info) { return std::string(info.param.name); });
 

@@ -3,6 +3,8 @@
 #include "StridelogUI/Controls/LinearProgress.h"
 #include "StridelogUI/Controls/StatusLabel.h"
 
+#include "Platform/NumberFormat.h"
+#include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/Foundation/Typography.h"
 
 #include "ControlTestSupport.h"
@@ -121,6 +123,51 @@ TEST(LinearProgress, DrawsTrackAndFillAndSpeaksAPercentage)
     EXPECT_EQ(accessible(bar)->text(QAccessible::Name), QStringLiteral("Next: Paris"));
     EXPECT_EQ(accessible(bar)->text(QAccessible::Value), QStringLiteral("50%"));
 }
+
+// Every language the program offers writes a percentage and a count its
+// own way: the progress bar's spoken value, the percent and the grouped
+// count the screens show, for 0.5 and 1,842. (Spanish leaves a four-digit
+// number ungrouped; French groups with a narrow no-break space.)
+struct LocaleFormRow {
+    const char* name;
+    const char* locale;
+    const char16_t* percent;
+    const char16_t* count;
+};
+void PrintTo(const LocaleFormRow& row, std::ostream* os) { *os << row.name; }
+
+class LocaleForms : public testing::TestWithParam<LocaleFormRow> { };
+
+TEST_P(LocaleForms, PercentagesAndCountsTakeTheLocalesForm)
+{
+    const LocaleFormRow& row = GetParam();
+    const Locale locale(QString::fromLatin1(row.locale));
+    const QString percent = QString::fromUtf16(row.percent);
+    const QString count = QString::fromUtf16(row.count);
+    EXPECT_EQ(formatPercent(0.5, locale), percent);
+    EXPECT_EQ(LinearProgress::spokenValue(0.5, locale), percent);
+    EXPECT_EQ(NumberText::count(1842, locale), count);
+    EXPECT_EQ(NumberText::compactCount(1842, locale), count);
+
+    // A bar that joins a window in this language is read in it.
+    QWidget window;
+    ViewEnvironment environment;
+    environment.locale = locale;
+    ViewEnvironment::set(&window, environment);
+    auto* bar = new LinearProgress(0.5, ThemeToken::pointer, 6, QStringLiteral("Next"), &window);
+    EXPECT_EQ(accessible(bar)->text(QAccessible::Value), percent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LocaleForms,
+    testing::Values(LocaleFormRow { "en", "en_US", u"50%", u"1,842" },
+        LocaleFormRow { "enGB", "en_GB", u"50%", u"1,842" },
+        LocaleFormRow { "de", "de_DE", u"50\u00A0%", u"1.842" },
+        LocaleFormRow { "fr", "fr_FR", u"50\u00A0%", u"1\u202F842" },
+        LocaleFormRow { "es", "es_ES", u"50\u00A0%", u"1842" },
+        LocaleFormRow { "it", "it_IT", u"50%", u"1.842" },
+        LocaleFormRow { "ja", "ja_JP", u"50%", u"1,842" },
+        LocaleFormRow { "ro", "ro_RO", u"50\u00A0%", u"1.842" }),
+    [](const testing::TestParamInfo<LocaleFormRow>& info) { return std::string(info.param.name); });
 
 TEST(LinearProgress, EasesWithFullMotionJumpsWithReduced)
 {
