@@ -6,9 +6,8 @@
 #include "Platform/Locale.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 
-#include <QString>
-
 #include <QPointer>
+#include <QString>
 
 #include <variant>
 
@@ -29,9 +28,6 @@ public:
     // 0 for no fraction or no track; else fraction × track, at least 6 and
     // at most the track.
     static double fillWidth(double fraction, double trackWidth);
-    // The value a screen reader reads: the clamped fraction as a whole
-    // percentage in the locale's own form ("50%", "50 %" in German).
-    static QString spokenValue(double fraction, const Locale& locale);
     // The track and the fill for `fraction` in `rect`.
     static void paint(QPainter& painter, const QRectF& rect, double fraction, const Fill& fill,
         const StridelogTheme& theme);

@@ -270,11 +270,13 @@ SegmentedControlBase::SegmentedControlBase(std::vector<SegmentFace> faces, Size 
 
 QSize SegmentedControlBase::sizeHint() const
 {
-    // The cells as last drawn or chosen: the selected title is set in medium
-    // weight, so choosing another segment may change the width by a point or
-    // so. The selection is not read here: a layout may ask for the size while
-    // the model behind the binding is already gone (a window being torn down).
-    const std::vector<double> w = cellWidths(faces_, size_, sizedFor_.value_or(std::nullopt));
+    // The cells as they are now: the selected title is set in medium weight,
+    // so choosing another segment may change the width by a point or so. A
+    // hidden control answers with the selection it last showed: a closed
+    // window's layout may still ask while the model behind its binding is
+    // gone.
+    const std::optional<int> selected = isVisible() ? selectedIndex() : sizedFor_.value_or(std::nullopt);
+    const std::vector<double> w = cellWidths(faces_, size_, selected);
     return QSize(int(std::ceil(std::accumulate(w.begin(), w.end(), 0.0) + 2 * trackPadding)),
         int(metrics(size_).height));
 }

@@ -801,6 +801,7 @@ constexpr const UIString* entries[] = {
     &MonthViews::stampArtNo,
     &MonthViews::stampEyebrow,
     &MonthViews::stampNo,
+    &MonthViews::stampNoGender,
     &MonthViews::stampYearCount,
     &MonthViews::stampYearTitle,
     &MonthViews::stampsEmpty,

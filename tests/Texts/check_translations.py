@@ -59,6 +59,11 @@ PLURALS = {
     'ro': {'one', 'few', 'other'},
 }
 
+# Keys that hold no text but a grammatical fact of the language (the gender
+# an ordinal takes), read by the program and never shown: "masculine" or
+# "feminine" in every catalogue.
+GRAMMAR_KEYS = {'badges.stamp.no.gender'}
+
 # Texts that read the same in every language: names, units, symbols and
 # bare argument lists are found by shape below; these are the words.
 SAME_EVERYWHERE = {
@@ -400,7 +405,10 @@ for module, folder in folders.items():
                     lacking = PLURALS[language] - set(plural)
                     if lacking:
                         faults.append(f'{where}: {key}: no plural form {", ".join(sorted(lacking))}')
-                if shown is not None and texts[0] == shown and not reads_the_same(shown, language):
+                if key in GRAMMAR_KEYS:
+                    if texts[0] not in ('masculine', 'feminine'):
+                        faults.append(f'{where}: {key}: "{texts[0]}" is neither "masculine" nor "feminine"')
+                elif shown is not None and texts[0] == shown and not reads_the_same(shown, language):
                     faults.append(f'{where}: {key}: still the English text "{shown}"')
                 # Romanian joins its clitics with a hyphen ("într-o", "s-a"):
                 # a line must not end on "într-", so it is a non-breaking one.
