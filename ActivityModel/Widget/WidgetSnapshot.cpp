@@ -56,10 +56,11 @@ HeatPreview decodeHeatPreview(const Json& value, const QStringList& path)
     return preview;
 }
 
-// The written form, with or without fractional seconds, in UTC or with an offset.
+// Only the form the writer writes: UTC with "Z", with milliseconds or none.
+// Every build of the program wrote that form and nothing else writes the file.
 std::optional<Instant> parseCaptureTime(const QString& text)
 {
-    static const QRegularExpression form(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{1,9})?(Z|[+-]\d{2}:\d{2})$)"));
+    static const QRegularExpression form(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d{3})?Z$)"));
     if (!form.match(text).hasMatch())
         return std::nullopt;
     return Instant::fromIso8601(text);

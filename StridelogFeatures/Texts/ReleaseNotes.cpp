@@ -1,11 +1,11 @@
 #include "StridelogFeatures/Texts/ReleaseNotes.h"
 
 #include "ActivityModel/Coding/JsonCoding.h"
+#include "Platform/Calendar.h"
+#include "Platform/TimeZone.h"
 #include "StridelogFeatures/Texts/DecimalInteger.h"
 
-#include <QDateTime>
 #include <QFile>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <limits>
@@ -88,15 +88,24 @@ std::optional<Instant> ReleaseNotes::Entry::releaseDate() const
     const std::optional<int64_t> year = parseDecimalInteger(pieces[0]);
     const std::optional<int64_t> month = parseDecimalInteger(pieces[1]);
     const std::optional<int64_t> day = parseDecimalInteger(pieces[2]);
-    if (!year || !month || !day || *year < 1 || *year > 9999 || *month < 1 || *month > 12 || *day < 1 || *day > 31)
+    if (!year || !month || !day)
         return std::nullopt;
-    const QDate calendarDay { int(*year), int(*month), int(*day) };
-    // QDate refuses a day the month does not have (April 31, February 29 of
-    // a common year).
-    if (!calendarDay.isValid())
+    // Any day the calendar can form, of any year; the calendar carries a
+    // month or day beyond its range over, which the check below refuses (the
+    // 31st of April, month 13).
+    const Calendar calendar = Calendar::gregorian(TimeZone::utc());
+    DateComponents wanted;
+    wanted.year = year;
+    wanted.month = month;
+    wanted.day = day;
+    wanted.hour = 12;
+    const std::optional<Instant> noon = calendar.date(wanted);
+    if (!noon)
         return std::nullopt;
-    const QDateTime noon(calendarDay, QTime(12, 0), QTimeZone::utc());
-    return Instant::fromUnix(double(noon.toSecsSinceEpoch()));
+    const DateComponents formed = calendar.components(*noon);
+    if (formed.month != month || formed.day != day)
+        return std::nullopt;
+    return noon;
 }
 
 ReleaseNotes ReleaseNotes::decode(QByteArrayView json)

@@ -6,8 +6,8 @@
 // engine's own thread; only its own run is timed, in that thread's CPU time.
 // Each tick is timed on its own: the counters give the median and the 99th
 // percentile per tick, not a mean over a run.
-#include "TestFakes/Sampling/FakeSources.h"
-#include "TestFakes/Sampling/InMemoryStore.h"
+#include "OdometerSampling/InMemory/FakeSources.h"
+#include "OdometerSampling/InMemory/InMemoryStore.h"
 #include "OdometerSampling/Engine/OdometerEngine.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"

@@ -14,7 +14,7 @@
 #include "StridelogFeatures/Settings/PauseSchedule.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
-#include "TestFakes/Sampling/InMemoryStore.h"
+#include "OdometerSampling/InMemory/InMemoryStore.h"
 #include "TestSupport/AwaitTask.h"
 
 #include <benchmark/benchmark.h>

@@ -26,7 +26,7 @@
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogUI/Render/UIFixtures.h"
-#include "TestFakes/Sampling/InMemoryStore.h"
+#include "OdometerSampling/InMemory/InMemoryStore.h"
 #include "TestSupport/AwaitTask.h"
 #include "TestSupport/FakeShellClock.h"
 

@@ -3,7 +3,7 @@
 // 15 October 2026 and a year and a fortnight of days before it, each with a
 // few hours on two displays.
 #include "ActivityModel/Calendar/TimeSource.h"
-#include "TestFakes/Sampling/InMemoryStore.h"
+#include "OdometerSampling/InMemory/InMemoryStore.h"
 
 #include <memory>
 #include <random>

@@ -6,7 +6,7 @@
 #include "OdometerPlatform/X11Connection.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
-#include "TestFakes/Sampling/FakeSources.h"
+#include "OdometerSampling/InMemory/FakeSources.h"
 #include "TestSupport/Eventually.h"
 #include "TestSupport/TempDir.h"
 

@@ -3,10 +3,10 @@
 // recording store, with helpers that run code on the engine's thread, fire
 // the tick timer and wait for the engine to go quiet. No real sleeps: every
 // wait is for a condition the engine reaches by itself.
-#include "TestFakes/Sampling/FakeSources.h"
-#include "TestFakes/Sampling/InMemoryStore.h"
+#include "OdometerSampling/InMemory/FakeSources.h"
+#include "OdometerSampling/InMemory/InMemoryStore.h"
 #include "OdometerSampling/Engine/OdometerEngine.h"
-#include "TestFakes/Sampling/RecordingStore.h"
+#include "OdometerSampling/InMemory/RecordingStore.h"
 
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "Platform/Async.h"

@@ -5,7 +5,7 @@
 // write rules are checked against the database alone.
 #include "StoreTestSupport.h"
 
-#include "TestFakes/Sampling/InMemoryStore.h"
+#include "OdometerSampling/InMemory/InMemoryStore.h"
 
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/SpecialValues.h"

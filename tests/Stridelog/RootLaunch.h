@@ -9,7 +9,7 @@
 #include "ActivityModel/Calendar/TimeSource.h"
 #include "AppGroup/Locations/AppGroupLocations.h"
 #include "Platform/Calendar.h"
-#include "TestFakes/Sampling/FakeSources.h"
+#include "OdometerSampling/InMemory/FakeSources.h"
 #include "StridelogFeatures/Settings/SettingsStore.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
 #include "TestSupport/AwaitTask.h"

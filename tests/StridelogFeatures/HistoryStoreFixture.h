@@ -2,8 +2,8 @@
 // A store holding History rows on two days (13 and 15 October 2026, in UTC)
 // behind the recording store, so a load test sees which reads it made and can
 // make any of them fail.
-#include "TestFakes/Sampling/InMemoryStore.h"
-#include "TestFakes/Sampling/RecordingStore.h"
+#include "OdometerSampling/InMemory/InMemoryStore.h"
+#include "OdometerSampling/InMemory/RecordingStore.h"
 #include "ScreenRows.h"
 
 #include <gtest/gtest.h>

@@ -133,13 +133,34 @@ TEST(WidgetSnapshot, OnlyANewerVersionOrANonObjectFails)
 TEST(WidgetSnapshot, CaptureTimeForms)
 {
     const auto at = [](const QJsonValue& value) { return decodeObject({ { QStringLiteral("capturedAt"), value } }).capturedAt; };
-    EXPECT_EQ(at(QStringLiteral("2026-10-18T14:03:22.250Z")), kCaptured + 0.25);
-    EXPECT_EQ(at(QStringLiteral("2026-10-18T14:03:22Z")), kCaptured);
+    const Instant none = WidgetSnapshot::distantPast();
+    // Texts are read only in the form the writer writes: UTC with "Z", with
+    // milliseconds or without fractional seconds.
+    const struct {
+        const char* text;
+        Instant expected;
+    } texts[] = {
+        { "2026-10-18T14:03:22.250Z", kCaptured + 0.25 },
+        { "2026-10-18T14:03:22.000Z", kCaptured },
+        { "2026-10-18T14:03:22Z", kCaptured },
+        { "2026-10-18T16:03:22+02:00", none },
+        { "2026-10-18T14:03:22+00:00", none },
+        { "2026-10-18T14:03:22.250-01:00", none },
+        { "2026-10-18T14:03:22.25Z", none },
+        { "2026-10-18T14:03:22.2Z", none },
+        { "2026-10-18T14:03:22.250000Z", none },
+        { "2026-10-18T14:03:22.250000000Z", none },
+        { "2026-10-18T14:03:22.Z", none },
+        { "2026-10-18T14:03:22z", none },
+        { "2026-10-18 14:03:22Z", none },
+        { "2026-10-18T14:03:22", none },
+        { "yesterday", none },
+        { "2026-10-18", none },
+    };
+    for (const auto& row : texts)
+        EXPECT_EQ(at(QString::fromLatin1(row.text)), row.expected) << row.text;
     EXPECT_EQ(at(1792332202), kCaptured);
-    EXPECT_EQ(at(QStringLiteral("2026-10-18T16:03:22+02:00")), kCaptured);
-    EXPECT_EQ(at(QStringLiteral("yesterday")), WidgetSnapshot::distantPast());
-    EXPECT_EQ(at(QStringLiteral("2026-10-18")), WidgetSnapshot::distantPast());
-    EXPECT_EQ(at(true), WidgetSnapshot::distantPast());
+    EXPECT_EQ(at(true), none);
     // Tracking falls back to the UTC day of the capture time.
     EXPECT_EQ(decodeObject({ { QStringLiteral("capturedAt"), QStringLiteral("2026-10-18T23:30:00Z") } }).trackingSince, day("2026-10-18"));
 }

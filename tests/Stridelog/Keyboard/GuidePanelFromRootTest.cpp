@@ -11,7 +11,7 @@
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogUI/Controls/PushButton.h"
 #include "StridelogUI/MainWindow/MainWindow.h"
-#include "TestFakes/Sampling/FakeSources.h"
+#include "OdometerSampling/InMemory/FakeSources.h"
 #include "TestSupport/Eventually.h"
 
 #include <QApplication>

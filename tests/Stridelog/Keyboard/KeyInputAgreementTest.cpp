@@ -20,7 +20,7 @@
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogUI/Controls/StatusLabel.h"
 #include "StridelogUI/Navigation/MainWindowState.h"
-#include "TestFakes/Sampling/FakeSources.h"
+#include "OdometerSampling/InMemory/FakeSources.h"
 #include "TestSupport/Eventually.h"
 
 #include <QApplication>

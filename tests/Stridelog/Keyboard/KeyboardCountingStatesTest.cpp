@@ -9,7 +9,7 @@
 
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
-#include "TestFakes/Sampling/FakeSources.h"
+#include "OdometerSampling/InMemory/FakeSources.h"
 #include "TestSupport/Eventually.h"
 
 #include <gtest/gtest.h>

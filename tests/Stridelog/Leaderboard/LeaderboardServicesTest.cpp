@@ -7,7 +7,7 @@
 #include "Stridelog/Leaderboard/LeaderboardServices.h"
 #include "Stridelog/WireClient.h"
 #include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
-#include "TestFakes/Sampling/InMemoryStore.h"
+#include "OdometerSampling/InMemory/InMemoryStore.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 

@@ -8,7 +8,7 @@
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
 #include "Stridelog/WireClient.h"
 #include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
-#include "TestFakes/Sampling/InMemoryStore.h"
+#include "OdometerSampling/InMemory/InMemoryStore.h"
 #include "TestSupport/TempDir.h"
 
 #include <QEventLoop>

@@ -8,7 +8,7 @@
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogFeatures/Settings/SettingKeys.h"
 #include "StridelogUI/MainWindow/MainWindow.h"
-#include "TestFakes/Sampling/FakeSources.h"
+#include "OdometerSampling/InMemory/FakeSources.h"
 #include "TestSupport/Eventually.h"
 
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The engine's rows through a store and back: what the challenge tracker
 // does month after month. Stored results never go backwards.
 #include "ChallengeFixtures.h"
-#include "TestFakes/Sampling/InMemoryStore.h"
+#include "OdometerSampling/InMemory/InMemoryStore.h"
 #include "TestSupport/AwaitTask.h"
 #include "TestSupport/QtPrinters.h"
 

@@ -2,7 +2,7 @@
 // the store again, an invalidate() that overtakes a read, and store errors.
 #include "StridelogFeatures/History/RecordsCache.h"
 
-#include "TestFakes/Sampling/RecordingStore.h"
+#include "OdometerSampling/InMemory/RecordingStore.h"
 
 #include "TestSupport/AwaitTask.h"
 #include "TestSupport/QtPrinters.h"

@@ -6,8 +6,8 @@
 #include "StridelogFeatures/Screens/ScrollTabModel.h"
 #include "StridelogFeatures/Screens/TodayModel.h"
 
-#include "TestFakes/Sampling/InMemoryStore.h"
-#include "TestFakes/Sampling/RecordingStore.h"
+#include "OdometerSampling/InMemory/InMemoryStore.h"
+#include "OdometerSampling/InMemory/RecordingStore.h"
 #include "ScreenRows.h"
 #include "TestSupport/AwaitTask.h"
 #include "TestSupport/QtPrinters.h"

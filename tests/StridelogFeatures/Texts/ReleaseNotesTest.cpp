@@ -1,5 +1,7 @@
 #include "StridelogFeatures/Texts/ReleaseNotes.h"
 
+#include "Platform/Calendar.h"
+#include "Platform/TimeZone.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
@@ -74,6 +76,42 @@ TEST(ReleaseNotes, ReleaseDateIsNoonUtcOfAnExistingDay)
     EXPECT_EQ(entry("1", "2025-03-07-01").releaseDate(), std::nullopt);
     EXPECT_EQ(entry("1", "2025-03-x7").releaseDate(), std::nullopt);
     EXPECT_EQ(entry("1", "2025-13-01").releaseDate(), std::nullopt);
+}
+
+// Only what the calendar cannot form is no date: no year range of its own.
+TEST(ReleaseNotes, ReleaseDateTakesEveryYearTheCalendarForms)
+{
+    const auto noon = [](int y, int m, int d) {
+        return Instant::fromUnix(double(QDateTime(QDate(y, m, d), QTime(12, 0), QTimeZone::utc()).toSecsSinceEpoch()));
+    };
+    const struct {
+        const char* date;
+        std::optional<Instant> expected;
+    } rows[] = {
+        { "10000-01-01", noon(10000, 1, 1) },
+        { "12026-03-07", noon(12026, 3, 7) },
+        { "99999-12-31", noon(99999, 12, 31) },
+        { "10000-02-29", noon(10000, 2, 29) },
+        { "10001-02-29", std::nullopt },
+        { "2025-00-10", std::nullopt },
+        { "2025-03-00", std::nullopt },
+        { "2025-03-32", std::nullopt },
+        { "2025-3-4294967303", std::nullopt }, // 2^32 + 7 is no 7th
+        { "4294967296-01-01", std::nullopt },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(entry("1", row.date).releaseDate(), row.expected) << row.date;
+
+    // The year before year 1 is one the calendar forms too (1 BC), on the
+    // month and day given.
+    const std::optional<Instant> yearZero = entry("1", "0000-03-07").releaseDate();
+    ASSERT_TRUE(yearZero.has_value());
+    const DateComponents formed = Calendar::gregorian(TimeZone::utc()).components(*yearZero);
+    EXPECT_EQ(formed.era, 0);
+    EXPECT_EQ(formed.year, 1);
+    EXPECT_EQ(formed.month, 3);
+    EXPECT_EQ(formed.day, 7);
+    EXPECT_EQ(formed.hour, 12);
 }
 
 TEST(WhatsNewPolicy, DueOnlyAfterAnUpdateWithNotes)

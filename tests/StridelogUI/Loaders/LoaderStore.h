@@ -2,8 +2,8 @@
 // The store behind the loader tests: an in-memory store in UTC behind the
 // recording store (which holds, fails and releases reads on command), with
 // rows on 13 and 15 October 2026, and a clock at noon on the 15th.
-#include "TestFakes/Sampling/InMemoryStore.h"
-#include "TestFakes/Sampling/RecordingStore.h"
+#include "OdometerSampling/InMemory/InMemoryStore.h"
+#include "OdometerSampling/InMemory/RecordingStore.h"
 #include "StridelogFeatures/ScreenRows.h"
 #include "StridelogUI/Loaders/LoaderFrame.h"
 

@@ -4,7 +4,7 @@
 #include "StridelogUI/Sources/ScreenSources.h"
 
 #include "ActivityModel/Displays/OdometerDisplay.h"
-#include "TestFakes/Sampling/InMemoryStore.h"
+#include "OdometerSampling/InMemory/InMemoryStore.h"
 #include "StridelogFeatures/History/RecordsCache.h"
 #include "StridelogFeatures/LiveState/LiveState.h"
 #include "StridelogUI/Foundation/ScreenDockEdges.h"

@@ -1,7 +1,7 @@
 // The in-memory store's writes, journals and maintenance operations. The read
 // rules it shares with the SQLite store are checked against both stores by
 // the store contract tests.
-#include "TestFakes/Sampling/InMemoryStore.h"
+#include "OdometerSampling/InMemory/InMemoryStore.h"
 
 #include "TestSupport/AwaitTask.h"
 #include "TestSupport/QtPrinters.h"

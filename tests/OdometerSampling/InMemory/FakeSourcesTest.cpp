@@ -1,5 +1,5 @@
 // The settable sources behave as the engine's fault-path tests rely on.
-#include "TestFakes/Sampling/FakeSources.h"
+#include "OdometerSampling/InMemory/FakeSources.h"
 #include "TestSupport/TimeFixtures.h"
 
 #include <QObject>

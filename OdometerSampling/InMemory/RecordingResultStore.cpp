@@ -1,4 +1,4 @@
-#include "TestFakes/Sampling/RecordingResultStore.h"
+#include "OdometerSampling/InMemory/RecordingResultStore.h"
 
 #include <algorithm>
 #include <utility>

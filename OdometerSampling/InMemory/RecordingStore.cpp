@@ -1,4 +1,4 @@
-#include "TestFakes/Sampling/RecordingStore.h"
+#include "OdometerSampling/InMemory/RecordingStore.h"
 
 #include "Platform/Async.h"
 

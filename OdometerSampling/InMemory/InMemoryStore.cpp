@@ -1,4 +1,4 @@
-#include "TestFakes/Sampling/InMemoryStore.h"
+#include "OdometerSampling/InMemory/InMemoryStore.h"
 
 #include "ActivityModel/Totals/PersonalRecords.h"
 #include "ActivityModel/Coding/StoredValue.h"

@@ -16,7 +16,7 @@
 //
 // Calls still suspended when the store is destroyed are never resumed: keep
 // the store alive until every held call has been released.
-#include "TestFakes/Sampling/InMemoryStore.h"
+#include "OdometerSampling/InMemory/InMemoryStore.h"
 
 #include <QPointer>
 

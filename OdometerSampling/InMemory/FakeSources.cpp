@@ -1,4 +1,4 @@
-#include "TestFakes/Sampling/FakeSources.h"
+#include "OdometerSampling/InMemory/FakeSources.h"
 
 #include <QMetaObject>
 #include <QObject>

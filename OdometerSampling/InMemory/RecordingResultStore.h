@@ -7,7 +7,7 @@
 //
 // Threads: any. All state sits behind one lock, held only for short sections
 // that never suspend and never call the inner store.
-#include "TestFakes/Sampling/InMemoryStore.h"
+#include "OdometerSampling/InMemory/InMemoryStore.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 // The recording store fails, holds and records writes and reads exactly on
 // command, and its waits resume when their count is reached, never earlier.
-#include "TestFakes/Sampling/RecordingStore.h"
+#include "OdometerSampling/InMemory/RecordingStore.h"
 
 #include "Platform/Async.h"
 

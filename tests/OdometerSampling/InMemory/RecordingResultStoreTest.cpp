@@ -1,6 +1,6 @@
 // The result store's write and read gates: what it records, fails and lets
 // through to the in-memory store it wraps.
-#include "TestFakes/Sampling/RecordingResultStore.h"
+#include "OdometerSampling/InMemory/RecordingResultStore.h"
 
 #include "TestSupport/AwaitTask.h"
 #include "TestSupport/QtPrinters.h"
