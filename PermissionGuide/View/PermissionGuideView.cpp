@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QFrame>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -42,16 +43,24 @@ bool increased(const ViewEnvironment& environment)
     return environment.displayPreferences.contrast == ContrastLevel::increased;
 }
 
-// Wrapped lines of `text` in `font` at `width`, one line at least.
+constexpr int wrappedFlags = int(Qt::AlignLeading | Qt::AlignTop | Qt::TextWordWrap);
+
+// Wrapped lines of `text` in `font` at `width`, one line at least. The
+// lines are measured as `drawWrapped` lays them out too: a line set in a
+// fallback face (Japanese in its CJK face) is taller than the font's own
+// line spacing, and counting lines at that spacing cut the last one off.
 double wrappedHeight(const QString& text, const QFont& font, double width)
 {
-    return ScreenText::lineCount(text, font, std::max(1.0, width)) * std::ceil(QFontMetricsF(font).lineSpacing());
+    const double counted
+        = ScreenText::lineCount(text, font, std::max(1.0, width)) * std::ceil(QFontMetricsF(font).lineSpacing());
+    const QRectF laid = QFontMetricsF(font).boundingRect(QRectF(0, 0, std::max(1.0, width), 1e6), wrappedFlags, text);
+    return std::max(counted, std::ceil(laid.height()));
 }
 
 void drawWrapped(QPainter& painter, const QString& text, const QFont& font, const QRectF& rect)
 {
     painter.setFont(font);
-    painter.drawText(rect, int(Qt::AlignLeading | Qt::AlignTop | Qt::TextWordWrap), text);
+    painter.drawText(rect, wrappedFlags, text);
 }
 
 // The application's mark, 36 points square.

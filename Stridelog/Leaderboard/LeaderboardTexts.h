@@ -45,7 +45,7 @@ inline constexpr UIString youHiddenCaption { u"leaderboard.you.hiddenCaption", u
 inline constexpr UIString youUnderReview { u"leaderboard.you.underReview", u"Your name is under review" };
 inline constexpr UIString youPending { u"leaderboard.you.pending", u"Your rank appears when the board opens" };
 inline constexpr UIString youRank { u"leaderboard.you.rank", u"#%@" };
-inline constexpr UIString youOf { u"leaderboard.you.of", u"of %@ players" };
+inline constexpr UIString youOf { u"leaderboard.you.of", u"of %@ players", UIString::Singular { u"of %@ player" } };
 inline constexpr UIString youScore { u"leaderboard.you.score", u"Leaderboard score" };
 inline constexpr UIString topPercent { u"leaderboard.top.percent", u"Top %lld%%" };
 inline constexpr UIString youSentNever { u"leaderboard.you.sent.never",

@@ -1012,7 +1012,7 @@ double YourPlaceCard::layOut(QPainter* p) const
         }
         y += QFontMetricsF(rankFont).height();
         y += 2;
-        const QString players = t(T::youOf, { NumberText::count(page->players, format_.locale) });
+        const QString players = t(T::youOf, { NumberText::count(page->players, format_.locale) }, page->players);
         const double playersTop = y;
         y += text(players, StridelogTypography::system(12), secondary, left, inner);
         speak(QAccessible::StaticText, players, QRectF(left, playersTop, inner, y - playersTop));

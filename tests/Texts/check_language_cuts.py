@@ -12,7 +12,13 @@ way: "Save Image…", "Bild speichern …" end so on purpose. Fails on
   are counted text by text, so a widget English cuts once may not cut
   three texts in German, and
 - any cut of a popover row's name or of a popover link, in any language
-  (the popover is the one place every user sees every day).
+  (the popover is the one place every user sees every day), and
+- a text drawn outside its box (past the widget's rectangle or its
+  painter's clip: a line below a label's last one, a step's second line
+  under the carousel's edge) in one language where English draws the same
+  widget of the same scene with fewer such texts; the render program
+  reports each of them with --minimum whether or not shortened texts are
+  listed.
 
 The pseudo-locale scenes are left out (long on purpose), and so is the
 controls gallery ("components/…"), which draws sample texts in sample boxes.
@@ -34,6 +40,9 @@ LANGUAGES = [('en_US', 'en'), ('en_GB', 'en-GB'), ('de_DE', 'de'), ('es_ES', 'es
 # ("QAbstractButton#row:#everything"): it reaches to the quoted text.
 LINE = re.compile(r"^[\w-]+: (\S+) \(([^)]+)\): ends in an ellipsis: (.+?): '(.*)' drawn at x")
 # The popover's row names and links (PopoverInputRow, PopoverRowLink).
+# A text the render program found past its box: the same report without
+# "ends in an ellipsis".
+OUTSIDE = re.compile(r"^[\w-]+: (\S+) \(([^)]+)\): (?!ends in an ellipsis: )(.+?): '(.*)' drawn at x")
 POPOVER_WIDGET = re.compile(r'PopoverInputRow|PopoverRowLink')
 POPOVER_SCENE = re.compile(r'^(?:popover/|challenges/popover-|keyboard/keys-tile)')
 
@@ -88,6 +97,7 @@ with tempfile.TemporaryDirectory() as out:
         runs.append((name, listing, subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=listing,
                                                      env=environment)))
     cuts = {}
+    outside = {}
     for name, listing, run in runs:
         run.wait()
         listing.seek(0)
@@ -95,7 +105,12 @@ with tempfile.TemporaryDirectory() as out:
         listing.close()
         purposeful = set().union(*(endings(text) for text in catalogue_texts(name) + english if text.endswith('…')))
         cuts[name] = []
+        outside[name] = []
         for line in err.splitlines():
+            o = OUTSIDE.match(line.strip())
+            if o and 'pseudo' not in o.group(1) and not o.group(1).startswith('components/'):
+                outside[name].append((o.group(1), o.group(3), o.group(4)))
+                continue
             m = LINE.match(line.strip())
             # The pseudo-locale is long on purpose; the controls gallery
             # ("components/…") draws sample texts in sample boxes.
@@ -120,10 +135,21 @@ for name, found in cuts.items():
             faults.append(f'{name}: {scene}: “{text}” is cut ({widget}), '
                           + (f'one of {counted[(scene, widget)]} cuts where English has {shown}' if shown
                              else 'English shows it whole'))
+# A text drawn outside its box is held to English the same way, widget by
+# widget: English's own are the kit's scrolling text views, whose lines run
+# past the viewport on purpose.
+english_outside = collections.Counter((scene, widget) for scene, widget, _ in outside['en'])
+for name, found in outside.items():
+    counted = collections.Counter((scene, widget) for scene, widget, _ in found)
+    for scene, widget, text in found:
+        if counted[(scene, widget)] > english_outside[(scene, widget)]:
+            faults.append(f'{name}: {scene}: “{text}” is drawn outside its box ({widget}), '
+                          + (f'one of {counted[(scene, widget)]} where English has {english_outside[(scene, widget)]}'
+                             if english_outside[(scene, widget)] else 'English draws it inside'))
 for fault in faults:
     print(fault)
 for name, found in cuts.items():
-    print(f'{name}: {len(found)} cut texts')
+    print(f'{name}: {len(found)} cut texts, {len(outside[name])} drawn outside their box')
 if faults:
     print(f'{len(faults)} faults')
     sys.exit(1)

@@ -705,6 +705,42 @@ TEST(LeaderboardBoardCard, ThePlayerCountIsFilledAsTheCountedTextGivesIt)
     FAIL() << "no segment-board-pointer scene";
 }
 
+// The player count under the rank takes the plural form its number asks
+// for: Romanian "din 25 de jucători" but "din 5 jucători", Italian "su 1
+// giocatore", with the number grouped as the locale groups it.
+TEST(LeaderboardYourPlace, ThePlayerCountUnderTheRankTakesItsPluralForm)
+{
+    const struct {
+        const char* locale;
+        int64_t players;
+        const char* line;
+    } cases[] = {
+        { "en_US", 1, "of 1 player" }, { "en_US", 1842, "of 1,842 players" },
+        { "ro_RO", 1, "din 1 jucător" }, { "ro_RO", 5, "din 5 jucători" }, { "ro_RO", 25, "din 25 de jucători" },
+        { "ro_RO", 102, "din 102 jucători" }, { "ro_RO", 120, "din 120 de jucători" },
+        { "it_IT", 1, "su 1 giocatore" }, { "it_IT", 5, "su 5 giocatori" },
+        { "de_DE", 1, "von 1 Spieler" }, { "de_DE", 5, "von 5 Spielern" },
+        { "fr_FR", 1, "sur 1 joueur" }, { "es_ES", 1, "de 1 jugador" }, { "ja_JP", 5, "全5人中" },
+    };
+    const UIFixtures fixtures = UIFixtures::standard();
+    for (const auto& c : cases) {
+        QObject owner;
+        LeaderboardScreenState* state = LeaderboardFixtures::screenState(LeaderboardFixtures::Sample::board, fixtures, &owner);
+        state->setPage(LeaderboardFixtures::boardPage(true, c.players));
+        LeaderboardFormat format;
+        format.locale = Locale(QString::fromLatin1(c.locale));
+        format.calendar = Calendar(TimeZone::utc());
+        format.localizer = Localizer::application(format.locale);
+        YourPlaceCard card(state, format);
+        card.resize(card.sizeHint());
+        QStringList read;
+        for (const QWidget* part : card.findChildren<QWidget*>())
+            read << part->accessibleName();
+        EXPECT_TRUE(read.contains(QString::fromUtf8(c.line)))
+            << c.locale << " " << c.players << ": " << read.join(u'|').toStdString();
+    }
+}
+
 TEST(LeaderboardSettingsLines, PostingMovingAndLeaving)
 {
     const LeaderboardFormat f = englishUtc();

@@ -2,8 +2,10 @@
 // languages with the longest lines (the leaderboard's wait card, open and
 // closed board, settings pane and leave alert, the month card's facts and
 // its odometer's unit in every state, the badges' year strip, the keys
-// tile's link, the key-input guide's drag row): drawn at the smallest size
-// in French, Romanian, German and Japanese, no text reaches past its box.
+// tile's link, the key-input guide's drag row and its steps beside the
+// restart hint, whose Japanese second line ran below the carousel): drawn
+// at the smallest size in French, Romanian, German and Japanese, no text
+// reaches past its box.
 #include "Stridelog/Challenges/ChallengesSurfaces.h"
 #include "Stridelog/Keyboard/InputMonitoringGuide.h"
 #include "Stridelog/Keyboard/KeyboardSurfaces.h"
@@ -43,7 +45,8 @@ TEST_P(LongLanguagesFit, AtTheMinimumWindowSize)
         QStringLiteral("challenges/month-partial"), QStringLiteral("challenges/month-preview"),
         QStringLiteral("challenges/month-february"), QStringLiteral("challenges/month-keysoff"),
         QStringLiteral("challenges/month-encore"), QStringLiteral("challenges/badges"),
-        QStringLiteral("keyboard/keys-tile-variants"), QStringLiteral("guide/manual-add") };
+        QStringLiteral("keyboard/keys-tile-variants"), QStringLiteral("guide/manual-add"),
+        QStringLiteral("guide/carousel"), QStringLiteral("guide/restart-hint") };
     std::set<QString> drawn;
     for (const RenderScene& scene : scenes) {
         if (!wanted.count(scene.id()))
