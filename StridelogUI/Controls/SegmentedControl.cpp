@@ -293,9 +293,10 @@ void SegmentedControlBase::sizeFor(std::optional<int> selected)
 
 std::optional<int> SegmentedControlBase::cellAt(QPointF point) const
 {
+    // Each cell takes presses on its capsule: the corners beside it and the
+    // track's rim around the cells are the track's.
     for (int i = 0; i < int(faces_.size()); ++i) {
-        const QRectF cell = cellRect(i);
-        if (point.x() >= cell.left() && point.x() < cell.right())
+        if (orv::ORVDrawing::capsule(cellRect(i)).contains(point))
             return i;
     }
     return std::nullopt;
@@ -369,7 +370,9 @@ void SegmentedControlBase::paintEvent(QPaintEvent*)
 void SegmentedControlBase::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
-        if (const std::optional<int> cell = cellAt(event->position()))
+        // The pixel's centre: a press on a capsule's edge pixel counts when
+        // most of that pixel is inside.
+        if (const std::optional<int> cell = cellAt(event->position() + QPointF(0.5, 0.5)))
             choose(*cell);
     }
     event->accept();

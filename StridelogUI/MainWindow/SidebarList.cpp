@@ -353,6 +353,12 @@ public:
     QSize sizeHint() const override { return QSize(160, int(height)); }
 
 protected:
+    // Presses count on the rounded shape its selection fills, not in the
+    // corners of its rectangle (the pixel's centre decides an edge pixel).
+    bool hitButton(const QPoint& position) const override
+    {
+        return orv::ORVDrawing::continuousRoundedRect(QRectF(rect()), 9).contains(QPointF(position) + QPointF(0.5, 0.5));
+    }
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);

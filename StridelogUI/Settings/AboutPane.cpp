@@ -9,6 +9,7 @@
 #include "StridelogFeatures/SupportKit/SupportKitConfiguration.h"
 #include "StridelogFeatures/Texts/NumberText.h"
 #include "StridelogUI/Banners/Banners.h"
+#include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
@@ -90,6 +91,9 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // Reached by Tab, it shows where the keys are with the module's
+        // ring, as every other control of the pane does.
+        KeyboardNavigationFocus::attach(this, KeyboardNavigationFocus::continuousShape(3));
         connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
             if (action)
                 action();
@@ -112,14 +116,6 @@ protected:
         painter.setPen(ink);
         painter.setFont(font());
         painter.drawText(QRectF(rect()), Qt::AlignCenter, text());
-        if (hasFocus()) {
-            painter.setRenderHint(QPainter::Antialiasing);
-            QColor ring = ink;
-            ring.setAlphaF(0.5f);
-            painter.setPen(QPen(ring, 1.5));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(orv::ORVDrawing::continuousRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 3));
-        }
     }
 };
 

@@ -113,10 +113,12 @@ WelcomeView::WelcomeView(WelcomeFlow* flow, SettingsStore& store, SettingsAction
             // On this desktop Return presses the button that has the keys
             // (Back goes back); with the keys elsewhere it is the primary
             // button's, as in a dialog.
+            // Return never turns keyboard counting on: with the keys on Turn
+            // On it declines, as it does everywhere else on that page.
             QWidget* focus = window() ? window()->focusWidget() : nullptr;
             auto* focused = qobject_cast<QAbstractButton*>(focus);
-            if (focused && focused != primary_ && isAncestorOf(focused) && focused->isEnabled() && !focused->isCheckable()
-                && focused->isVisibleTo(this)) {
+            if (focused && focused != primary_ && focused != turnOn_ && isAncestorOf(focused) && focused->isEnabled()
+                && !focused->isCheckable() && focused->isVisibleTo(this)) {
                 focused->click();
                 return;
             }

@@ -4,6 +4,7 @@
 #include "ORVCoreKitUI/ORVFonts.h"
 #include "ORVCoreKitUI/ORVTextBlock.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Render/RenderMode.h"
 #include "StridelogWidgetUI/Drawing/Symbols.h"
 
 #include <QEvent>
@@ -136,6 +137,9 @@ WelcomeTopBarButton::WelcomeTopBarButton(
     setText(title);
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::TabFocus);
+    // Tab reaches it, so it shows where the keys are: the module's ring
+    // round the capsule it is pressed on.
+    DrawnFocusContainer::attach(this, FocusShape::capsule, false);
     connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
         if (action)
             action();

@@ -532,7 +532,8 @@ WidgetsRefreshNote::WidgetsRefreshNote(const Localizer& localizer, QWidget* pare
         StridelogTypography::system(11.5), TextBlock::Ink::secondary);
     text->setLineSpacing(2.3);
     row->addWidget(text, 1);
-    setMaximumWidth(720);
+    // At most 720 wide, and the 2 before it besides.
+    setMaximumWidth(2 + 720);
 }
 
 // --- WidgetsPage

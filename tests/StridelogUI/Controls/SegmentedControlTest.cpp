@@ -134,6 +134,35 @@ TEST(SegmentedControl, ClicksSelectAndTheControlKeepsItsIdealWidth)
     EXPECT_EQ(selection.get(), Period::month);
 }
 
+// A cell takes presses on its capsule only: the corners beside it and the
+// track's rim above and below the cells choose nothing.
+TEST(SegmentedControl, ACellTakesPressesOnItsCapsule)
+{
+    auto selection = Binding<Period>::stored(Period::day);
+    auto* control = new SegmentedControl<Period>(QStringLiteral("Period"), selection, periods(),
+        SegmentedControlBase::Size::regular);
+    auto hosted = hostLive(control, 400);
+    const QRectF month = control->cellRect(2);
+    struct Press {
+        const char* where;
+        QPoint at;
+        bool chooses;
+    };
+    const Press presses[] = {
+        { "top-leading corner", QPoint(int(month.left()) + 1, int(month.top())), false },
+        { "bottom-trailing corner", QPoint(int(month.right()) - 2, int(month.bottom()) - 1), false },
+        { "track rim above", QPoint(int(month.center().x()), 0), false },
+        { "track rim below", QPoint(int(month.center().x()), control->height() - 1), false },
+        { "leading end, mid-height", QPoint(int(month.left()) + 1, int(month.center().y())), true },
+        { "centre", month.center().toPoint(), true },
+    };
+    for (const Press& press : presses) {
+        selection.set(Period::day);
+        QTest::mouseClick(control, Qt::LeftButton, {}, press.at);
+        EXPECT_EQ(selection.get() == Period::month, press.chooses) << press.where;
+    }
+}
+
 // The control is as wide as its cells are now, plus the track's 2 on each
 // side: the selected title's medium weight counts, and a new selection
 // gives the layout the new width.

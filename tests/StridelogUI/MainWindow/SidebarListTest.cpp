@@ -2,6 +2,7 @@
 // entry's badge, the entries' titles, icons and spoken labels, and the
 // window fixtures' sidebar.
 #include "StridelogUI/MainWindow/SidebarList.h"
+#include "StridelogUI/Navigation/MainWindowState.h"
 
 #include "ActivityModel/Totals/LiveSnapshot.h"
 #include "StridelogUI/Foundation/Localizer.h"
@@ -12,6 +13,9 @@
 #include "MainWindow/FakeWindowProviders.h"
 #include "UITestSupport.h"
 #include "TestSupport/Locales.h"
+
+#include <QAbstractButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -293,5 +297,35 @@ TEST(WindowSidebarModel, SmallDistancesOnTheTodayPageAndInTheSidebar)
         const SidebarValue sidebar = WindowSidebarModel::distance(c.metres, c.units, english);
         EXPECT_EQ(today.distance.string(), QString::fromUtf8(c.today)) << c.metres;
         EXPECT_EQ(sidebar.text, QString::fromUtf8(c.sidebar)) << c.metres;
+    }
+}
+
+// A pinned entry takes presses on its rounded shape: the whole row but the
+// corners outside its continuous corners of 9.
+TEST(SidebarList, APinnedEntryTakesPressesOnItsRoundedShape)
+{
+    struct Press {
+        const char* where;
+        QPoint at;
+        bool opens;
+    };
+    for (const Press& press : { Press { "top-leading corner", QPoint(1, 1), false },
+             Press { "bottom-trailing corner", QPoint(-1, -1), false }, Press { "leading edge, mid-height", QPoint(1, 15), true },
+             Press { "centre", QPoint(-2, -2), true } }) {
+        MainWindowState state(DeepLink::Tab::today, HistoryPeriod::day, HistoryMetric::distance, HeatLayer::movement,
+            HeatMapPeriod::today());
+        auto* list = new SidebarList(state, WindowSidebarModel {});
+        std::unique_ptr<QWidget> hosted = uitest::host(list, 220, 600);
+        QAbstractButton* widgets = list->pinnedButton(SidebarList::Pinned::widgets);
+        ASSERT_NE(widgets, nullptr);
+        const QRect r = widgets->rect();
+        QPoint at = press.at;
+        // Negative points name the row's far corner (-1) and its centre (-2).
+        if (at.x() == -2)
+            at = r.center();
+        else if (at.x() == -1)
+            at = QPoint(r.right(), r.bottom());
+        QTest::mouseClick(widgets, Qt::LeftButton, {}, at);
+        EXPECT_EQ(state.page() == Destination::Page::widgets, press.opens) << press.where;
     }
 }

@@ -2,6 +2,7 @@
 // (they wrap onto a second line rather than squeeze), and the maker's other
 // applications are described by their one-line English description, with
 // "Learn More" as a plain link in the accent colour.
+#include "StridelogUI/Controls/KeyboardFocus.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/PageKit/StageButtons.h"
@@ -88,6 +89,8 @@ TEST_P(AboutAtTheMinimum, PillsWholeAndAppsByTheListsOwnLine)
     ASSERT_NE(learnMore, nullptr);
     EXPECT_TRUE(dynamic_cast<const QAbstractButton*>(learnMore));
     EXPECT_LT(learnMore->height(), 24) << "a bordered button, not a plain one";
+    // Reached by Tab, it rings as the pane's other controls do.
+    EXPECT_NE(KeyboardNavigationFocus::of(learnMore), nullptr) << "no focus ring of the module's";
 }
 
 // Why the pills wrap rather than stand in one row: at the window's minimum

@@ -15,6 +15,8 @@
 #include "StridelogUI/Welcome/WelcomeViewParts.h"
 
 #include "Settings/StoringSettingsActions.h"
+#include "ControlTestSupport.h"
+#include "StridelogUI/Render/RenderMode.h"
 #include "UITestSupport.h"
 
 #include <QGraphicsOpacityEffect>
@@ -581,3 +583,79 @@ TEST(WelcomeChoicesPage, RevealsWithTheProgress)
 }
 
 } // namespace
+
+namespace {
+
+// A live tour with the keyboard pages, on its consent page, counting the
+// answers the page gives.
+struct ConsentRig {
+    ConsentRig()
+        : store(std::make_shared<InMemorySettingsStore>())
+        , actions(store)
+        , flow(true, store, nullptr, {},
+              WelcomeActions { {}, {}, [this] { ++confirmed; }, [this] { ++declined; } })
+    {
+        view = new WelcomeView(&flow, *store, actions, WelcomeExamples(Units::metric, Locale(QStringLiteral("en_US"))),
+            testBeat());
+        hosted = uitest::host(view, 640, 560);
+        while (flow.currentPage() != P::consent && view->primaryButton())
+            view->primaryButton()->click();
+    }
+    QShortcut* returnKey() const
+    {
+        for (QShortcut* shortcut : view->findChildren<QShortcut*>())
+            if (shortcut->key() == QKeySequence(Qt::Key_Return))
+                return shortcut;
+        return nullptr;
+    }
+    std::shared_ptr<InMemorySettingsStore> store;
+    test::StoringSettingsActions actions;
+    int confirmed = 0;
+    int declined = 0;
+    WelcomeFlow flow;
+    std::unique_ptr<QWidget> hosted;
+    WelcomeView* view = nullptr;
+};
+
+} // namespace
+
+// Return declines on the consent page wherever the keys are, Turn On
+// included: only a press of Turn On itself (a click, Space) turns counting on.
+TEST(WelcomeView, ReturnOnTurnOnDeclinesTheConsent)
+{
+    ConsentRig rig;
+    ASSERT_EQ(rig.flow.currentPage(), P::consent);
+    ASSERT_NE(rig.view->turnOnButton(), nullptr);
+    QShortcut* key = rig.returnKey();
+    ASSERT_NE(key, nullptr);
+    rig.view->turnOnButton()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(rig.view->window()->focusWidget(), rig.view->turnOnButton());
+    Q_EMIT key->activated();
+    EXPECT_EQ(rig.confirmed, 0) << "Return turned keyboard counting on";
+    EXPECT_EQ(rig.declined, 1);
+
+    ConsentRig pressed;
+    pressed.view->turnOnButton()->click();
+    EXPECT_EQ(pressed.confirmed, 1);
+    EXPECT_EQ(pressed.declined, 0);
+}
+
+// The sound toggle and Skip take Tab: focused by the keyboard, each shows
+// the module's ring round its capsule.
+TEST(WelcomeView, TopBarButtonsRingWhenTabbedTo)
+{
+    auto store = std::make_shared<InMemorySettingsStore>();
+    test::StoringSettingsActions actions(store);
+    WelcomeFlow flow(false, store, nullptr, {}, WelcomeActions::none());
+    auto* view = new WelcomeView(&flow, *store, actions, WelcomeExamples(Units::metric, Locale(QStringLiteral("en_US"))),
+        std::nullopt);
+    std::unique_ptr<QWidget> hosted = uitest::hostLive(view, 640, 560);
+    ASSERT_TRUE(uitest::activate(hosted.get()));
+    for (WelcomeTopBarButton* button : { view->soundButton(), view->skipButton() }) {
+        const DrawnFocusContainer* ring = DrawnFocusContainer::of(button);
+        ASSERT_NE(ring, nullptr) << button->objectName().toStdString() << " draws no focus ring";
+        EXPECT_EQ(ring->shape(), FocusShape::capsule);
+        button->setFocus(Qt::TabFocusReason);
+        EXPECT_TRUE(ring->showsRing()) << button->objectName().toStdString();
+    }
+}

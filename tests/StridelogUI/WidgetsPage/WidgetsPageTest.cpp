@@ -208,6 +208,20 @@ TEST(WidgetsPageTexts, NameNoOtherPlatformsFacilities)
     }
 }
 
+// The refresh note is at most 720 wide, then 2 in from the leading edge:
+// on a wide page its clock stands at 2 and the note takes 722.
+TEST(WidgetsRefreshNote, AtMost720WidePastItsLeadingTwo)
+{
+    auto* page = new WidgetsPage;
+    const auto hosted = uitest::host(page, 1180, 1400);
+    const QWidget* note = page->findChild<QWidget*>(QStringLiteral("widgetsRefreshNote"));
+    ASSERT_NE(note, nullptr);
+    const QWidget* clock = note->findChild<QWidget*>(QStringLiteral("widgetsRefreshClock"));
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->geometry().left(), 2);
+    EXPECT_EQ(note->width(), 2 + 720);
+}
+
 TEST(WidgetsPage, StepsCountFromOneInEachCard)
 {
     auto* page = new WidgetsPage;
