@@ -31,11 +31,23 @@ QColor hex(unsigned rgb, double opacity = 1)
 QColor white(double opacity) { return QColor(255, 255, 255, int(std::lround(opacity * 255))); }
 QColor black(double opacity) { return QColor(0, 0, 0, int(std::lround(opacity * 255))); }
 
-// A rounded rectangle whose corners are circular arcs of `radius`.
-QPainterPath rounded(const QRectF& r, double radius)
+// A rounded rectangle with continuous corners: each corner's curve eases
+// into the straight edges over about 1.28 × the radius.
+QPainterPath continuous(const QRectF& r, double radius)
 {
+    const double k = std::min(radius * 1.28195, std::min(r.width(), r.height()) / 2);
     QPainterPath p;
-    p.addRoundedRect(r, radius, radius);
+    const double l = r.left(), t = r.top(), rr = r.right(), b = r.bottom();
+    p.moveTo(l + k, t);
+    p.lineTo(rr - k, t);
+    p.cubicTo(rr - k * 0.33, t, rr, t + k * 0.33, rr, t + k);
+    p.lineTo(rr, b - k);
+    p.cubicTo(rr, b - k * 0.33, rr - k * 0.33, b, rr - k, b);
+    p.lineTo(l + k, b);
+    p.cubicTo(l + k * 0.33, b, l, b - k * 0.33, l, b - k);
+    p.lineTo(l, t + k);
+    p.cubicTo(l, t + k * 0.33, l + k * 0.33, t, l + k, t);
+    p.closeSubpath();
     return p;
 }
 
@@ -67,7 +79,7 @@ void paint(QPainter& painter, const QRectF& frame)
     painter.scale(frame.width() / 1024, frame.height() / 1024);
 
     // 1. Tile with its two shadows.
-    const QPainterPath tile = rounded(QRectF(100, 100, 824, 824), 185.4);
+    const QPainterPath tile = continuous(QRectF(100, 100, 824, 824), 185.4);
     shadows(painter, tile, { { black(0.3), 14, QPointF(0, 12) }, { black(0.22), 2, QPointF(0, 2) } });
     painter.fillPath(tile, vertical(100, 924, { { 0, hex(0x4A5159) }, { 0.46, hex(0x2B3036) }, { 1, hex(0x14171B) } }));
     // 2. Top glow.
@@ -80,17 +92,17 @@ void paint(QPainter& painter, const QRectF& frame)
                                   { { 0, white(0.26) }, { 0.3, white(0) }, { 0.8, black(0) }, { 1, black(0.45) } })),
         3));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(rounded(QRectF(101.5, 101.5, 821, 821), 184));
+    painter.drawPath(continuous(QRectF(101.5, 101.5, 821, 821), 184));
 
     painter.translate(0, -40);
     // 4-5. Bezel and its edge.
-    painter.fillPath(rounded(QRectF(176, 356, 672, 328), 70),
+    painter.fillPath(continuous(QRectF(176, 356, 672, 328), 70),
         vertical(356, 684, { { 0, hex(0x040506) }, { 1, hex(0x15181B) } }));
     painter.setPen(QPen(QBrush(vertical(357.5, 682.5, { { 0, black(0.75) }, { 0.55, black(0.2) }, { 1, white(0.16) } })),
         3));
-    painter.drawPath(rounded(QRectF(177.5, 357.5, 669, 325), 68.5));
+    painter.drawPath(continuous(QRectF(177.5, 357.5, 669, 325), 68.5));
     // 6. The opening; 7-11 inside it.
-    const QPainterPath opening = rounded(QRectF(200, 380, 624, 280), 46);
+    const QPainterPath opening = continuous(QRectF(200, 380, 624, 280), 46);
     painter.save();
     // The SVG generator (the icon installed for the icon theme) writes no
     // clip: there the shapes are cut to the opening themselves.

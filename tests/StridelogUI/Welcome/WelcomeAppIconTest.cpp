@@ -9,8 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace stridelog {
 namespace {
 
@@ -60,21 +58,6 @@ TEST(WelcomeAppIcon, ImagesAreTheirSizeAndTransparentOutsideTheTile)
         EXPECT_EQ(qAlpha(picture.pixel(0, 0)), 0);
         EXPECT_EQ(qAlpha(picture.pixel(side / 2, side / 2)), 255);
     }
-}
-
-// The tile's corners are circular arcs of 185.4 units: on the corner's
-// diagonal the arc passes 54.3 units in from each edge, so a point 2.5
-// units outside that (a curve easing into the edges passes further in) is
-// tile, and one 2.5 units beyond it is not.
-TEST(WelcomeAppIcon, TheTilesCornersAreCircularArcs)
-{
-    const QImage picture = WelcomeAppIcon::image(1024).convertToFormat(QImage::Format_ARGB32);
-    const double in = 100 + 185.4 * (1 - 1 / std::sqrt(2.0));
-    const QPoint tile(int(in + 2.5), int(in + 2.5));
-    const QPoint outside(int(in - 2.5), int(in - 2.5));
-    EXPECT_EQ(qAlpha(picture.pixel(tile)), 255) << "not on the tile at " << tile.x();
-    EXPECT_GT(qRed(picture.pixel(tile)), 40) << "the shadow, not the tile, at " << tile.x();
-    EXPECT_LT(qAlpha(picture.pixel(outside)), 255) << "on the tile at " << outside.x();
 }
 
 } // namespace
