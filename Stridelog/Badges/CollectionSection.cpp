@@ -79,24 +79,21 @@ private:
     QString text_;
 };
 
-// The medal with room for the New mark at its top-trailing corner.
+// The medal, 68 high: the New mark is laid over it by the cell, not given
+// room in the row, so the name stands 6 under the medal whether or not the
+// badge is new.
 class MedalSlot final : public EnvironmentWidget {
 public:
-    MedalSlot(BadgeArt art, std::optional<QString> mark, QWidget* parent = nullptr)
+    explicit MedalSlot(BadgeArt art, QWidget* parent = nullptr)
         : EnvironmentWidget(parent)
     {
+        setObjectName(QStringLiteral("badgeMedalSlot"));
         Accessibility::setHidden(this);
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFixedSize(int(medalSide + 2 * slotMargin), int(medalSide + 4));
+        setFixedSize(int(medalSide + 2 * slotMargin), int(medalSide));
         auto* medal = new BadgeArtView(std::move(art), this);
         medal->setObjectName(QStringLiteral("badgeMedal"));
-        medal->setGeometry(int(slotMargin), 4, int(medalSide), int(medalSide));
-        if (mark) {
-            auto* newMark = new NewMark(*mark, this);
-            newMark->setObjectName(QStringLiteral("badgeNewMark"));
-            newMark->move(int(slotMargin + medalSide - newMark->width() + 6), 4 - 2);
-            newMark->raise();
-        }
+        medal->setGeometry(int(slotMargin), 0, int(medalSide), int(medalSide));
     }
 };
 
@@ -174,7 +171,9 @@ BadgeCollectionCell::BadgeCollectionCell(BadgeProgress item, bool isNew, Challen
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    layout->setAlignment(Qt::AlignTop);
+    // No alignment of the layout's own: an aligned layout is laid out at its
+    // size hint, a name's single line, and a name on two lines would then
+    // ride up into the medal. Spare height goes under the rows instead.
     rebuild();
 }
 
@@ -233,7 +232,19 @@ void BadgeCollectionCell::rebuild()
     std::optional<QString> mark;
     if (isNew_)
         mark = env.localizer(UIStrings::Badges::cellNew);
-    column->addWidget(new MedalSlot(t.art(item_.definition, medalState(), medalSide), mark), 0, Qt::AlignHCenter);
+    medalSlot_ = new MedalSlot(t.art(item_.definition, medalState(), medalSide));
+    column->addWidget(medalSlot_, 0, Qt::AlignHCenter);
+    delete mark_;
+    if (mark) {
+        // Over the medal's top-trailing corner, 6 right and 2 up: past the
+        // cell's own edges, so it lives in the cell's parent where it has
+        // one (beside the cell, drawn over it), else in the cell.
+        auto* newMark = new NewMark(*mark, parentWidget() ? parentWidget() : this);
+        newMark->setObjectName(QStringLiteral("badgeNewMark"));
+        newMark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        Accessibility::setHidden(newMark);
+        mark_ = newMark;
+    }
     auto* name = new TextView(t.name(item_.definition), { 12, QFont::DemiBold, InkLevel::label, Qt::AlignHCenter, 2 });
     name->setObjectName(QStringLiteral("badgeName"));
     column->addWidget(name);
@@ -252,6 +263,8 @@ void BadgeCollectionCell::rebuild()
     }
     for (QWidget* child : findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addStretch(1);
+    placeMark();
     // One element: the name, the caption and the progress are in its label.
     Accessibility::hideParts(this);
     setAccessibleName(accessibilityLabelText());
@@ -262,8 +275,42 @@ void BadgeCollectionCell::paintEvent(QPaintEvent*)
 {
 }
 
+BadgeCollectionCell::~BadgeCollectionCell()
+{
+    delete mark_;
+}
+
+void BadgeCollectionCell::placeMark()
+{
+    if (!mark_)
+        return;
+    QWidget* holder = parentWidget() ? parentWidget() : this;
+    if (mark_->parentWidget() != holder)
+        mark_->setParent(holder);
+    const QPoint origin = holder == this ? QPoint() : pos();
+    const QPoint slot = medalSlot_ ? medalSlot_->pos() : QPoint((width() - int(medalSide + 2 * slotMargin)) / 2, 0);
+    const int medalRight = slot.x() + int(slotMargin + medalSide);
+    mark_->move(origin + QPoint(medalRight - mark_->width() + 6, slot.y() - 2));
+    mark_->setVisible(holder == this || isVisible());
+    mark_->raise();
+}
+
 bool BadgeCollectionCell::event(QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange:
+    case QEvent::LayoutRequest: {
+        const bool handled = QAbstractButton::event(event);
+        placeMark();
+        return handled;
+    }
+    default:
+        break;
+    }
     if (event->type() == ViewEnvironment::changeEventType()
         && builtFor_ != BadgeViewKit::EnvironmentKey::of(ViewEnvironment::of(this)))
         rebuild();

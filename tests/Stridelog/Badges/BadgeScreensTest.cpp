@@ -13,11 +13,13 @@
 #include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "StridelogCards/ShareCardRenderer.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/HistoryScreen/ScreenText.h"
 #include "StridelogUI/PageKit/StageRows.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
 #include <QApplication>
 #include <QPointer>
 #include <QSignalSpy>
@@ -363,6 +365,80 @@ TEST(BadgeCollection, TextsShrinkBeforeTheyAreCutAndFiguresKeepTheirWidth)
         EXPECT_EQ(text->style().figures, row.figures) << row.holder << " " << row.name;
     }
 
+}
+
+// A cell's rows stand where the collection's geometry puts them, new or
+// not, one name line or two: the name 6 under the 68-point medal, the New
+// mark over the medal's top-trailing corner (6 right, 2 up), not a row of
+// its own that would push every name down; a name on two lines is never
+// squeezed into the medal.
+TEST(BadgeCollection, TheNameStandsSixUnderTheMedalAndTheNewMarkOverItsCorner)
+{
+    struct Row {
+        const char* name;
+        int width;
+        bool isNew;
+    };
+    for (const Row& row : { Row { "wide, new", 900, true }, Row { "wide, not new", 900, false },
+             Row { "narrow (two-line names), new", 740, true }, Row { "narrow, not new", 740, false } }) {
+        SCOPED_TRACE(row.name);
+        const BadgeProgress earned = progressOf("click-1", resultOn("click-1", "2027-03-14"));
+        const BadgeProgress locked = progressOf("dist-1000km");
+        auto state = newState({ earned, locked });
+        BadgesPageModel model({}, {}, ChallengeHistory({}, std::nullopt, *DayKey::fromString(u"2027-03-14"),
+                                          *DayKey::fromString(u"2027-01-01"), false, Calendar()),
+            std::nullopt);
+        model.sections = { { BadgeCategory::clicks, { earned, locked }, 1, 2 } };
+        if (row.isNew)
+            model.newIDs = { QStringLiteral("click-1"), QStringLiteral("dist-1000km") };
+        QWidget host;
+        // Names long enough to take two lines in a cell.
+        ViewEnvironment::modify(&host, [](ViewEnvironment& env) {
+            env.localizer = Localizer([](const CopyText& text) {
+                // (Every other text marked, so that the views see another
+                // language and build again.)
+                return text.key.startsWith(QLatin1String("badges.name.")) ? QStringLiteral("A name that takes two lines")
+                                                                           : QStringLiteral("»") + text.defaultValue;
+            });
+        });
+        auto* collectionHolder = new QVBoxLayout(&host);
+        auto* section = new CollectionSection(model, state.get(), &host);
+        collectionHolder->addWidget(section);
+        CollectionSection& collection = *section;
+        ViewEnvironment::set(&host, ViewEnvironment::of(&host)); // tells the new cells
+        host.resize(row.width, 600);
+        host.show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        host.layout()->activate();
+        QCoreApplication::processEvents();
+        for (const char* id : { "badgeCell-click-1", "badgeCell-dist-1000km" }) {
+            auto* cell = collection.findChild<BadgeCollectionCell*>(QString::fromLatin1(id));
+            ASSERT_NE(cell, nullptr) << id;
+            const QWidget* medal = cell->findChild<QWidget*>(QStringLiteral("badgeMedal"));
+            const auto* name = cell->findChild<TextView*>(QStringLiteral("badgeName"));
+            ASSERT_TRUE(medal && name) << id;
+            const QRect medalBox(medal->mapTo(&collection, QPoint()), medal->size());
+            const QRect nameBox(name->mapTo(&collection, QPoint()), name->size());
+            EXPECT_EQ(medalBox.height(), 68) << id;
+            EXPECT_EQ(medalBox.top(), cell->mapTo(&collection, QPoint()).y()) << id;
+            EXPECT_EQ(nameBox.top(), medalBox.top() + 68 + 6) << id;
+            // The name has the height its lines take at its width.
+            EXPECT_EQ(nameBox.height(), name->heightForWidth(nameBox.width())) << id;
+            QWidget* mark = cell->newMark();
+            EXPECT_EQ(mark != nullptr, row.isNew) << id;
+            if (mark) {
+                EXPECT_TRUE(mark->isVisible()) << id;
+                const QRect markBox(mark->mapTo(&collection, QPoint()), mark->size());
+                EXPECT_EQ(markBox.top(), medalBox.top() - 2) << id;
+                EXPECT_EQ(markBox.right(), medalBox.right() + 6) << id;
+            }
+        }
+        if (row.width < 800) {
+            const auto* name = collection.findChild<BadgeCollectionCell*>(QStringLiteral("badgeCell-dist-1000km"))
+                                   ->findChild<TextView*>(QStringLiteral("badgeName"));
+            EXPECT_GT(name->height(), 24) << "the narrow case wraps the name";
+        }
+    }
 }
 
 // The title row's spacing falls on both sides of its flexible space: an
