@@ -13,6 +13,7 @@
 #include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "StridelogCards/ShareCardRenderer.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/HistoryScreen/ScreenText.h"
@@ -20,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
+#include <QFontMetricsF>
 #include <QApplication>
 #include <QPointer>
 #include <QSignalSpy>
@@ -56,6 +58,28 @@ std::unique_ptr<ChallengesScreenState> newState(std::vector<BadgeProgress> progr
     auto state = std::make_unique<ChallengesScreenState>(Locale(QStringLiteral("en_US")), Calendar(), Localizer::defaults());
     state->setBadgeProgress(std::move(progress));
     return state;
+}
+
+// A name or earned line too long for its lines ends on its last letter
+// and the ellipsis ("the first sto…", "stone…"), never on a space before it
+// (" …"), at any width the cut falls.
+TEST(BadgeCard, AnOverflowingLineEndsOnALetterAndTheEllipsis)
+{
+    QFont font = StridelogTypography::system(32);
+    font.setPixelSize(32);
+    const QFontMetricsF metrics(font);
+    for (const QString& rest : { QStringLiteral("The first stone is passed and the road goes on"),
+             QStringLiteral("Hunderttausend Klicks und noch einmal so viele"), QStringLiteral("Un  éclat   de Lune") }) {
+        for (double width = 60; width < metrics.horizontalAdvance(rest.simplified()) - 1; width += 7) {
+            const QString cut = BadgeCardView::cutLine(rest, font, width);
+            SCOPED_TRACE(cut.toStdString() + " at " + std::to_string(width));
+            ASSERT_TRUE(cut.endsWith(QChar(0x2026)));
+            ASSERT_GE(cut.size(), 2);
+            EXPECT_FALSE(cut.at(cut.size() - 2).isSpace());
+            EXPECT_LE(metrics.horizontalAdvance(cut), width + 0.5);
+            EXPECT_TRUE(rest.simplified().startsWith(cut.chopped(1)));
+        }
+    }
 }
 
 // The card's eyebrow spaces Latin capitals; kana and kanji keep their own
