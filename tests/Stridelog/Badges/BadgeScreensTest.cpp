@@ -13,6 +13,7 @@
 #include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "StridelogCards/ShareCardRenderer.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
 #include "StridelogUI/Foundation/Typography.h"
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Navigation/Router.h"
@@ -430,8 +431,13 @@ TEST(BadgeCollection, TheNameStandsSixUnderTheMedalAndTheNewMarkOverItsCorner)
         collectionHolder->addWidget(section);
         CollectionSection& collection = *section;
         ViewEnvironment::set(&host, ViewEnvironment::of(&host)); // tells the new cells
+        // Exactly as tall as the collection asks at this width (a page laid
+        // out without a scroll view gives it no more).
         host.resize(row.width, 600);
         host.show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        host.layout()->activate();
+        host.resize(row.width, preferredHeight(host, row.width));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         host.layout()->activate();
         QCoreApplication::processEvents();
