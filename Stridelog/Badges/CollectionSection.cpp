@@ -20,6 +20,7 @@
 #include <QSpacerItem>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -82,6 +83,9 @@ private:
 // The medal, 68 high: the New mark is laid over it by the cell, not given
 // room in the row, so the name stands 6 under the medal whether or not the
 // badge is new.
+// It asks for room for the medal's glow on both sides but takes no more
+// than its column has: a narrow grid (a small window) keeps its six columns
+// at the width it is given, not at six medals and their glows.
 class MedalSlot final : public EnvironmentWidget {
 public:
     explicit MedalSlot(BadgeArt art, QWidget* parent = nullptr)
@@ -90,11 +94,28 @@ public:
         setObjectName(QStringLiteral("badgeMedalSlot"));
         Accessibility::setHidden(this);
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFixedSize(int(medalSide + 2 * slotMargin), int(medalSide));
-        auto* medal = new BadgeArtView(std::move(art), this);
-        medal->setObjectName(QStringLiteral("badgeMedal"));
-        medal->setGeometry(int(slotMargin), 0, int(medalSide), int(medalSide));
+        setMinimumSize(int(medalSide), int(medalSide));
+        setMaximumSize(int(medalSide + 2 * slotMargin), int(medalSide));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        medal_ = new BadgeArtView(std::move(art), this);
+        medal_->setObjectName(QStringLiteral("badgeMedal"));
+        medal_->setGeometry(int(slotMargin), 0, int(medalSide), int(medalSide));
     }
+    QSize sizeHint() const override { return { int(medalSide + 2 * slotMargin), int(medalSide) }; }
+    QWidget* medal() const { return medal_; }
+    // Told when the medal moved within the slot (the New mark follows it).
+    std::function<void()> medalMoved;
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        medal_->setGeometry((width() - int(medalSide)) / 2, 0, int(medalSide), int(medalSide));
+        if (medalMoved)
+            medalMoved();
+    }
+
+private:
+    QWidget* medal_;
 };
 
 } // namespace
@@ -232,7 +253,9 @@ void BadgeCollectionCell::rebuild()
     std::optional<QString> mark;
     if (isNew_)
         mark = env.localizer(UIStrings::Badges::cellNew);
-    medalSlot_ = new MedalSlot(t.art(item_.definition, medalState(), medalSide));
+    auto* slot = new MedalSlot(t.art(item_.definition, medalState(), medalSide));
+    slot->medalMoved = [this] { placeMark(); };
+    medalSlot_ = slot;
     column->addWidget(medalSlot_, 0, Qt::AlignHCenter);
     delete mark_;
     if (mark) {
@@ -288,9 +311,10 @@ void BadgeCollectionCell::placeMark()
     if (mark_->parentWidget() != holder)
         mark_->setParent(holder);
     const QPoint origin = holder == this ? QPoint() : pos();
-    const QPoint slot = medalSlot_ ? medalSlot_->pos() : QPoint((width() - int(medalSide + 2 * slotMargin)) / 2, 0);
-    const int medalRight = slot.x() + int(slotMargin + medalSide);
-    mark_->move(origin + QPoint(medalRight - mark_->width() + 6, slot.y() - 2));
+    const auto* slot = static_cast<const MedalSlot*>(medalSlot_.data());
+    const QPoint medal = slot ? slot->pos() + slot->medal()->pos() : QPoint((width() - int(medalSide)) / 2, 0);
+    const int medalRight = medal.x() + int(medalSide);
+    mark_->move(origin + QPoint(medalRight - mark_->width() + 6, medal.y() - 2));
     mark_->setVisible(holder == this || isVisible());
     mark_->raise();
 }

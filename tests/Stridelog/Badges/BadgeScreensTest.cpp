@@ -405,15 +405,20 @@ TEST(BadgeCollection, TheNameStandsSixUnderTheMedalAndTheNewMarkOverItsCorner)
         bool isNew;
     };
     for (const Row& row : { Row { "wide, new", 900, true }, Row { "wide, not new", 900, false },
-             Row { "narrow (two-line names), new", 740, true }, Row { "narrow, not new", 740, false } }) {
+             Row { "narrow (two-line names), new", 740, true }, Row { "narrow, not new", 740, false },
+             Row { "a small window's page, new", 608, true }, Row { "a small window's page, not new", 608, false } }) {
         SCOPED_TRACE(row.name);
         const BadgeProgress earned = progressOf("click-1", resultOn("click-1", "2027-03-14"));
         const BadgeProgress locked = progressOf("dist-1000km");
-        auto state = newState({ earned, locked });
+        // A full row of six.
+        std::vector<BadgeProgress> row6 { earned, locked };
+        for (const char* id : { "click-100", "click-1k", "click-100k", "click-1m" })
+            row6.push_back(progressOf(id));
+        auto state = newState(row6);
         BadgesPageModel model({}, {}, ChallengeHistory({}, std::nullopt, *DayKey::fromString(u"2027-03-14"),
                                           *DayKey::fromString(u"2027-01-01"), false, Calendar()),
             std::nullopt);
-        model.sections = { { BadgeCategory::clicks, { earned, locked }, 1, 2 } };
+        model.sections = { { BadgeCategory::clicks, row6, 1, 6 } };
         if (row.isNew)
             model.newIDs = { QStringLiteral("click-1"), QStringLiteral("dist-1000km") };
         QWidget host;
@@ -463,6 +468,12 @@ TEST(BadgeCollection, TheNameStandsSixUnderTheMedalAndTheNewMarkOverItsCorner)
                 EXPECT_EQ(markBox.right(), medalBox.right() + 6) << id;
             }
         }
+        // Six columns fit the width the collection is given: none is pushed
+        // past its right edge by the medals' room (six medals with their
+        // glows ask 736 points).
+        EXPECT_LE(collection.minimumSizeHint().width(), row.width);
+        for (const BadgeCollectionCell* cell : collection.findChildren<BadgeCollectionCell*>())
+            EXPECT_LE(cell->mapTo(&collection, QPoint(cell->width(), 0)).x(), collection.width()) << cell->objectName().toStdString();
         if (row.width < 800) {
             const auto* name = collection.findChild<BadgeCollectionCell*>(QStringLiteral("badgeCell-dist-1000km"))
                                    ->findChild<TextView*>(QStringLiteral("badgeName"));
