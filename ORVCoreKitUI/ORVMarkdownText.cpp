@@ -3,9 +3,20 @@
 #include "ORVCoreKitUI/ORVFigureLabel.h"
 #include "ORVCoreKitUI/ORVRichText.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QUrl>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace orv {
 
@@ -143,6 +154,133 @@ QLabel* textLabel(const QString& source, const QFont& font, const QColor& link)
     return label;
 }
 
+// The body as one rich text of at most `lines` lines: the blocks one after
+// another (headings bold, list items after their markers), the last line
+// shown cut with "…" when more would follow. Links open as the column's do.
+class LimitedRichText final : public QWidget {
+public:
+    LimitedRichText(QString html, QFont font, QColor ink, QColor link, int lines, QWidget* parent = nullptr)
+        : QWidget(parent)
+        , html_(std::move(html))
+        , font_(std::move(font))
+        , ink_(std::move(ink))
+        , link_(std::move(link))
+        , lines_(lines)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        setMouseTracking(true);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const std::unique_ptr<QTextDocument> shown = laidOut(width);
+        return int(std::ceil(shown->size().height()));
+    }
+    QSize sizeHint() const override
+    {
+        QTextDocument whole;
+        prepare(whole);
+        const int w = int(std::ceil(whole.idealWidth())) + 1;
+        return { w, heightForWidth(w) };
+    }
+    QSize minimumSizeHint() const override { return { 40, QFontMetrics(font_).lineSpacing() }; }
+    // The text as drawn at `width`, for tests: plain, with its "…".
+    QString shownText(int width) const { return laidOut(width)->toPlainText(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const std::unique_ptr<QTextDocument> shown = laidOut(width());
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, ink_);
+        shown->documentLayout()->draw(&painter, context);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        setCursor(anchorAt(event->position()).isEmpty() ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const QString anchor = anchorAt(event->position());
+        if (event->button() == Qt::LeftButton && !anchor.isEmpty())
+            ORVCoreKitUI::openServiceURL(QUrl(anchor));
+    }
+
+private:
+    void prepare(QTextDocument& document) const
+    {
+        document.setDocumentMargin(0);
+        document.setDefaultFont(font_);
+        document.setHtml(html_);
+    }
+    static int lineCount(QTextDocument& document)
+    {
+        // Lays the whole document out first (it does so only when asked).
+        (void)document.size();
+        int lines = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            lines += block.layout() ? block.layout()->lineCount() : 0;
+        return lines;
+    }
+    // The document at `width`, cut after its last allowed line.
+    std::unique_ptr<QTextDocument> laidOut(int width) const
+    {
+        auto document = std::make_unique<QTextDocument>();
+        prepare(*document);
+        document->setTextWidth(std::max(1, width));
+        if (lineCount(*document) <= lines_)
+            return document;
+        // The position where the first line past the limit begins.
+        int seen = 0;
+        int cutAt = document->characterCount() - 1;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            QTextLayout* layout = block.layout();
+            if (!layout)
+                continue;
+            if (seen + layout->lineCount() > lines_) {
+                cutAt = block.position() + layout->lineAt(lines_ - seen).textStart();
+                break;
+            }
+            seen += layout->lineCount();
+        }
+        QTextCursor cursor(document.get());
+        cursor.setPosition(cutAt);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        // Back to the last letter, then the ellipsis on it; shorten until
+        // it fits on the last line.
+        const QChar ellipsis(0x2026);
+        while (true) {
+            QTextCursor end(document.get());
+            end.movePosition(QTextCursor::End);
+            while (end.position() > 0 && document->characterAt(end.position() - 1).isSpace()) {
+                end.deletePreviousChar();
+            }
+            end.insertText(QString(ellipsis));
+            if (lineCount(*document) <= lines_ || end.position() <= 1)
+                break;
+            end.deletePreviousChar(); // the ellipsis
+            end.deletePreviousChar(); // one letter more
+        }
+        return document;
+    }
+    QString anchorAt(QPointF point) const
+    {
+        const std::unique_ptr<QTextDocument> shown = laidOut(width());
+        return shown->documentLayout()->anchorAt(point);
+    }
+
+    QString html_;
+    QFont font_;
+    QColor ink_;
+    QColor link_;
+    int lines_;
+};
+
 } // namespace
 
 ORVMarkdownText::ORVMarkdownText(QString markdown, QWidget* parent)
@@ -245,6 +383,19 @@ void ORVMarkdownText::environmentChanged()
     rebuild();
 }
 
+void ORVMarkdownText::setLineLimit(int lines)
+{
+    lineLimit_ = std::max(0, lines);
+    rebuild();
+}
+
+QString ORVMarkdownText::shownText(int width) const
+{
+    if (auto* limited = findChild<LimitedRichText*>())
+        return limited->shownText(width);
+    return QString();
+}
+
 void ORVMarkdownText::rebuild()
 {
     QLayout* column = layout();
@@ -253,6 +404,37 @@ void ORVMarkdownText::rebuild()
         delete item;
     }
     const ORVTheme t = theme();
+    if (lineLimit_ > 0) {
+        // Every block in one text, so the limit counts the lines of all.
+        const QString link = color(t.colors.accent).name(QColor::HexRgb);
+        const auto inlineHtml = [&link](const QString& source) {
+            QString html = ORVMarkdownText::inlineText(source).value_or(ORVRichText::escaped(source));
+            html.replace(QStringLiteral("<a href=\""),
+                QStringLiteral("<a style=\"color: %1; text-decoration: none\" href=\"").arg(link));
+            return html;
+        };
+        QStringList paragraphs;
+        for (const Block& block : blocks(markdown_)) {
+            switch (block.kind) {
+            case Block::Kind::heading:
+                paragraphs << QStringLiteral("<b>") + inlineHtml(block.text) + QStringLiteral("</b>");
+                break;
+            case Block::Kind::paragraph:
+                paragraphs << inlineHtml(block.text);
+                break;
+            case Block::Kind::list:
+                for (const Item& item : block.items)
+                    paragraphs << ORVRichText::escaped(item.marker) + QStringLiteral(" ") + inlineHtml(item.text);
+                break;
+            }
+        }
+        QString html;
+        for (const QString& paragraph : std::as_const(paragraphs))
+            html += QStringLiteral("<p style=\"margin: 0; white-space: pre-wrap\">") + paragraph + QStringLiteral("</p>");
+        column->addWidget(new LimitedRichText(html, t.typography.body, palette().color(QPalette::WindowText),
+            color(t.colors.accent), lineLimit_, this));
+        return;
+    }
     for (const Block& block : blocks(markdown_)) {
         switch (block.kind) {
         case Block::Kind::heading:

@@ -37,6 +37,12 @@ public:
     explicit ORVMarkdownText(QString markdown, QWidget* parent = nullptr);
     void setMarkdown(const QString& markdown);
     const QString& markdown() const { return markdown_; }
+    // At most `lines` lines in all (0: any): the blocks run on as one text
+    // whose last line shown is cut with "…" (a banner's two lines).
+    void setLineLimit(int lines);
+    int lineLimit() const { return lineLimit_; }
+    // With a line limit: the text as drawn at `width`, plain, "…" included.
+    QString shownText(int width) const;
 
     static QList<Block> blocks(const QString& source);
     static std::optional<Item> listItem(const QString& trimmedLine);
@@ -50,6 +56,7 @@ protected:
 private:
     void rebuild();
     QString markdown_;
+    int lineLimit_ = 0;
 };
 
 } // namespace orv

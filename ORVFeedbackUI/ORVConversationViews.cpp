@@ -73,14 +73,6 @@ QString shortTime(const QTime& time, const QLocale& locale)
     return locale.toString(time, format);
 }
 
-// A wrapping label at its natural width up to `maximum`.
-void fitWidth(QLabel* label, int maximum)
-{
-    const QRect natural = QFontMetrics(label->font()).boundingRect(QRect(0, 0, maximum, 100000), Qt::TextWordWrap, label->text());
-    label->setMinimumWidth(std::min(maximum, natural.width() + 2));
-    label->setMaximumWidth(maximum);
-}
-
 // A rounded shape behind a column: filled, with an optional inner border,
 // or drawn as a stage card.
 class ORVBubble : public ORVKitView, public ORVShadowCaster {
@@ -819,11 +811,11 @@ QWidget* ORVConversationView::buildHeader(const ORVConversation& conversation)
     auto* v = new QVBoxLayout(header);
     v->setContentsMargins(28, 0, 28, 6);
     v->setSpacing(8);
-    auto* title = label(QString(), t.typography.displayTitle, t.colors.textPrimary.resolve(s), true);
+    // One to three lines, the third cut with "…" when the preview runs on.
+    auto* title = ORVFeedbackWidgets::limitedLabel(conversation.preview(), t.typography.displayTitle,
+        t.colors.textPrimary.resolve(s), 3);
     title->setObjectName(QStringLiteral("conversationTitle"));
     markHeading(title);
-    title->setText(conversation.preview());
-    title->setMaximumHeight(QFontMetrics(t.typography.displayTitle).lineSpacing() * 3 + 4);
     v->addWidget(title);
     auto* status = new QHBoxLayout;
     status->setSpacing(8);
@@ -893,9 +885,10 @@ QWidget* ORVConversationView::buildMessageRow(const ORVConversation& conversatio
         if (!message.body.isEmpty()) {
             const QColor textColor = stage ? t.colors.textPrimary.resolve(s)
                                            : (user ? t.colors.userBubbleText : t.colors.teamBubbleText).resolve(s);
-            auto* body = label(message.body, t.typography.body, textColor, true);
+            // As wide as its longest line where the row has the room (the
+            // other side keeps its 60 or 80), wrapping when it has not.
+            auto* body = ORVFeedbackWidgets::flexibleLabel(message.body, t.typography.body, textColor);
             body->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            fitWidth(body, 440);
             b->addWidget(body);
         }
         if (!stage)
@@ -956,8 +949,8 @@ QWidget* ORVConversationView::buildPendingRow(const ORVPendingReply& pending, bo
                               : new ORVBubble(t.colors.userBubble, 0.55, std::nullopt, 14, false, row);
     auto* b = new QVBoxLayout(bubble);
     b->setContentsMargins(stage ? 13 : 12, stage ? 10 : 8, stage ? 13 : 12, stage ? 10 : 8);
-    auto* body = label(pending.body, t.typography.body, stage ? t.colors.textPrimary.resolve(s) : t.colors.userBubbleText.resolve(s), true);
-    fitWidth(body, 440);
+    auto* body = ORVFeedbackWidgets::flexibleLabel(pending.body, t.typography.body,
+        stage ? t.colors.textPrimary.resolve(s) : t.colors.userBubbleText.resolve(s));
     b->addWidget(body);
     column->addWidget(bubble, 0, Qt::AlignRight);
     auto* status = new QHBoxLayout;
@@ -1045,9 +1038,10 @@ QWidget* ORVConversationView::buildDiagnosticsCard(bool stage)
     auto* icon = new QLabel(card);
     icon->setPixmap(ORVSymbolSet::icon(QStringLiteral("stethoscope"), t.colors.accent.resolve(s), 16).pixmap(16, 16));
     h->addWidget(icon);
-    QLabel* request = label(text(ORVStringKey::feedbackDiagnosticsRequest), t.typography.callout, t.colors.textPrimary.resolve(s), true);
-    // At most three lines.
-    request->setMaximumHeight(QFontMetrics(t.typography.callout).lineSpacing() * 3);
+    // At most three lines, the third cut with "…".
+    QLabel* request = ORVFeedbackWidgets::limitedLabel(text(ORVStringKey::feedbackDiagnosticsRequest), t.typography.callout,
+        t.colors.textPrimary.resolve(s), 3);
+    request->setObjectName(QStringLiteral("diagnosticsRequest"));
     h->addWidget(request, 1);
     auto* preview = new ORVLinkButton(text(ORVStringKey::seeWhatsSent), card);
     connect(preview, &QAbstractButton::clicked, this, [this] { previewDiagnostics(); });

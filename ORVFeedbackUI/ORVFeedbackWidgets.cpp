@@ -5,6 +5,7 @@
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "ORVCoreKitUI/ORVStage.h"
 #include "ORVCoreKitUI/ORVSymbolSet.h"
+#include "ORVCoreKitUI/ORVTextBlock.h"
 #include "ORVReportUI/ORVFailureText.h"
 #include "ORVReportUI/ORVReportPreview.h"
 
@@ -19,9 +20,112 @@
 #include <array>
 #include <vector>
 
+#include <algorithm>
+#include <cmath>
+
 namespace orv {
 
 namespace ORVFeedbackWidgets {
+
+namespace {
+
+void paint(QLabel* l, const QFont& font, const QColor& color)
+{
+    l->setFont(font);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    l->setPalette(p);
+}
+
+// The width of the text's longest line, unwrapped.
+int naturalWidth(const QString& text, const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest + 2;
+}
+
+class FlexibleLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        const int w = naturalWidth(text(), font()) + m.left() + m.right();
+        return { w, heightForWidth(w) };
+    }
+    QSize minimumSizeHint() const override
+    {
+        // A few words' width; the height for it is asked through
+        // heightForWidth once the row has placed it.
+        const int w = std::min(sizeHint().width(), QFontMetrics(font()).averageCharWidth() * 8);
+        return { w, QFontMetrics(font()).lineSpacing() };
+    }
+};
+
+class LimitedLabel final : public QLabel {
+public:
+    LimitedLabel(const QString& text, int maxLines, QWidget* parent)
+        : QLabel(text, parent)
+        , maxLines_(maxLines)
+    {
+        setWordWrap(true);
+        setAccessibleName(text);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QMargins m = contentsMargins();
+        return int(std::ceil(block().height(std::max(1, width - m.left() - m.right())))) + m.top() + m.bottom();
+    }
+    QSize sizeHint() const override
+    {
+        const QMargins m = contentsMargins();
+        const int w = int(std::ceil(block().naturalWidth())) + 2 + m.left() + m.right();
+        return { w, heightForWidth(w) };
+    }
+    QSize minimumSizeHint() const override
+    {
+        return { std::min(sizeHint().width(), QFontMetrics(font()).averageCharWidth() * 8), QFontMetrics(font()).lineSpacing() };
+    }
+    ORVTextBlock block() const
+    {
+        return ORVTextBlock(text(), font(), palette().color(QPalette::WindowText), Qt::AlignLeft, maxLines_);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        block().paint(painter, QRectF(contentsRect()));
+    }
+
+private:
+    int maxLines_;
+};
+
+} // namespace
+
+QLabel* flexibleLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
+{
+    auto* l = new FlexibleLabel(text, parent);
+    l->setTextFormat(Qt::PlainText);
+    l->setWordWrap(true);
+    paint(l, font, color);
+    return l;
+}
+
+QLabel* limitedLabel(const QString& text, const QFont& font, const QColor& color, int maxLines, QWidget* parent)
+{
+    auto* l = new LimitedLabel(text, maxLines, parent);
+    l->setTextFormat(Qt::PlainText);
+    paint(l, font, color);
+    return l;
+}
 
 QLabel* figureLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent)
 {

@@ -22,6 +22,15 @@ namespace orv {
 namespace ORVFeedbackWidgets {
 // A label in `font` and `color`, wrapping when asked.
 QLabel* label(const QString& text, const QFont& font, const QColor& color, bool wraps = false, QWidget* parent = nullptr);
+// A wrapping label that asks for the width of its longest line and takes
+// less when the row has less: a text that wraps freely in height at the
+// width it is given, as wide as the room allows (a message bubble's body).
+QLabel* flexibleLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
+// A wrapping label of at most `maxLines` lines, the last one cut with "…"
+// when the text runs on (a thread's title, a card's request); it is as tall
+// as the lines it shows, never clipped mid-line. Its accessible name is the
+// whole text.
+QLabel* limitedLabel(const QString& text, const QFont& font, const QColor& color, int maxLines, QWidget* parent = nullptr);
 // One line whose digits keep one advance (a count or value that changes).
 QLabel* figureLabel(const QString& text, const QFont& font, const QColor& color, QWidget* parent = nullptr);
 // Deletes every item and widget of the layout (nested layouts too).

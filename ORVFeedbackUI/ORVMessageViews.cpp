@@ -181,7 +181,9 @@ ORVMessageBanner::ORVMessageBanner(ORVMessage message, ORVMessageDone done, QWid
     texts->addWidget(label(message_.title, titleFont, t.colors.textPrimary.resolve(s), true));
     if (!message_.body.isEmpty()) {
         auto* body = new ORVMarkdownText(message_.body, this);
-        body->setMaximumHeight(QFontMetrics(t.typography.body).lineSpacing() * 2 + 4);
+        body->setObjectName(QStringLiteral("bannerBody"));
+        // Two lines, the second cut with "…" when the body runs on.
+        body->setLineLimit(2);
         texts->addWidget(body);
     }
     // The texts take the free width, as the flexible space after them would;

@@ -52,27 +52,13 @@ std::optional<QByteArray> decodedBase64(const QString& content)
     return *result;
 }
 
-// The catalogue text that names a kind of attachment ("Screenshot").
-ORVStringKey typeKey(ORVReport::Attachment::Kind kind)
+// A kind of attachment as the report sends it, its words apart: the type's
+// wire value with each "_" turned into a space ("crash report",
+// "screenshot", "metrickit"), so the row reads what the Everything entry
+// shows in the "type" field.
+QString typeWords(ORVReport::Attachment::Kind kind)
 {
-    using Kind = ORVReport::Attachment::Kind;
-    switch (kind) {
-    case Kind::log:
-        return ORVStringKey::previewTypeLog;
-    case Kind::crashReport:
-        return ORVStringKey::previewTypeCrashReport;
-    case Kind::handler:
-        return ORVStringKey::previewTypeHandler;
-    case Kind::metrickit:
-        return ORVStringKey::previewTypeMetrics;
-    case Kind::screenshot:
-        return ORVStringKey::previewTypeScreenshot;
-    case Kind::file:
-        return ORVStringKey::previewTypeFile;
-    case Kind::text:
-        break;
-    }
-    return ORVStringKey::previewTypeText;
+    return rawValue(kind).replace(QLatin1Char('_'), QLatin1Char(' '));
 }
 
 QString symbolOf(ORVReport::Attachment::Kind kind)
@@ -553,7 +539,7 @@ QList<ORVReportPreview::Item> ORVReportPreview::items(const ORVReport& report, c
         Item item;
         item.id = attachment.name;
         item.title = attachment.name;
-        item.detail = strings.string(typeKey(attachment.type), brand) + QStringLiteral(" · ") + size;
+        item.detail = typeWords(attachment.type) + QStringLiteral(" · ") + size;
         item.symbol = symbolOf(attachment.type);
         if (attachment.encoding == QLatin1String("base64")) {
             item.text = QLatin1Char('(') + attachment.contentType + QStringLiteral(", ") + size + QLatin1Char(')');

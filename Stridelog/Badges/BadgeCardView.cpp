@@ -65,6 +65,7 @@ double centredLines(QPainter* painter, const QString& text, QFont font, double l
         lines.clear();
         int count = 0;
         bool overflow = false;
+        qsizetype lastStart = 0;
         while (true) {
             QTextLine line = layout.createLine();
             if (!line.isValid())
@@ -75,14 +76,13 @@ double centredLines(QPainter* painter, const QString& text, QFont font, double l
                 overflow = true;
                 break;
             }
+            lastStart = line.textStart();
             lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
         }
         layout.endLayout();
         if (!overflow || s <= minimumScale) {
-            if (overflow && !lines.isEmpty()) {
-                const QFontMetricsF fm(font);
-                lines.last() = fm.elidedText(lines.last() + QStringLiteral(" …"), Qt::ElideRight, box.width());
-            }
+            if (overflow && !lines.isEmpty())
+                lines.last() = BadgeCardView::cutLine(text.mid(lastStart), font, box.width());
             break;
         }
     }
@@ -104,6 +104,22 @@ double centredLines(QPainter* painter, const QString& text, QFont font, double l
 }
 
 } // namespace
+
+QString BadgeCardView::cutLine(const QString& rest, const QFont& font, double width)
+{
+    // The rest of the text from the last line kept, cut where it leaves the
+    // line, the ellipsis on the last letter kept ("the first sto…"), never
+    // after a space (" …").
+    const QString flat = rest.simplified();
+    const QFontMetricsF metrics(font);
+    QString cut = metrics.elidedText(flat, Qt::ElideRight, width);
+    if (!cut.endsWith(QChar(0x2026)))
+        return cut;
+    cut.chop(1);
+    while (!cut.isEmpty() && cut.back().isSpace())
+        cut.chop(1);
+    return cut + QChar(0x2026);
+}
 
 QColor AchievementCard::Palette::tint() const
 {

@@ -101,6 +101,9 @@ public:
     static QString earnedText(const BadgeShareModel& model, const ShareCardContext& context);
     static QString metaText(const BadgeShareModel& model, const ShareCardContext& context);
     static QString accessibilityText(const BadgeShareModel& model, const ShareCardContext& context);
+    // The last line shown of a text that runs past its lines: `rest` (the
+    // text from that line on) cut to `width` in `font`, ending "word…".
+    static QString cutLine(const QString& rest, const QFont& font, double width);
 
     static void paint(QPainter& painter, const BadgeShareModel& model, const ShareCardContext& context,
         CardAppearance appearance, const KeyboardUIProvider* keyboardUI);

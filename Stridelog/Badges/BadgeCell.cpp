@@ -1,9 +1,9 @@
 #include "Stridelog/Badges/BadgeCell.h"
 
 #include "Stridelog/Badges/BadgeDays.h"
-#include "Stridelog/Badges/MonthlyParts.h"
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/Foundation/UIStrings.h"
 #include "StridelogUI/PageKit/StageKit.h"
 
 #include <QFontMetricsF>
@@ -298,6 +298,14 @@ QSize BadgeCellSheet::sizeHint() const
     return QSize(int(std::ceil(rowWidth(56) + 48)), int(std::ceil(height + 24)));
 }
 
+std::vector<std::pair<BadgeState, UIString>> BadgeCell::legend()
+{
+    namespace M = UIStrings::MonthViews;
+    return { { BadgeState::earned(), M::stateEarned }, { BadgeState::thisMonth(ChallengeLevel::none, 0.5), M::stateCurrent },
+        { BadgeState::missed(0.3), M::stateMissed }, { BadgeState::upcoming(), M::stateUpcoming },
+        { BadgeState::notCounted(NotCountedReason::beforeStart), M::stateUntracked } };
+}
+
 void BadgeCellSheet::paintEvent(QPaintEvent*)
 {
     const ViewEnvironment& env = environment();
@@ -319,7 +327,7 @@ void BadgeCellSheet::paintEvent(QPaintEvent*)
     painter.setPen(env.theme().ink(InkLevel::label2));
     double x = 24;
     const double middle = y + cellSheetLegendHeight() / 2;
-    for (const auto& [state, label] : YearGridRules::legend()) {
+    for (const auto& [state, label] : BadgeCell::legend()) {
         BadgeCell swatch { state, QString(), legendSwatch, std::nullopt };
         swatch.paint(painter, QPointF(x, middle - legendSwatch * 72 / 56 / 2), env);
         x += legendSwatch + 6;

@@ -10,10 +10,12 @@
 #include "ActivityModel/Calendar/CalendarKeys.h"
 #include "Stridelog/Badges/BadgeArt.h"
 #include "StridelogFeatures/Badges/BadgeState.h"
+#include "StridelogUI/Foundation/UIString.h"
 
 #include <QPointer>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace stridelog {
@@ -34,6 +36,11 @@ struct BadgeCell {
 
     // Within (origin, width × height), medal centred.
     void paint(QPainter& painter, QPointF origin, const ViewEnvironment& environment) const;
+
+    // The states a legend names, each with its name: earned, this month,
+    // missed, upcoming, before counting started (the year grid's legend and
+    // the cell sheet's).
+    static std::vector<std::pair<BadgeState, UIString>> legend();
 };
 
 // The cell as a widget: it claims its frame in the layout, and its medal,

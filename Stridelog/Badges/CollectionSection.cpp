@@ -20,6 +20,7 @@
 #include <QSpacerItem>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -79,25 +80,42 @@ private:
     QString text_;
 };
 
-// The medal with room for the New mark at its top-trailing corner.
+// The medal, 68 high: the New mark is laid over it by the cell, not given
+// room in the row, so the name stands 6 under the medal whether or not the
+// badge is new.
+// It asks for room for the medal's glow on both sides but takes no more
+// than its column has: a narrow grid (a small window) keeps its six columns
+// at the width it is given, not at six medals and their glows.
 class MedalSlot final : public EnvironmentWidget {
 public:
-    MedalSlot(BadgeArt art, std::optional<QString> mark, QWidget* parent = nullptr)
+    explicit MedalSlot(BadgeArt art, QWidget* parent = nullptr)
         : EnvironmentWidget(parent)
     {
+        setObjectName(QStringLiteral("badgeMedalSlot"));
         Accessibility::setHidden(this);
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFixedSize(int(medalSide + 2 * slotMargin), int(medalSide + 4));
-        auto* medal = new BadgeArtView(std::move(art), this);
-        medal->setObjectName(QStringLiteral("badgeMedal"));
-        medal->setGeometry(int(slotMargin), 4, int(medalSide), int(medalSide));
-        if (mark) {
-            auto* newMark = new NewMark(*mark, this);
-            newMark->setObjectName(QStringLiteral("badgeNewMark"));
-            newMark->move(int(slotMargin + medalSide - newMark->width() + 6), 4 - 2);
-            newMark->raise();
-        }
+        setMinimumSize(int(medalSide), int(medalSide));
+        setMaximumSize(int(medalSide + 2 * slotMargin), int(medalSide));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        medal_ = new BadgeArtView(std::move(art), this);
+        medal_->setObjectName(QStringLiteral("badgeMedal"));
+        medal_->setGeometry(int(slotMargin), 0, int(medalSide), int(medalSide));
     }
+    QSize sizeHint() const override { return { int(medalSide + 2 * slotMargin), int(medalSide) }; }
+    QWidget* medal() const { return medal_; }
+    // Told when the medal moved within the slot (the New mark follows it).
+    std::function<void()> medalMoved;
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        medal_->setGeometry((width() - int(medalSide)) / 2, 0, int(medalSide), int(medalSide));
+        if (medalMoved)
+            medalMoved();
+    }
+
+private:
+    QWidget* medal_;
 };
 
 } // namespace
@@ -174,7 +192,9 @@ BadgeCollectionCell::BadgeCollectionCell(BadgeProgress item, bool isNew, Challen
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
-    layout->setAlignment(Qt::AlignTop);
+    // No alignment of the layout's own: an aligned layout is laid out at its
+    // size hint, a name's single line, and a name on two lines would then
+    // ride up into the medal. Spare height goes under the rows instead.
     rebuild();
 }
 
@@ -233,7 +253,21 @@ void BadgeCollectionCell::rebuild()
     std::optional<QString> mark;
     if (isNew_)
         mark = env.localizer(UIStrings::Badges::cellNew);
-    column->addWidget(new MedalSlot(t.art(item_.definition, medalState(), medalSide), mark), 0, Qt::AlignHCenter);
+    auto* slot = new MedalSlot(t.art(item_.definition, medalState(), medalSide));
+    slot->medalMoved = [this] { placeMark(); };
+    medalSlot_ = slot;
+    column->addWidget(medalSlot_, 0, Qt::AlignHCenter);
+    delete mark_;
+    if (mark) {
+        // Over the medal's top-trailing corner, 6 right and 2 up: past the
+        // cell's own edges, so it lives in the cell's parent where it has
+        // one (beside the cell, drawn over it), else in the cell.
+        auto* newMark = new NewMark(*mark, parentWidget() ? parentWidget() : this);
+        newMark->setObjectName(QStringLiteral("badgeNewMark"));
+        newMark->setAttribute(Qt::WA_TransparentForMouseEvents);
+        Accessibility::setHidden(newMark);
+        mark_ = newMark;
+    }
     auto* name = new TextView(t.name(item_.definition), { 12, QFont::DemiBold, InkLevel::label, Qt::AlignHCenter, 2 });
     name->setObjectName(QStringLiteral("badgeName"));
     column->addWidget(name);
@@ -252,6 +286,8 @@ void BadgeCollectionCell::rebuild()
     }
     for (QWidget* child : findChildren<QWidget*>())
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    column->addStretch(1);
+    placeMark();
     // One element: the name, the caption and the progress are in its label.
     Accessibility::hideParts(this);
     setAccessibleName(accessibilityLabelText());
@@ -262,8 +298,43 @@ void BadgeCollectionCell::paintEvent(QPaintEvent*)
 {
 }
 
+BadgeCollectionCell::~BadgeCollectionCell()
+{
+    delete mark_;
+}
+
+void BadgeCollectionCell::placeMark()
+{
+    if (!mark_)
+        return;
+    QWidget* holder = parentWidget() ? parentWidget() : this;
+    if (mark_->parentWidget() != holder)
+        mark_->setParent(holder);
+    const QPoint origin = holder == this ? QPoint() : pos();
+    const auto* slot = static_cast<const MedalSlot*>(medalSlot_.data());
+    const QPoint medal = slot ? slot->pos() + slot->medal()->pos() : QPoint((width() - int(medalSide)) / 2, 0);
+    const int medalRight = medal.x() + int(medalSide);
+    mark_->move(origin + QPoint(medalRight - mark_->width() + 6, medal.y() - 2));
+    mark_->setVisible(holder == this || isVisible());
+    mark_->raise();
+}
+
 bool BadgeCollectionCell::event(QEvent* event)
 {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange:
+    case QEvent::LayoutRequest: {
+        const bool handled = QAbstractButton::event(event);
+        placeMark();
+        return handled;
+    }
+    default:
+        break;
+    }
     if (event->type() == ViewEnvironment::changeEventType()
         && builtFor_ != BadgeViewKit::EnvironmentKey::of(ViewEnvironment::of(this)))
         rebuild();

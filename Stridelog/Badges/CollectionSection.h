@@ -55,18 +55,26 @@ public:
     QString caption() const; // earned only: "Today" or the short day
     QString accessibilityLabelText() const;
 
+    ~BadgeCollectionCell() override;
+    // The New mark, when the badge is new: over the medal's top-trailing
+    // corner, in the cell's parent (it reaches past the cell).
+    QWidget* newMark() const { return mark_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     void rebuild();
+    void placeMark();
     std::optional<BadgeViewKit::EnvironmentKey> builtFor_;
     BadgeText text() const;
 
     BadgeProgress item_;
     bool isNew_;
     QPointer<ChallengesScreenState> state_;
+    QPointer<QWidget> medalSlot_;
+    QPointer<QWidget> mark_;
 };
 
 class CollectionSection final : public EnvironmentWidget {

@@ -360,13 +360,6 @@ QString summary(int64_t earned, int64_t missed, int64_t toCome, const Localizer&
     return pattern.left(i1) + parts.join(pattern.mid(i1 + 1, i2 - i1 - 1)) + pattern.mid(i3 + 1);
 }
 
-std::vector<std::pair<BadgeState, UIString>> legend()
-{
-    return { { BadgeState::earned(), stateEarned }, { BadgeState::thisMonth(ChallengeLevel::none, 0.5), stateCurrent },
-        { BadgeState::missed(0.3), stateMissed }, { BadgeState::upcoming(), stateUpcoming },
-        { BadgeState::notCounted(NotCountedReason::beforeStart), stateUntracked } };
-}
-
 } // namespace YearGridRules
 
 YearGrid::YearGrid(ChallengeHistory::Year year, MonthKey currentMonth, Units units, std::optional<QString> title,
@@ -447,7 +440,7 @@ void YearGrid::rebuild()
         entries->setContentsMargins(0, 0, 0, 0);
         entries->setSpacing(18);
         QStringList spoken;
-        for (const auto& [state, label] : YearGridRules::legend()) {
+        for (const auto& [state, label] : BadgeCell::legend()) {
             auto* swatch = new BadgeCellView(BadgeCell { state, QString(), 13, std::nullopt }, this);
             Accessibility::setHidden(swatch);
             entries->addWidget(swatch);

@@ -62,15 +62,14 @@ private:
 // One year of monthly challenges as a row of twelve drum cells.
 // The year's rules: a cell's caption (a missed month never reads 100 %), its
 // spoken state and label, the upcoming tooltip, the header's summary (the
-// translation's text around its three markers kept, ", " without them) and
-// the legend's states.
+// translation's text around its three markers kept, ", " without them). The
+// legend's states are the cell's own (BadgeCell::legend).
 namespace YearGridRules {
 QString caption(const ChallengeHistory::Month& cell, const ChallengeFormat& format);
 QString spokenState(const ChallengeHistory::Month& cell, const ChallengeFormat& format);
 QString spokenLabel(const ChallengeHistory::Month& cell, const ChallengeFormat& format);
 QString tooltip(const ChallengeHistory::Month& cell, const ChallengeFormat& format);
 QString summary(int64_t earned, int64_t missed, int64_t toCome, const Localizer& localizer);
-std::vector<std::pair<BadgeState, UIString>> legend();
 } // namespace YearGridRules
 
 class YearGrid final : public StageCard {

@@ -340,7 +340,9 @@ std::vector<RenderScene> ChallengeRenderScenes::extras(const UIFixtures& fixture
             }),
                 0);
         });
-    scenes.emplace_back(QStringLiteral("challenges/year-grid"), RenderSize::fixed(900, 230), std::set<RenderFlag> {},
+    // The grid at its own height for the width: a fixed height squeezed
+    // its rows into one another.
+    scenes.emplace_back(QStringLiteral("challenges/year-grid"), RenderSize::width(900, 200, 600), std::set<RenderFlag> {},
         [fixtures](const RenderContext& context) -> QWidget* {
             const UIFixtures moved = at(fixtures, Sample::done);
             auto state = ChallengeFixtures::make(Sample::done, moved, context.localizer, true, A::authorized, true);

@@ -216,7 +216,10 @@ QString LeaderboardFormat::monthName(const MonthKey& month) const
 
 QString LeaderboardFormat::monthOf(const MonthKey& month) const
 {
-    return MonthText::complement(monthName(month), locale);
+    // The preposition belongs to the sentence, so it follows the texts'
+    // language; the name itself is the formatting locale's, as every month
+    // and day on the board is.
+    return MonthText::complement(monthName(month), localizer.language());
 }
 
 QString LeaderboardFormat::monthText(const MonthKey& month) const

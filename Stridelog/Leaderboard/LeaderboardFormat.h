@@ -51,8 +51,9 @@ struct LeaderboardFormat {
     QString dayText(Instant instant) const;
     QString dayAndMonth(const DayKey& day) const;
     QString monthName(const MonthKey& month) const;
-    // The name where a text joins it to a noun ("the board for %@"): French
-    // "de novembre", "d’octobre" (MonthText::complement).
+    // The name where a text joins it to a noun ("the board for %@"): in a
+    // French sentence "de novembre", "d’octobre" (MonthText::complement),
+    // decided by the localizer's language, not the formatting locale's.
     QString monthOf(const MonthKey& month) const;
     QString monthText(const MonthKey& month) const;
     QString closingDay(const MonthKey& period, std::optional<Instant> closesAt) const;

@@ -40,7 +40,9 @@ bool isBlankOnly(const QString& text)
 }
 
 // One message under the field: a symbol and a text that wraps, in the
-// destructive colour for a problem, else in the secondary ink.
+// destructive colour for a problem, else in the secondary ink. The rules
+// line keeps to 470 points; a problem (a refusal, the symbols warning, an
+// error) fills the width it is given, as every error line does.
 class MessageLine final : public EnvironmentWidget {
 public:
     static constexpr double maxWidth = 470;
@@ -95,7 +97,7 @@ private:
     QRectF textRect(int width) const
     {
         const double left = 11 + 6;
-        const double room = std::max(40.0, std::min<double>(width, maxWidth) - left);
+        const double room = std::max(40.0, (problem_ ? double(width) : std::min<double>(width, maxWidth)) - left);
         const QRectF bounds = QFontMetricsF(font11()).boundingRect(
             QRectF(0, 0, room, 10000), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text_);
         return QRectF(left, 0, room, std::max(bounds.height(), QFontMetricsF(font11()).height()));
@@ -203,7 +205,10 @@ RenameEditor::RenameEditor(LeaderboardScreenState* state, PlayerSummary player, 
     field_->setObjectName(QStringLiteral("renameField"));
     field_->setFixedWidth(240);
     nameRow->addWidget(field_, 0, Qt::AlignVCenter);
-    tag_ = new TextView(QStringLiteral("#") + player_.tag, { 13, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 1 });
+    // The tag's digits on one advance each, as every tag shown beside a name.
+    TextView::Style tagStyle { 13, QFont::Normal, InkLevel::label2, Qt::AlignLeft, 1 };
+    tagStyle.equalDigits = true;
+    tag_ = new TextView(QStringLiteral("#") + player_.tag, tagStyle);
     tag_->setObjectName(QStringLiteral("renameTag"));
     nameRow->addWidget(tag_, 0, Qt::AlignVCenter);
     nameRow->addStretch(1);
@@ -211,7 +216,8 @@ RenameEditor::RenameEditor(LeaderboardScreenState* state, PlayerSummary player, 
 
     column->addSpacing(7);
     message_ = new MessageLine;
-    column->addWidget(message_, 0, Qt::AlignLeft);
+    // The full width of the column: the line itself keeps the rules to 470.
+    column->addWidget(message_);
 
     column->addSpacing(10);
     auto* buttons = new QHBoxLayout;

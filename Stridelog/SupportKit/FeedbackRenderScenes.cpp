@@ -331,6 +331,8 @@ std::vector<RenderScene> scenes()
             [](const RenderContext& c) { return feedbackWindow(c, QStringLiteral("c-answered")); }),
         RenderScene(QStringLiteral("kit/conversation-rows"), RenderSize::fixed(620, 260), {}, rows),
         RenderScene(QStringLiteral("kit/message-banner"), RenderSize::fixed(720, 90), {}, bannerScene),
+        // The same banner in a narrow window: the body past its two lines.
+        RenderScene(QStringLiteral("kit/message-banner-narrow"), RenderSize::fixed(420, 110), {}, bannerScene),
         RenderScene(QStringLiteral("kit/message-sheet"), RenderSize::width(480, 200, 600), {}, [](const RenderContext& c) { return sheetScene(c, false); }),
         RenderScene(QStringLiteral("kit/survey-sheet"), RenderSize::width(480, 300, 900), {}, [](const RenderContext& c) { return sheetScene(c, true); }),
         RenderScene(QStringLiteral("kit/survey-thanks"), RenderSize::width(480, 200, 600), {}, [](const RenderContext& c) { return surveyThanksScene(c); }),

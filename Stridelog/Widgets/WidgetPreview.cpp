@@ -1,5 +1,7 @@
 #include "Stridelog/Widgets/WidgetPreview.h"
 
+#include "Stridelog/Keyboard/KeyboardSurfaces.h"
+
 #include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Render/RenderScene.h"
 #include "StridelogUI/Render/UIFixtures.h"
@@ -95,6 +97,10 @@ std::vector<RenderScene> renderScenes(const UIFixtures& fixtures)
                             widgetLocalizer(live->locale()), scheme, now);
                     };
                     env.widgetPreviews = std::move(previews);
+                    // The application's keyboard feature, as in its windows:
+                    // the medium tile's second figure is its key count, and
+                    // the size list says so.
+                    env.keyboardUI = std::make_shared<KeyboardSurfaces>();
                 });
             });
     }

@@ -4,13 +4,15 @@
 
 namespace stridelog {
 
-Localizer::Localizer(Resolve resolve)
+Localizer::Localizer(Resolve resolve, Locale language)
     : resolve_(std::make_shared<const Resolve>(std::move(resolve)))
+    , language_(std::move(language))
 {
 }
 
 Localizer::Localizer(const LocalizationBundle& bundle, const Locale& locale, const QStringList& tables)
-    : Localizer([catalog = CopyCatalog(bundle, locale, tables)](const CopyText& text) { return catalog.string(text); })
+    : Localizer([catalog = CopyCatalog(bundle, locale, tables)](const CopyText& text) { return catalog.string(text); },
+          locale)
 {
 }
 
@@ -21,7 +23,7 @@ Localizer Localizer::defaults()
 
 Localizer Localizer::pseudo(const Localizer& base)
 {
-    return Localizer([base](const CopyText& text) { return CopyPseudo::transform(base.resolve(text)); });
+    return Localizer([base](const CopyText& text) { return CopyPseudo::transform(base.resolve(text)); }, base.language());
 }
 
 LocalizationBundle Localizer::applicationBundle()

@@ -20,7 +20,8 @@ class Localizer {
 public:
     using Resolve = std::function<QString(const CopyText&)>;
 
-    explicit Localizer(Resolve resolve);
+    // `language`: the language its texts are in (English unless told).
+    explicit Localizer(Resolve resolve, Locale language = Locale(QStringLiteral("en")));
     // A catalogue built once now over the bundle, locale and tables, and
     // captured; nothing is rebuilt per lookup.
     Localizer(const LocalizationBundle& bundle, const Locale& locale, const QStringList& tables);
@@ -44,6 +45,10 @@ public:
     static Localizer standalone(const std::optional<QStringList>& preferences = std::nullopt);
 
     QString resolve(const CopyText& text) const { return (*resolve_)(text); }
+    // The language of the texts it gives: what a sentence built around them
+    // follows (a French sentence puts "de" before a month), whatever locale
+    // formats the numbers and dates inside it.
+    const Locale& language() const { return language_; }
     QString operator()(const UIString& text) const { return resolve(text.copyText()); }
     QString operator()(const UIString& text, const QStringList& arguments,
         std::optional<int64_t> count = std::nullopt) const
@@ -57,6 +62,7 @@ public:
 
 private:
     std::shared_ptr<const Resolve> resolve_;
+    Locale language_;
 };
 
 } // namespace stridelog

@@ -146,6 +146,12 @@ std::unique_ptr<QWidget> hostSmallest(const RenderScene& scene, const RenderCont
     const QSize minimum = MainWindow::minimumWindowSize;
     if (scene.size() == RenderCatalog::Sizes::window)
         return scene.hostView(context, minimum.width(), double(minimum.height()));
+    // A taller scene of the window's width (a whole page drawn at its full
+    // height: the badges, the leaderboard's board and pane) is the window
+    // too, only scrolled: at the least width and its own height.
+    if (scene.size().isFixed() && scene.size().widthValue() == RenderCatalog::Sizes::window.widthValue()
+        && scene.size().heightRange().first > RenderCatalog::Sizes::window.heightRange().first)
+        return scene.hostView(context, minimum.width(), scene.size().heightRange().first);
     const std::optional<double> height
         = scene.size().isFixed() ? std::optional<double>(scene.size().heightRange().first) : std::nullopt;
     return scene.hostView(context, scene.size().widthValue(), height);

@@ -835,6 +835,71 @@ TEST_F(ComposeSend, ThreadRowsKeepTheSpacingBesideTheirFlexibleSpace)
     }
 }
 
+// A long preview on the stage: the title takes at most three lines and is
+// as tall as those lines (its third cut with "…"), never a box three lines
+// high over a longer text cut at its top and bottom; the diagnostics
+// card's request the same. Window bubbles are as wide as their row allows
+// (the other side keeping its 60), not held to a fixed width.
+TEST_F(ComposeSend, LongTextsAreCutWithAnEllipsisAndBubblesTakeTheirRowsWidth)
+{
+    ORVConversation c = problemReport(QStringLiteral("conv-long"));
+    const QString longBody = QStringLiteral("The odometer stops counting after the laptop wakes from sleep and picks up "
+                                            "again only after a restart, which I do twice a day at least, and every "
+                                            "time the morning's distance is gone from the history and the heat map.");
+    withMessages(c, { messageIn(c, 1, ORVConversationMessage::Author::user, longBody, 60),
+                        messageIn(c, 2, ORVConversationMessage::Author::team, longBody, 120) });
+    c.diagnosticsRequested = true;
+    feedback->showFixtures({ c });
+    ASSERT_TRUE(feedback->conversation(QStringLiteral("conv-long")).has_value());
+
+    struct Row {
+        const char* what;
+        bool stage;
+        int width;
+        const char* label;
+    };
+    for (const Row& row : { Row { "title", true, 520, "conversationTitle" },
+             Row { "request (window)", false, 380, "diagnosticsRequest" },
+             Row { "request (stage)", true, 380, "diagnosticsRequest" } }) {
+        SCOPED_TRACE(row.what);
+        QWidget host;
+        if (row.stage)
+            ORVKitEnvironment::setFeedbackStagePlacement(&host, ORVFeedbackStagePlacement::page);
+        auto* layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new ORVConversationView(feedback.get(), QStringLiteral("conv-long")));
+        host.resize(row.width, 900);
+        host.show();
+        QCoreApplication::processEvents();
+        auto* label = host.findChild<QLabel*>(QString::fromLatin1(row.label));
+        ASSERT_NE(label, nullptr);
+        const int lineSpacing = QFontMetrics(label->font()).lineSpacing();
+        EXPECT_LE(label->height(), 3 * lineSpacing + 2) << "at most three lines";
+        EXPECT_GE(label->height(), 2 * lineSpacing) << "the text runs over several lines here";
+        // As tall as its lines: nothing of a line is cut at its edges.
+        EXPECT_EQ(label->height(), label->heightForWidth(label->width()));
+        EXPECT_FALSE(label->accessibleName().isEmpty());
+    }
+
+    QWidget window;
+    auto* holder = new QVBoxLayout(&window);
+    holder->setContentsMargins(0, 0, 0, 0);
+    holder->addWidget(new ORVConversationView(feedback.get(), QStringLiteral("conv-long")));
+    window.resize(1100, 700);
+    window.show();
+    QCoreApplication::processEvents();
+    int checked = 0;
+    for (QWidget* bubble : window.findChildren<QWidget*>(QStringLiteral("bubble"))) {
+        QWidget* row = bubble->parentWidget();
+        const int left = bubble->mapTo(row, QPoint()).x();
+        const int right = row->width() - (left + bubble->width());
+        EXPECT_GT(bubble->width(), 440 + 24) << "wider than a fixed 440 of text";
+        EXPECT_GE(std::max(left, right), 60) << "the other side keeps its space";
+        ++checked;
+    }
+    EXPECT_EQ(checked, 2);
+}
+
 // How many bubbles a thread draws in each arrangement for a message with a
 // body, one with nothing at all and one with only an attachment: the window
 // keeps a (padded, empty) bubble for every message; the stage draws one for

@@ -6,6 +6,7 @@
 #include "ORVCoreKit/Reports/ORVTransport.h"
 #include "ORVCoreKitUI/ORVComponents.h"
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
+#include "ORVCoreKitUI/ORVMarkdownText.h"
 #include "ORVCoreKitUI/ORVComponents.h"
 #include "ORVCoreKitUI/ORVWindowHost.h"
 #include "ORVFeedbackUI/ORVMessageViews.h"
@@ -1250,6 +1251,39 @@ TEST(MessageBanner, TheButtonsKeepBothSpacingsFromTheTexts)
             banner.layout()->setGeometry(QRect(0, 0, width, std::max(banner.layout()->heightForWidth(width), banner.layout()->minimumSize().height())));
             EXPECT_EQ(first->x() - (title->x() + title->width()), 12 + 12);
         }
+    }
+}
+
+// A banner's body keeps to two lines: a longer one ends its second line
+// with "…" and the body is as tall as those two lines (never cut through a
+// third); a short body shows whole, without the ellipsis, at any width.
+TEST(MessageBanner, ABodyOverTwoLinesEndsTheSecondWithAnEllipsis)
+{
+    struct Row {
+        const char* what;
+        const char* body;
+        int width;
+        bool cut;
+    };
+    for (const Row& row : { Row { "long, narrow", "Set a distance for the week and watch the ring fill. **Settings › Goals** has the details, and [the notes](https://example.com/n) say more about weeks and months.", 420, true },
+             Row { "long, wide", "Set a distance for the week and watch the ring fill. **Settings › Goals** has the details, and [the notes](https://example.com/n) say more about weeks and months.", 1400, false },
+             Row { "short", "Set a distance for the week.", 420, false },
+             Row { "two paragraphs", "First paragraph of the body.\\n\\nSecond paragraph.\\n\\nThird paragraph, past the limit.", 900, true } }) {
+        SCOPED_TRACE(row.what);
+        const std::string json = std::string(R"({"id":"m","kind":"whats_new","style":"banner","priority":1,"title":"Weekly goals","body":")")
+            + row.body + R"(","targeting":{}})";
+        ORVMessageBanner banner(ORVMessage::fromJSON(nlohmann::json::parse(json)), [](const QString&) { });
+        banner.resize(row.width, 200);
+        banner.show();
+        QCoreApplication::processEvents();
+        auto* body = banner.findChild<ORVMarkdownText*>(QStringLiteral("bannerBody"));
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->lineLimit(), 2);
+        const QString shown = body->shownText(body->width());
+        EXPECT_EQ(shown.endsWith(QChar(0x2026)), row.cut) << shown.toStdString();
+        const int lineSpacing = QFontMetrics(ORVKitEnvironment::theme(&banner).typography.body).lineSpacing();
+        EXPECT_LE(body->heightForWidth(body->width()), 2 * lineSpacing + 2);
+        EXPECT_GE(body->height(), body->heightForWidth(body->width())) << "never cut through a line";
     }
 }
 

@@ -57,29 +57,35 @@ TEST(ORVReportPreviewTest, AReportWithoutAttachmentsHasSummaryAndEverythingAlike
     EXPECT_TRUE(items[0].text.contains(QStringLiteral("hello")));
 }
 
-// Each kind of attachment is named by a catalogue text, so the list reads in
-// the interface's language ("Bildschirmfoto", not "screenshot").
-TEST(ORVReportPreviewTest, AttachmentKindsAreNamedInTheInterfacesLanguage)
+// Each row's detail is the attachment type as the report sends it, with
+// every "_" turned into a space ("crash report", never "crash_report"), in
+// every language: the window shows what is sent, and the Everything entry
+// carries the same word in its "type" field. A catalogue that names the
+// kinds otherwise does not change it.
+TEST(ORVReportPreviewTest, AttachmentRowsNameTheirTypeAsSentWithSpacesForUnderscores)
 {
+    struct Row {
+        Attachment::Kind kind;
+        const char* words;
+    };
+    const Row rows[] = { { Attachment::Kind::log, "log" }, { Attachment::Kind::crashReport, "crash report" },
+        { Attachment::Kind::handler, "handler" }, { Attachment::Kind::metrickit, "metrickit" },
+        { Attachment::Kind::screenshot, "screenshot" }, { Attachment::Kind::file, "file" }, { Attachment::Kind::text, "text" } };
     ORVReport report;
-    report.attachments = { Attachment::text(QStringLiteral("a"), Attachment::Kind::log, QStringLiteral("x"), QStringLiteral("text/plain")),
-        Attachment::text(QStringLiteral("b"), Attachment::Kind::crashReport, QStringLiteral("x"), QStringLiteral("text/plain")),
-        Attachment::text(QStringLiteral("c"), Attachment::Kind::handler, QStringLiteral("x"), QStringLiteral("text/plain")),
-        Attachment::text(QStringLiteral("d"), Attachment::Kind::metrickit, QStringLiteral("x"), QStringLiteral("text/plain")),
-        Attachment::text(QStringLiteral("e"), Attachment::Kind::screenshot, QStringLiteral("x"), QStringLiteral("text/plain")),
-        Attachment::text(QStringLiteral("f"), Attachment::Kind::file, QStringLiteral("x"), QStringLiteral("text/plain")),
-        Attachment::text(QStringLiteral("g"), Attachment::Kind::text, QStringLiteral("x"), QStringLiteral("text/plain")) };
-    const ORVStringKey keys[] = { ORVStringKey::previewTypeLog, ORVStringKey::previewTypeCrashReport,
-        ORVStringKey::previewTypeHandler, ORVStringKey::previewTypeMetrics, ORVStringKey::previewTypeScreenshot,
-        ORVStringKey::previewTypeFile, ORVStringKey::previewTypeText };
+    for (const Row& row : rows)
+        report.attachments.append(Attachment::text(QString::fromLatin1(row.words), row.kind, QStringLiteral("x"), QStringLiteral("text/plain")));
     QHash<ORVStringKey, QString> german;
-    for (const ORVStringKey key : keys)
+    for (const ORVStringKey key : { ORVStringKey::previewTypeLog, ORVStringKey::previewTypeCrashReport, ORVStringKey::previewTypeScreenshot })
         german.insert(key, QStringLiteral("Art ") + ORVStringKeys::rawValue(key));
-    const QList<ORVReportPreview::Item> items = ORVReportPreview::items(report, ORVStrings(german), atlas());
-    ASSERT_EQ(items.size(), 9);
-    for (int i = 0; i < 7; ++i)
-        EXPECT_TRUE(items[i + 1].detail.startsWith(QStringLiteral("Art ") + ORVStringKeys::rawValue(keys[i]) + QStringLiteral(" · ")))
-            << items[i + 1].detail.toStdString();
+    for (const ORVStrings& strings : { ORVStrings::standard(), ORVStrings(german) }) {
+        const QList<ORVReportPreview::Item> items = ORVReportPreview::items(report, strings, atlas());
+        ASSERT_EQ(items.size(), qsizetype(std::size(rows)) + 2);
+        for (size_t i = 0; i < std::size(rows); ++i) {
+            const QString size = ORVByteCount::text(report.attachments[qsizetype(i)].byteCount(), strings.locale());
+            EXPECT_EQ(items[qsizetype(i) + 1].detail, QString::fromLatin1(rows[i].words) + QStringLiteral(" · ") + size)
+                << rows[i].words;
+        }
+    }
 }
 
 TEST(ORVReportPreviewTest, AttachmentsListInOrderWithTheirKindsSizesAndSymbols)
@@ -93,15 +99,15 @@ TEST(ORVReportPreviewTest, AttachmentsListInOrderWithTheirKindsSizesAndSymbols)
     ASSERT_EQ(items.size(), 6);
     const QString shotSize = ORVByteCount::text(report.attachments[0].byteCount());
     EXPECT_EQ(items[1].id, QStringLiteral("shot.png"));
-    EXPECT_EQ(items[1].detail, QStringLiteral("Screenshot · ") + shotSize);
+    EXPECT_EQ(items[1].detail, QStringLiteral("screenshot · ") + shotSize);
     EXPECT_EQ(items[1].symbol, QStringLiteral("photo"));
     EXPECT_EQ(items[1].text, QStringLiteral("(image/png, ") + shotSize + QLatin1Char(')'));
     ASSERT_TRUE(items[1].binary.has_value());
     EXPECT_EQ(items[2].symbol, QStringLiteral("doc.text"));
     EXPECT_EQ(items[2].text, QStringLiteral("line one\n"));
     EXPECT_FALSE(items[2].binary.has_value());
-    EXPECT_TRUE(items[3].detail.startsWith(QStringLiteral("Crash report · ")));
-    EXPECT_TRUE(items[4].detail.startsWith(QStringLiteral("System diagnostics · ")));
+    EXPECT_TRUE(items[3].detail.startsWith(QStringLiteral("crash report · ")));
+    EXPECT_TRUE(items[4].detail.startsWith(QStringLiteral("metrickit · ")));
     // The summary names every attachment but shows only its size.
     EXPECT_TRUE(items[0].text.contains(QStringLiteral("shot.png")));
     EXPECT_TRUE(items[0].text.contains(QStringLiteral("(") + shotSize + QStringLiteral(", shown separately)")));
@@ -116,7 +122,7 @@ TEST(ORVReportPreviewTest, UndecodableBase64CountsNothingAndShowsTheFileCard)
     ORVReport report;
     report.attachments = { broken };
     const QList<ORVReportPreview::Item> items = ORVReportPreview::items(report, ORVStrings::standard(), atlas());
-    EXPECT_EQ(items[1].detail, QStringLiteral("Screenshot · ") + ORVByteCount::text(0));
+    EXPECT_EQ(items[1].detail, QStringLiteral("screenshot · ") + ORVByteCount::text(0));
     ORVReportPreview view(report, [] { });
     view.select(QStringLiteral("broken.png"));
     auto* pane = dynamic_cast<ORVAttachmentPreview*>(view.pane());
@@ -162,7 +168,7 @@ TEST(ORVReportPreviewTest, ScreenReadersHearWhichEntryIsShown)
     EXPECT_TRUE(summary->state().selected);
     EXPECT_FALSE(log->state().selected);
     EXPECT_EQ(log->text(QAccessible::Name), QStringLiteral("app.log"));
-    EXPECT_TRUE(log->text(QAccessible::Description).startsWith(QStringLiteral("Log · ")));
+    EXPECT_TRUE(log->text(QAccessible::Description).startsWith(QStringLiteral("log · ")));
     view.select(QStringLiteral("app.log"));
     EXPECT_TRUE(rowFor(QStringLiteral("app.log"))->state().selected);
     EXPECT_FALSE(rowFor(QStringLiteral("#summary"))->state().selected);

@@ -13,11 +13,16 @@
 #include "Stridelog/Challenges/ChallengesScreenState.h"
 #include "StridelogCards/ShareCardRenderer.h"
 #include "StridelogUI/Foundation/Accessibility.h"
+#include "StridelogUI/Foundation/LayoutSupport.h"
+#include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/Foundation/ViewEnvironment.h"
 #include "StridelogUI/Navigation/Router.h"
 #include "StridelogUI/HistoryScreen/ScreenText.h"
 #include "StridelogUI/PageKit/StageRows.h"
 
 #include <QAbstractButton>
+#include <QBoxLayout>
+#include <QFontMetricsF>
 #include <QApplication>
 #include <QPointer>
 #include <QSignalSpy>
@@ -54,6 +59,28 @@ std::unique_ptr<ChallengesScreenState> newState(std::vector<BadgeProgress> progr
     auto state = std::make_unique<ChallengesScreenState>(Locale(QStringLiteral("en_US")), Calendar(), Localizer::defaults());
     state->setBadgeProgress(std::move(progress));
     return state;
+}
+
+// A name or earned line too long for its lines ends on its last letter
+// and the ellipsis ("the first sto…", "stone…"), never on a space before it
+// (" …"), at any width the cut falls.
+TEST(BadgeCard, AnOverflowingLineEndsOnALetterAndTheEllipsis)
+{
+    QFont font = StridelogTypography::system(32);
+    font.setPixelSize(32);
+    const QFontMetricsF metrics(font);
+    for (const QString& rest : { QStringLiteral("The first stone is passed and the road goes on"),
+             QStringLiteral("Hunderttausend Klicks und noch einmal so viele"), QStringLiteral("Un  éclat   de Lune") }) {
+        for (double width = 60; width < metrics.horizontalAdvance(rest.simplified()) - 1; width += 7) {
+            const QString cut = BadgeCardView::cutLine(rest, font, width);
+            SCOPED_TRACE(cut.toStdString() + " at " + std::to_string(width));
+            ASSERT_TRUE(cut.endsWith(QChar(0x2026)));
+            ASSERT_GE(cut.size(), 2);
+            EXPECT_FALSE(cut.at(cut.size() - 2).isSpace());
+            EXPECT_LE(metrics.horizontalAdvance(cut), width + 0.5);
+            EXPECT_TRUE(rest.simplified().startsWith(cut.chopped(1)));
+        }
+    }
 }
 
 // The card's eyebrow spaces Latin capitals; kana and kanji keep their own
@@ -363,6 +390,96 @@ TEST(BadgeCollection, TextsShrinkBeforeTheyAreCutAndFiguresKeepTheirWidth)
         EXPECT_EQ(text->style().figures, row.figures) << row.holder << " " << row.name;
     }
 
+}
+
+// A cell's rows stand where the collection's geometry puts them, new or
+// not, one name line or two: the name 6 under the 68-point medal, the New
+// mark over the medal's top-trailing corner (6 right, 2 up), not a row of
+// its own that would push every name down; a name on two lines is never
+// squeezed into the medal.
+TEST(BadgeCollection, TheNameStandsSixUnderTheMedalAndTheNewMarkOverItsCorner)
+{
+    struct Row {
+        const char* name;
+        int width;
+        bool isNew;
+    };
+    for (const Row& row : { Row { "wide, new", 900, true }, Row { "wide, not new", 900, false },
+             Row { "narrow (two-line names), new", 740, true }, Row { "narrow, not new", 740, false },
+             Row { "a small window's page, new", 608, true }, Row { "a small window's page, not new", 608, false } }) {
+        SCOPED_TRACE(row.name);
+        const BadgeProgress earned = progressOf("click-1", resultOn("click-1", "2027-03-14"));
+        const BadgeProgress locked = progressOf("dist-1000km");
+        // A full row of six.
+        std::vector<BadgeProgress> row6 { earned, locked };
+        for (const char* id : { "click-100", "click-1k", "click-100k", "click-1m" })
+            row6.push_back(progressOf(id));
+        auto state = newState(row6);
+        BadgesPageModel model({}, {}, ChallengeHistory({}, std::nullopt, *DayKey::fromString(u"2027-03-14"),
+                                          *DayKey::fromString(u"2027-01-01"), false, Calendar()),
+            std::nullopt);
+        model.sections = { { BadgeCategory::clicks, row6, 1, 6 } };
+        if (row.isNew)
+            model.newIDs = { QStringLiteral("click-1"), QStringLiteral("dist-1000km") };
+        QWidget host;
+        // Names long enough to take two lines in a cell.
+        ViewEnvironment::modify(&host, [](ViewEnvironment& env) {
+            env.localizer = Localizer([](const CopyText& text) {
+                // (Every other text marked, so that the views see another
+                // language and build again.)
+                return text.key.startsWith(QLatin1String("badges.name.")) ? QStringLiteral("A name that takes two lines")
+                                                                           : QStringLiteral("»") + text.defaultValue;
+            });
+        });
+        auto* collectionHolder = new QVBoxLayout(&host);
+        auto* section = new CollectionSection(model, state.get(), &host);
+        collectionHolder->addWidget(section);
+        CollectionSection& collection = *section;
+        ViewEnvironment::set(&host, ViewEnvironment::of(&host)); // tells the new cells
+        // Exactly as tall as the collection asks at this width (a page laid
+        // out without a scroll view gives it no more).
+        host.resize(row.width, 600);
+        host.show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        host.layout()->activate();
+        host.resize(row.width, preferredHeight(host, row.width));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        host.layout()->activate();
+        QCoreApplication::processEvents();
+        for (const char* id : { "badgeCell-click-1", "badgeCell-dist-1000km" }) {
+            auto* cell = collection.findChild<BadgeCollectionCell*>(QString::fromLatin1(id));
+            ASSERT_NE(cell, nullptr) << id;
+            const QWidget* medal = cell->findChild<QWidget*>(QStringLiteral("badgeMedal"));
+            const auto* name = cell->findChild<TextView*>(QStringLiteral("badgeName"));
+            ASSERT_TRUE(medal && name) << id;
+            const QRect medalBox(medal->mapTo(&collection, QPoint()), medal->size());
+            const QRect nameBox(name->mapTo(&collection, QPoint()), name->size());
+            EXPECT_EQ(medalBox.height(), 68) << id;
+            EXPECT_EQ(medalBox.top(), cell->mapTo(&collection, QPoint()).y()) << id;
+            EXPECT_EQ(nameBox.top(), medalBox.top() + 68 + 6) << id;
+            // The name has the height its lines take at its width.
+            EXPECT_EQ(nameBox.height(), name->heightForWidth(nameBox.width())) << id;
+            QWidget* mark = cell->newMark();
+            EXPECT_EQ(mark != nullptr, row.isNew) << id;
+            if (mark) {
+                EXPECT_TRUE(mark->isVisible()) << id;
+                const QRect markBox(mark->mapTo(&collection, QPoint()), mark->size());
+                EXPECT_EQ(markBox.top(), medalBox.top() - 2) << id;
+                EXPECT_EQ(markBox.right(), medalBox.right() + 6) << id;
+            }
+        }
+        // Six columns fit the width the collection is given: none is pushed
+        // past its right edge by the medals' room (six medals with their
+        // glows ask 736 points).
+        EXPECT_LE(collection.minimumSizeHint().width(), row.width);
+        for (const BadgeCollectionCell* cell : collection.findChildren<BadgeCollectionCell*>())
+            EXPECT_LE(cell->mapTo(&collection, QPoint(cell->width(), 0)).x(), collection.width()) << cell->objectName().toStdString();
+        if (row.width < 800) {
+            const auto* name = collection.findChild<BadgeCollectionCell*>(QStringLiteral("badgeCell-dist-1000km"))
+                                   ->findChild<TextView*>(QStringLiteral("badgeName"));
+            EXPECT_GT(name->height(), 24) << "the narrow case wraps the name";
+        }
+    }
 }
 
 // The title row's spacing falls on both sides of its flexible space: an

@@ -440,6 +440,9 @@ TEST(LeaderboardFormatTexts, RefusalLines)
     EXPECT_EQ(format.refusalText(NameRefusal(NameRefusal::Reason::rateLimited, retry), QString(), 3, 24, 1),
         QStringLiteral("You’ve changed your name 1 time in 30 days. You can change it again on December 3, or generate a "
                        "new one now."));
+    // Without a day from the service the sentence never reads "again on ,".
+    EXPECT_EQ(format.refusalText(NameRefusal(NameRefusal::Reason::rateLimited, std::nullopt), QString(), 3, 24, 3),
+        QStringLiteral("You’ve changed your name 3 times in 30 days. You can change it again later, or generate a new one now."));
 }
 
 TEST(LeaderboardFormatTexts, DaysAndClosingDaysWhateverTheTimeZone)

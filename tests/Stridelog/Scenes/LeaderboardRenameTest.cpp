@@ -144,6 +144,45 @@ TEST_F(RenameEditorView, CancelKeepsTwentyFourPointsFromGenerate)
     }
 }
 
+// The message line under the field: the rules keep to 470 points, a refusal,
+// the symbols warning or an error fills the editor's width (a wide editor
+// sets a long refusal on fewer lines than 470 would); the tag's digits take
+// one advance each.
+TEST_F(RenameEditorView, AProblemLineFillsTheWidthAndTheRulesKeepTo470)
+{
+    struct Row {
+        const char* what;
+        bool refusal;
+        bool symbols;
+        bool error;
+        bool capped;
+    };
+    // (The rules line is the one capped.)
+    for (const Row& row : { Row { "rules", false, false, false, true }, Row { "refusal", true, false, false, false },
+             Row { "symbols", false, true, false, false }, Row { "error", false, false, true, false } }) {
+        SCOPED_TRACE(row.what);
+        RenameDraft d = draft("Amber Heron", row.refusal, row.symbols, row.error, false);
+        state->setRename(d);
+        RenameEditor editor(state, player, f);
+        editor.resize(900, 160);
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        const QWidget* message = editor.findChild<QWidget*>(QStringLiteral("renameMessage"));
+        const QWidget* buttons = editor.findChild<QWidget*>(QStringLiteral("renameCancel"));
+        ASSERT_TRUE(message && buttons);
+        // The column runs from the field's left edge to the editor's inset.
+        const int columnRight = editor.width() - 12;
+        const int messageRight = message->mapTo(&editor, QPoint(message->width(), 0)).x();
+        EXPECT_EQ(messageRight, columnRight);
+        // The rules wrap as at 470 however wide the line; a problem's text
+        // takes the whole width.
+        if (row.capped) {
+            EXPECT_EQ(message->heightForWidth(message->width()), message->heightForWidth(470));
+        }
+    }
+    EXPECT_TRUE(RenameEditor(state, player, f).tag()->style().equalDigits);
+}
+
 TEST_F(RenameEditorView, FollowsTheTypingLetterByLetter)
 {
     RenameEditor editor(state, player, f);

@@ -392,6 +392,65 @@ INSTANTIATE_TEST_SUITE_P(BoardFoot, FootSentences,
             "einer Bestenliste. Die Bestenliste für März schließt am 5. April um 00:00 UTC." }),
     [](const ::testing::TestParamInfo<FootCase>& info) { return std::string(info.param.name); });
 
+// The foot's month follows the sentence's language: a French sentence puts
+// "de" (elided "d’" before a vowel) before the month, whichever region
+// formats the name; a German or English sentence takes the name alone, also
+// where the region is French.
+struct FootMonthCase {
+    const char* language;
+    const char* region;
+    const char* month;
+    const char* expected;
+};
+void PrintTo(const FootMonthCase& c, std::ostream* os) { *os << c.language << " in " << c.region << ", " << c.month; }
+
+class FootMonth : public ::testing::TestWithParam<FootMonthCase> {};
+
+TEST_P(FootMonth, FollowsTheSentencesLanguage)
+{
+    const FootMonthCase c = GetParam();
+    LeaderboardFormat format;
+    format.calendar = Calendar(TimeZone::utc());
+    format.locale = Locale(QString::fromLatin1(c.region));
+    format.localizer = Localizer::application(Locale(QString::fromLatin1(c.language)));
+    EXPECT_EQ(format.monthOf(month(c.month)), QString::fromUtf8(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(BoardFoot, FootMonth,
+    ::testing::Values(FootMonthCase { "fr", "fr_FR", "2026-10", "d\u2019octobre" },
+        FootMonthCase { "fr", "de_DE", "2026-10", "d\u2019Oktober" },
+        FootMonthCase { "fr", "en_US", "2026-10", "d\u2019October" },
+        FootMonthCase { "fr", "fr_FR", "2026-11", "de novembre" },
+        FootMonthCase { "fr", "en_US", "2026-11", "de November" },
+        FootMonthCase { "de", "fr_FR", "2026-10", "octobre" },
+        FootMonthCase { "de", "de_DE", "2026-10", "Oktober" },
+        FootMonthCase { "de", "en_US", "2026-11", "November" },
+        FootMonthCase { "en", "fr_FR", "2026-10", "octobre" },
+        FootMonthCase { "en", "de_DE", "2026-11", "November" },
+        FootMonthCase { "en", "en_US", "2026-10", "October" }));
+
+// The whole sentence, both ways round.
+TEST(FootMonthSentence, AFrenchSentenceInAnotherRegionAndAnotherSentenceInFrance)
+{
+    LeaderboardState model(memorySettings(), LeaderboardSettingKeys { "a", "b", "c", "d" });
+    LeaderboardSnapshot snapshot;
+    snapshot.player = tealOtter();
+    snapshot.statusPeriod = month("2026-11");
+    snapshot.standingsPeriod = month("2026-11");
+    model.apply(snapshot);
+    LeaderboardScreenState screen(&model, nullptr, {}, Units::metric, [] { return at("2026-11-14T12:00:00Z"); });
+    LeaderboardFormat format;
+    format.calendar = Calendar(TimeZone::utc());
+    format.locale = Locale(QStringLiteral("en_US"));
+    format.localizer = Localizer::application(Locale(QStringLiteral("fr")));
+    EXPECT_TRUE(BoardFoot::textFor(screen, format).contains(QStringLiteral("Le classement de November se clôt")))
+        << BoardFoot::textFor(screen, format).toStdString();
+    format.locale = Locale(QStringLiteral("fr_FR"));
+    format.localizer = Localizer::application(Locale(QStringLiteral("de")));
+    EXPECT_TRUE(BoardFoot::textFor(screen, format).contains(QStringLiteral("Die Bestenliste für novembre schließt")))
+        << BoardFoot::textFor(screen, format).toStdString();
+}
+
 // ---- Notes and layout
 
 TEST(LeaderboardSegmentLayout, NoteNoticeBoardAndFootInOrderWithTheirGaps)

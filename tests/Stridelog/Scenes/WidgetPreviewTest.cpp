@@ -66,5 +66,36 @@ TEST(WidgetPreviewScenes, ThePageShowsTheWidgetViewsInTheScenesColours)
     }
 }
 
+// The page's list of sizes names the medium tile's second figure: the
+// application's widgets show key presses beside the clicks, and the list
+// says "clicks and keys", not the "clicks and scroll" of a program without
+// the keyboard feature.
+TEST(WidgetPreviewScenes, TheSizeListNamesTheMediumTilesSecondFigure)
+{
+    const UIFixtures fixtures = UIFixtures::standard();
+    for (const RenderScene& scene : WidgetPreview::renderScenes(fixtures)) {
+        if (scene.id().contains(QStringLiteral("pseudo")))
+            continue;
+        SCOPED_TRACE(scene.id().toStdString());
+        const RenderContext context = RenderCatalog::context(ColorScheme::light, ContrastLevel::normal, fixtures.locale,
+            QStringLiteral("en"));
+        const std::unique_ptr<QWidget> hosted = scene.hostView(context, 1180, 800);
+        const WidgetView* medium = nullptr;
+        for (const WidgetView* view : hosted->findChildren<WidgetView*>())
+            if (view->model().entry.family == WidgetFamilyKind::medium)
+                medium = view;
+        ASSERT_NE(medium, nullptr);
+        ASSERT_TRUE(medium->model().entry.content());
+        const bool keys = medium->model().entry.content()->secondary.kind() == WidgetSecondaryFigure::Case::keys;
+        QString list;
+        for (const QWidget* widget : hosted->findChildren<QWidget*>())
+            if (widget->accessibleName().contains(QStringLiteral("Adds the last 7 days")))
+                list = widget->accessibleName();
+        ASSERT_FALSE(list.isEmpty());
+        EXPECT_TRUE(list.contains(keys ? QStringLiteral("clicks and keys") : QStringLiteral("clicks and scroll")))
+            << (keys ? "keys tile, list: " : "scroll tile, list: ") << list.toStdString();
+    }
+}
+
 } // namespace
 } // namespace stridelog

@@ -1,0 +1,2 @@
+#include "Folder/B.h"
+#include "Folder/A.h"
