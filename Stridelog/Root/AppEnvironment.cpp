@@ -353,6 +353,11 @@ struct ShellHost final : StatusItemHost, SystemObserversHost {
     void applyPause(const PausePlan& plan) override { root.applyPause(plan); }
     void route(const Route& route) override { root.router()->route(route); }
     bool welcomeOpen() const override { return root.welcomeOpen(); }
+    bool mainWindowShown() const override
+    {
+        const QWidget* window = root.mainWindow();
+        return window && window->isVisible() && !window->isMinimized();
+    }
     bool showsLoginHint() const override { return root.showsLoginHint(); }
     void setPopoverActive(bool active) override
     {

@@ -2,6 +2,7 @@
 
 #include "Stridelog/StatusItem/DBusMenuExporter.h"
 #include "Stridelog/StatusItem/StatusItemHost.h"
+#include "Stridelog/App/AppLog.h"
 #include <functional>
 #include <QPointer>
 #include <QEvent>
@@ -538,12 +539,19 @@ void StatusItemController::checkIconVisibility()
     SettingsStore& settings = host->settings();
     // No tray host when the program starts (a desktop without a panel): the
     // program would count with no way in, so its window opens, at every such
-    // start (the hint below comes only once).
+    // start (the hint below comes only once). A first start looks again once
+    // the welcome has closed: the tour leaves no window of its own behind.
+    // A main window already on screen (a link opened it) is left as it is:
+    // opening it again would take the keys from whatever the user is in.
     const StatusNotifierItem::Visibility seen = m_item->visibility();
-    if (!m_startLooked && seen != StatusNotifierItem::Visibility::unknown) {
+    qCDebug(appLog(), "tray item looked for: %s", seen == StatusNotifierItem::Visibility::hidden ? "hidden"
+            : seen == StatusNotifierItem::Visibility::visible                                   ? "shown"
+                                                                                                : "unknown");
+    if (!m_startLooked && seen != StatusNotifierItem::Visibility::unknown
+        && (seen != StatusNotifierItem::Visibility::hidden
+            || (settings.value(SettingKeys::onboardingCompleted) && !host->welcomeOpen()))) {
         m_startLooked = true;
-        if (seen == StatusNotifierItem::Visibility::hidden && settings.value(SettingKeys::onboardingCompleted)
-            && !host->welcomeOpen())
+        if (seen == StatusNotifierItem::Visibility::hidden && !host->mainWindowShown())
             host->route(Route::openMainWindow());
     }
     if (m_iconHint)
