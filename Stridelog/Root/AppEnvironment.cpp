@@ -86,6 +86,8 @@
 #include "StridelogUI/Navigation/Router.h"
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
 #include "ORVCoreKitUI/ORVWindowOrigin.h"
+#include "ORVCoreKitUI/ORVWindowHost.h"
+#include "ORVReportUI/ORVCrashReporterWindow.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -1117,8 +1119,9 @@ void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
     // The tour and What's New open in the middle of the screen the user is
     // on, every time (the main window keeps the place it was left at).
     const bool centred = sceneID != SceneID::main;
+    const bool isMain = sceneID == SceneID::main;
     QPointer<AppEnvironment> root(this);
-    m_scenes.registerWindow(sceneID, [shown, centred, root]() {
+    m_scenes.registerWindow(sceneID, [shown, centred, isMain, root]() {
         if (!shown)
             return;
         if (centred && !shown->isVisible()) {
@@ -1138,6 +1141,13 @@ void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
         // The no-tray hint stays in front of the window opened after it.
         if (root && root->m_statusItem)
             root->m_statusItem->raiseIconHint(shown);
+        // A crash reporter that opened before the main window (at a start)
+        // had no window to belong to: it belongs to this one now, and stays
+        // in front of it with the keys.
+        if (isMain)
+            if (QWidget* reporter = orv::ORVWindowHost::shared().window(
+                    QString::fromLatin1(orv::ORVCrashReporterWindow::identifier)))
+                orv::ORVWindowOrigin::adopt(reporter, shown);
     });
     // A window that goes away takes its scene with it (until another
     // registers), so its routes are reported rather than lost in silence.
