@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTimer>
 #include <QBoxLayout>
 #include <QSpacerItem>
 #include <QFontMetricsF>
@@ -658,8 +659,17 @@ QWidget* PopoverView::fixRow(const PopoverContent::FixRow& row)
         break;
     case PopoverContent::FixRow::Action::loginHint:
         action = [this] {
+            const bool hadFocus = storeHolder_->isAncestorOf(QApplication::focusWidget());
             if (actions_.onLoginHint)
                 actions_.onLoginHint();
+            // The hint is answered: the popover goes on without its row, and
+            // the keyboard on to the stop after it. Once the row's own press
+            // has returned, which deleting it during would break.
+            QTimer::singleShot(0, this, [this, hadFocus] {
+                refresh();
+                if (hadFocus && !storeHolder_->isAncestorOf(QApplication::focusWidget()))
+                    focusAfter(storeHolder_);
+            });
         };
         break;
     }
@@ -738,6 +748,19 @@ void PopoverView::buildFooter()
     for (size_t i = 0; i < shortcuts_.size(); ++i)
         shortcuts_[i]->setText(labels[i]);
     followReadingOrder();
+}
+
+void PopoverView::focusAfter(QWidget* section)
+{
+    // The first stop after the section in the Tab order.
+    for (QWidget* next = section->nextInFocusChain(); next && next != section; next = next->nextInFocusChain()) {
+        if (section->isAncestorOf(next) || !isAncestorOf(next))
+            continue;
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(this) && next->isEnabled()) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void PopoverView::followReadingOrder()

@@ -1338,6 +1338,46 @@ TEST_F(ProgramScreenReaderStopsTest, ReturnPressesTheFocusedButton)
         after.join(QStringLiteral(" | ")).toStdString().c_str());
 }
 
+// Return on the popover's "Open at Login" answers the hint: the row goes,
+// and the keys go on to the stop after it, which a reader then says.
+TEST_F(ProgramScreenReaderStopsTest, TheAnsweredLoginHintLeavesThePopoverWithTheKeysOnTheNextStop)
+{
+    ASSERT_NO_FATAL_FAILURE(launchedBefore(user.home));
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_TRUE(run->waitUntil([&] { return !user.tray.itemService().isEmpty(); }, kPatienceMs));
+    QDBusMessage activate = QDBusMessage::createMethodCall(user.tray.itemService(), QStringLiteral("/StatusNotifierItem"),
+        QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
+    activate << 960 << 10;
+    QDBusConnection::sessionBus().asyncCall(activate);
+    ASSERT_TRUE(run->waitForLog(QStringLiteral("popover shown"), kPatienceMs)) << run->log().toStdString();
+    const auto loginHint = [](const ReadElement& e) {
+        return e.role() == QStringLiteral("push button") && e.name().endsWith(QStringLiteral(", Open at Login"));
+    };
+    const std::vector<ReadElement> tree = waitFor(loginHint);
+    ASSERT_TRUE(first(tree, loginHint)) << ScreenReaderView::describe(tree).toStdString();
+    std::optional<ReadElement> focus;
+    for (int i = 0; i < kMostTabs && !(focus && loginHint(*focus)); ++i)
+        focus = tab();
+    ASSERT_TRUE(focus && loginHint(*focus)) << "Tab does not reach Open at Login";
+    user.keyboard.press("Return");
+    EXPECT_TRUE(run->waitUntil([&] { return !first(reader->tree(), loginHint); }, kFocusMoveMs))
+        << "the answered hint is still shown";
+    std::vector<ReadElement> heard;
+    EXPECT_TRUE(run->waitUntil([&] {
+        for (const ReadElement& e : watch_->taken())
+            heard.push_back(e);
+        return !heard.empty();
+    }, kFocusMoveMs)) << "the keys went nowhere a reader hears";
+    if (!heard.empty()) {
+        std::printf("[ heard    ] %s\n", heard.back().line().toStdString().c_str());
+        EXPECT_FALSE(loginHint(heard.back()));
+        EXPECT_FALSE(heard.back().name().isEmpty()) << heard.back().line().toStdString();
+    }
+    const std::optional<ReadElement> now = reader->focused();
+    ASSERT_TRUE(now) << "nothing has the keys";
+    EXPECT_EQ(now->role(), QStringLiteral("push button")) << now->line().toStdString();
+}
+
 // The popover's keys row, keyboard counting off, is one element: a button
 // named by the row, with nothing of the same name beneath it or around it.
 TEST_F(ProgramScreenReaderStopsTest, ThePopoverKeysRowIsOneButton)
