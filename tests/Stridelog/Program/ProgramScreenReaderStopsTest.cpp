@@ -1192,6 +1192,76 @@ TEST_F(ProgramScreenReaderStopsTest, TheSidebarTellsThePageItOpensOnce)
     }
 }
 
+// A page chosen by its keys with the focus elsewhere than on the sidebar's
+// list (a pinned entry, a page's tab bar, a page's button) is told too: the
+// keys go to the sidebar's entry of that page, which a reader says, and not
+// to the list alone.
+struct PageKeyCase {
+    const char* label;
+    const char* tab;
+    // The control the keys are on when the page's keys are pressed.
+    const char* role;
+    const char* name;
+    const char* key;
+    // The page's entry as a reader names it (its start).
+    const char* page;
+};
+
+class ProgramScreenReaderPageKeysTest : public ProgramScreenReaderStopsTest, public testing::WithParamInterface<PageKeyCase> { };
+
+TEST_P(ProgramScreenReaderPageKeysTest, ThePageChosenIsToldWhereverTheFocusIs)
+{
+    const PageKeyCase& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(countChallengesFromTheFirstDay(user.home));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=") + QLatin1String(row.tab) }));
+    const auto on = [&](const ReadElement& e) {
+        return e.role() == QLatin1String(row.role) && e.name().startsWith(QLatin1String(row.name));
+    };
+    std::vector<ReadElement> tree = waitFor(on);
+    giveKeyboard(largestWindow(tree));
+    ASSERT_TRUE(tabTo(on)) << "Tab does not reach " << row.name;
+    FocusWatch watch(run->processId());
+    ASSERT_TRUE(watch.isReady());
+    // The program learns of the new listener a moment after it asks: a
+    // Tab there and back until one is heard.
+    bool ready = false;
+    for (int tries = 0; tries < 5 && !ready; ++tries) {
+        user.keyboard.press("Tab");
+        ready = run->waitUntil([&] { return !watch.taken().empty(); }, 2000);
+        user.keyboard.press("Tab", { QStringLiteral("Shift_L") });
+        run->waitUntil([&] { return on(*reader->focused()); }, 2000);
+        watch.taken();
+    }
+    ASSERT_TRUE(ready) << "no Tab is heard";
+    ASSERT_TRUE(reader->focused() && on(*reader->focused())) << "the keys are not back on " << row.name;
+    const auto page = [&](const ReadElement& e) {
+        return (e.role() == QStringLiteral("list item") || e.role() == QStringLiteral("push button"))
+            && e.name().startsWith(QLatin1String(row.page));
+    };
+    std::vector<ReadElement> heard;
+    user.keyboard.press(row.key, { QStringLiteral("Control_L") });
+    run->waitUntil([&] {
+        for (const ReadElement& e : watch.taken())
+            heard.push_back(e);
+        return std::any_of(heard.begin(), heard.end(), page);
+    }, kFocusMoveMs);
+    QString said;
+    for (const ReadElement& e : heard)
+        said += QStringLiteral("\n  ") + e.line();
+    std::printf("[ heard    ] Ctrl+%s from %s:%s\n", row.key, row.name, said.toStdString().c_str());
+    if (const std::optional<ReadElement> now = reader->focused())
+        std::printf("[ focus    ] %s in %s\n", now->line().toStdString().c_str(), user.screen.titles().join(u'|').toStdString().c_str());
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), page)) << "the page chosen is not told:" << said.toStdString();
+    EXPECT_TRUE(heard.empty() || page(heard.back())) << "the page is not the last thing told:" << said.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ProgramScreenReaderPageKeysTest,
+    testing::Values(PageKeyCase { "fromWidgets", "today", "push button", "Widgets", "2", "History" },
+        PageKeyCase { "fromChallengesTabs", "challenges", "page tab", "", "3", "Heat Map" },
+        PageKeyCase { "fromAPageButton", "today", "push button", "Previous day", "comma", "Settings" }),
+    [](const auto& info) { return std::string(info.param.label); });
+
 // --- Buttons named by what they act on
 
 struct NamedCase {
