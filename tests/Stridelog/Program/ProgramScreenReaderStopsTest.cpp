@@ -1094,8 +1094,25 @@ TEST_F(ProgramScreenReaderStopsTest, ChooseDayIsANamedWindowOfDates)
     const auto period = [](const ReadElement& e) { return e.name() == QStringLiteral("Period") && e.has(QStringLiteral("focusable")); };
     giveKeyboard(largestWindow(waitFor(period)));
     ASSERT_TRUE(tabTo(period)) << "Tab does not reach the Period picker";
+    FocusWatch opening(run->processId());
+    ASSERT_TRUE(opening.isReady());
     const std::vector<ReadElement> tree = openChooseDay(user, [&](const Match& m) { return waitFor(m); });
     std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+    // Opened, it tells the day the keys are on, as a date.
+    static const QRegularExpression aDate(QStringLiteral("\\d{4}"));
+    std::vector<ReadElement> told;
+    run->waitUntil([&] {
+        for (const ReadElement& e : opening.taken())
+            told.push_back(e);
+        return !told.empty() && told.back().role() == QStringLiteral("table cell");
+    }, kFocusMoveMs);
+    QString said;
+    for (const ReadElement& e : told)
+        said += QStringLiteral("\n  ") + e.line();
+    std::printf("[ opening  ] %s\n", said.toStdString().c_str());
+    ASSERT_FALSE(told.empty()) << "the opening is told nothing";
+    EXPECT_EQ(told.back().role(), QStringLiteral("table cell")) << "the day is not told on opening:" << said.toStdString();
+    EXPECT_TRUE(aDate.match(told.back().name()).hasMatch()) << told.back().line().toStdString();
     const std::optional<ReadElement> table = first(tree, [](const ReadElement& e) { return e.role() == QStringLiteral("table"); });
     ASSERT_TRUE(table) << ScreenReaderView::describe(tree).toStdString();
     // The dialog: the window holding the table.
