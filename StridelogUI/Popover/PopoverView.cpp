@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QBoxLayout>
 #include <QSpacerItem>
@@ -703,6 +704,17 @@ void PopoverView::buildFooter()
             pauseItem(menu, t(Popover::pauseHour), PauseChoice::oneHour);
             pauseItem(menu, t(Popover::pauseTomorrow), PauseChoice::untilTomorrow);
             pauseItem(menu, t(Popover::pauseResume), PauseChoice::untilResumed);
+            // Opened from the keyboard (no button held), its first choice
+            // has the keys at once, so a reader says it as the menu opens
+            // rather than after a first Down.
+            QObject::connect(&menu, &QMenu::aboutToShow, &menu, [opened = &menu] {
+                if (QGuiApplication::mouseButtons() != Qt::NoButton)
+                    return;
+                QTimer::singleShot(0, opened, [opened] {
+                    if (opened->isVisible() && !opened->activeAction() && !opened->actions().isEmpty())
+                        opened->setActiveAction(opened->actions().first());
+                });
+            });
         });
     pause->setObjectName(QStringLiteral("popoverPause"));
     pause->setAccessibleDescription(t(Popover::pauseA11yHint));
