@@ -1558,6 +1558,12 @@ void AppEnvironment::shutDown()
             storesLeftRunning().push_back(store);
         }
     }
+    // The leaderboard's client has a thread of its own, and a refresh's task
+    // may still wait on it (a snapshot to publish): stopped here, its answer
+    // is among the resumes run below rather than one that comes after them
+    // and is never run (the task and the client would stay for good).
+    if (m_services.leaderboard)
+        m_services.leaderboard->stop();
     // Calls still waiting on the actors stopped above were answered (with
     // ActorStopped, or with the value they had been given just before) by a
     // resume queued to this thread; run those resumes now, so no waiting
