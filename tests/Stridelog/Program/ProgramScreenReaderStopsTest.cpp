@@ -6,6 +6,7 @@
 // (read-accessible.py) with the keys pressed by XTest.
 #include "Program/ProgramUser.h"
 #include "Program/ScreenReaderView.h"
+#include "TestSupport/Sanitizer.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -903,6 +904,66 @@ TEST_F(ProgramScreenReaderRingRounds, ThePopoversStopsShowTheirRings)
     for (size_t i = 1; i < stops.size(); ++i)
         EXPECT_TRUE(readsAfter(box(stops[i - 1].first), box(stops[i].first)))
             << where(stops[i].first).toStdString() << "\n  is reached after " << where(stops[i - 1].first).toStdString();
+}
+
+// The crash reporter at the start after a crash: its stops ring as the
+// program's own do, the logs switch (before and after Space) and Don't Send
+// among them.
+TEST_F(ProgramScreenReaderRingRounds, TheCrashReportersStopsShowTheirRings)
+{
+    ASSERT_TRUE(user.problem().isEmpty()) << user.problem().toStdString();
+    QSettings(settingsFile(user.home), QSettings::IniFormat).setValue(QStringLiteral("menuBarHintShown"), true);
+    QProcessEnvironment environment = accessibleEnvironment(user.home);
+    environment.insert(QStringLiteral("STRIDELOG_INGEST_KEY"), QStringLiteral("orv_pk_") + QString(32, u'a'));
+    // Nothing is sent in this test: no service listens there.
+    environment.insert(QStringLiteral("STRIDELOG_SUPPORT_URL"), QStringLiteral("http://127.0.0.1:9"));
+    environment.insert(QStringLiteral("STRIDELOG_ALLOW_LOOPBACK_HTTP"), QStringLiteral("1"));
+    {
+        QProcessEnvironment crashing = environment;
+        leaveCrashSignalsToTheProgram(crashing);
+        ProgramRun first(crashing, {});
+        // The running kit keeps the program's standard error in its own log.
+        first.readCapturedStandardError(user.home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
+        ASSERT_TRUE(first.waitForLog(QStringLiteral("launched"), kPatienceMs)) << first.log().toStdString();
+        first.signal(SIGSEGV);
+        ASSERT_TRUE(first.waitForExit().has_value());
+    }
+    run = std::make_unique<ProgramRun>(environment, QStringList {});
+    run->readCapturedStandardError(user.home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
+    ASSERT_TRUE(run->waitForLog(QStringLiteral("launched"), kPatienceMs)) << run->log().toStdString();
+    reader = std::make_unique<ScreenReaderView>(run->processId());
+    const Match isReporter = [](const ReadElement& e) { return e.depth() == 0 && e.name().startsWith(QStringLiteral("Stridelog Crash Reporter")); };
+    const Match logs = [](const ReadElement& e) { return e.name().startsWith(QStringLiteral("Stridelog logs")) && e.has(QStringLiteral("focusable")); };
+    const std::vector<ReadElement> tree = waitForTree([&](const std::vector<ReadElement>& t) { return first(t, isReporter) && first(t, logs); });
+    const std::optional<ReadElement> reporter = first(tree, isReporter);
+    ASSERT_TRUE(reporter && first(tree, logs)) << ScreenReaderView::describe(tree).toStdString();
+    giveKeyboard(reporter);
+    run->waitUntil([] { return false; }, 2 * KeyboardNavigationFocusSettleMs);
+    const QRect area = box(*reporter);
+    std::vector<std::pair<ReadElement, int>> stops = ringsOfARound(area, area.left(), QStringLiteral("reporter"), area);
+    ASSERT_FALSE(stops.empty()) << "no stop in the reporter";
+    const Match dontSend = [](const ReadElement& e) { return e.name() == QStringLiteral("Don't Send"); };
+    // The switch's ring runs round the switch alone, within its row: a third
+    // of the row's sides, as for every stop. Round Don't Send the whole
+    // ring: the style's faint dotted frame alone already has a third.
+    for (const auto& [named, part] : { std::pair { logs, 3 }, std::pair { dontSend, 1 } }) {
+        const auto stop = std::find_if(stops.begin(), stops.end(), [&](const auto& s) { return named(s.first); });
+        ASSERT_NE(stop, stops.end()) << "Tab does not reach it";
+        const int threshold = (box(stop->first).width() + box(stop->first).height()) / part;
+        std::printf("[ ring     ] %5d of %4d  %s\n", stop->second, threshold, where(stop->first).toStdString().c_str());
+        EXPECT_GE(stop->second, threshold) << "reporter: no ring around " << where(stop->first).toStdString();
+    }
+    // Space on the switch: its ring stays.
+    ASSERT_TRUE(tabTo(logs)) << "Tab does not come back to the logs switch";
+    const std::optional<ReadElement> onLogs = reader->focused();
+    ASSERT_TRUE(onLogs);
+    user.keyboard.press("space");
+    const int threshold = (box(*onLogs).width() + box(*onLogs).height()) / 3;
+    int ring = 0;
+    EXPECT_TRUE(run->waitUntil([&] {
+        const std::optional<ReadElement> now = first(reader->tree(), logs);
+        return now && (ring = ringPixels(user.screen, box(*now))) >= threshold;
+    }, kFocusMoveMs)) << "after Space the logs switch shows no ring: " << ring << " of " << threshold;
 }
 
 // Space on a settings switch builds the pane again: the switch built anew
