@@ -2,6 +2,7 @@
 
 #include "ORVCoreKitUI/ORVDrawing.h"
 #include "ORVCoreKitUI/ORVFonts.h"
+#include "ORVCoreKitUI/ORVTheme.h"
 #include "ORVCoreKitUI/ORVSymbolSet.h"
 
 #include <QAbstractButton>
@@ -513,6 +514,10 @@ bool ORVCardRow::eventFilter(QObject* watched, QEvent* event)
 
 void ORVCardRow::keyPressEvent(QKeyEvent* event)
 {
+    if (clickedIn_) {
+        clickedIn_ = false;
+        update();
+    }
     if (pressedByRow(trailing_, event)) {
         event->accept();
         return;
@@ -533,9 +538,11 @@ void ORVCardRow::keyReleaseEvent(QKeyEvent* event)
 
 void ORVCardRow::focusInEvent(QFocusEvent* event)
 {
+    clickedIn_ = event->reason() == Qt::MouseFocusReason;
     ORVKitView::focusInEvent(event);
     if (trailing_)
         trailing_->update();
+    update();
 }
 
 void ORVCardRow::focusOutEvent(QFocusEvent* event)
@@ -543,6 +550,26 @@ void ORVCardRow::focusOutEvent(QFocusEvent* event)
     ORVKitView::focusOutEvent(event);
     if (trailing_)
         trailing_->update();
+    update();
+}
+
+void ORVCardRow::paintEvent(QPaintEvent* event)
+{
+    ORVKitView::paintEvent(event);
+    if (!trailing_ || trailing_->isHidden() || !hasFocus() || clickedIn_ || !isActiveWindow())
+        return;
+    // The ring the application draws round its own controls: 3 points wide,
+    // its centre line 2.5 points outside the control, in the accent at 0.55
+    // (0.85 with increased contrast), a capsule round a switch.
+    QColor ring = theme().colors.accent.resolve(scheme());
+    ring.setAlphaF(ORVAppearance::highContrast() ? 0.85f : 0.55f);
+    const QRectF around = QRectF(trailing_->geometry()).adjusted(-2.5, -2.5, 2.5, 2.5);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ring, 3));
+    painter.setBrush(Qt::NoBrush);
+    const double radius = around.height() / 2;
+    painter.drawRoundedRect(around, radius, radius);
 }
 
 QString ORVCardRow::accessibleSummary() const

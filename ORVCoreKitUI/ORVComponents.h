@@ -95,8 +95,13 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The focus ring around the trailing button while the row has the keys
+    // by the keyboard.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The keys came by a click: no ring (until a key is pressed).
+    bool clickedIn_ = false;
     // Takes the keys for the trailing button while that can take them.
     void followTrailingFocus();
     Qt::FocusPolicy trailingPolicy_ = Qt::NoFocus;

@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
+
 namespace orv::ORVWindowOrigin {
 
 namespace {
@@ -158,6 +160,69 @@ void follow(QWidget* window, QWidget* origin)
     origin->winId();
     if (QWindow* handle = window->windowHandle())
         handle->setTransientParent(origin->windowHandle());
+}
+
+namespace {
+
+// Runs `then` once `window` is exposed (at once when it is).
+class OnExposed final : public QObject {
+public:
+    OnExposed(QWindow* window, std::function<void()> then)
+        : QObject(window)
+        , then_(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWindow*>(watched);
+        if (event->type() == QEvent::Expose && window && window->isExposed() && then_) {
+            const std::function<void()> then = std::move(then_);
+            then_ = nullptr;
+            deleteLater();
+            // After the toolkit has handled the exposure itself.
+            QTimer::singleShot(0, this->parent(), then);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> then_;
+};
+
+} // namespace
+
+void adopt(QWidget* window, QWidget* origin)
+{
+    if (!window || !origin)
+        return;
+    window = window->window();
+    origin = origin->window();
+    if (window == origin || !window->isVisible())
+        return;
+    auto* watcher = window->findChild<Watcher*>(QString::fromLatin1(watcherName), Qt::FindDirectChildrenOnly);
+    if (watcher && watcher->origin)
+        return;
+    if (!watcher)
+        watcher = new Watcher(window);
+    watcher->origin = origin;
+    const QPointer<QWidget> adopted(window);
+    const QPointer<QWidget> under(origin);
+    const auto bringForward = [adopted, under] {
+        if (!adopted || !adopted->isVisible() || !under)
+            return;
+        adopted->raise();
+        adopted->activateWindow();
+    };
+    origin->winId();
+    QWindow* handle = origin->windowHandle();
+    if (!handle || handle->isExposed()) {
+        QTimer::singleShot(0, window, bringForward);
+        return;
+    }
+    new OnExposed(handle, bringForward);
 }
 
 void giveBackKeyboard(QWidget* window)

@@ -25,6 +25,13 @@ QWidget* current(const QWidget* besides = nullptr);
 // ordinary window again; a later call replaces the earlier origin.
 void follow(QWidget* window, QWidget* origin);
 
+// For a window already on screen that opened with no origin (the crash
+// reporter at a start, before the main window was shown): makes `origin`
+// the window it gives the keyboard back to, and brings it in front of
+// `origin` with the keyboard once `origin` is on screen, which the window
+// manager would otherwise put over it. A window that has an origin keeps it.
+void adopt(QWidget* window, QWidget* origin);
+
 // Asks the window manager to give `window` the keyboard again, once now and
 // a few times more while no window of the program has it (a desktop may see
 // the request before it has taken the closed window away).

@@ -8,6 +8,7 @@
 #include "ORVCoreKitUI/ORVMotion.h"
 #include "ORVCoreKitUI/ORVStageControls.h"
 #include "ORVCoreKitUI/ORVSymbolSet.h"
+#include "ORVCoreKitUI/ORVTheme.h"
 #include "ORVReportUI/ORVKitLocale.h"
 #include "ORVReportUI/ORVReportPreview.h"
 #include "Platform/Calendar.h"
@@ -130,12 +131,20 @@ void makePlain(QPushButton* button, const ORVTheme& theme, ORVColorScheme scheme
 {
     const QColor text = theme.colors.textPrimary.resolve(scheme);
     const QColor fill = scheme == ORVColorScheme::dark ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 18);
+    // Focused, it shows the ring the application draws round its controls
+    // (3 points in the accent at 0.55), inside its edge, where a style sheet
+    // can draw, in place of the style's dotted frame; the padding gives back
+    // the border's room.
+    QColor ring = theme.colors.accent.resolve(scheme);
+    ring.setAlphaF(ORVAppearance::highContrast() ? 0.85f : 0.55f);
     button->setStyleSheet(QStringLiteral(
         "QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 5px 14px; }"
+        "QPushButton:focus { border: 3px solid %5; padding: 2px 11px; outline: none; }"
         "QPushButton:pressed { background: %3; }"
         "QPushButton:disabled { color: %4; }")
                               .arg(fill.name(QColor::HexArgb), text.name(QColor::HexArgb),
-                                  faded(fill, 2).name(QColor::HexArgb), faded(text, 0.4).name(QColor::HexArgb)));
+                                  faded(fill, 2).name(QColor::HexArgb), faded(text, 0.4).name(QColor::HexArgb),
+                                  ring.name(QColor::HexArgb)));
 }
 
 // "See exactly what's sent": eye, text, chevron; the whole row is the target.

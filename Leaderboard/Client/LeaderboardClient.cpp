@@ -56,6 +56,12 @@ LeaderboardClient::~LeaderboardClient()
     stop();
 }
 
+void LeaderboardClient::stopping()
+{
+    if (m_transport)
+        m_transport->cancelInFlight();
+}
+
 // ---- Public operations: hop onto the client's thread and back ------------------
 
 QCoro::Task<void> LeaderboardClient::setCalendar(Calendar calendar)

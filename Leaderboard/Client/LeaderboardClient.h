@@ -211,6 +211,11 @@ public:
     QCoro::Task<LeaderboardSnapshot> snapshot();
     QCoro::Task<State> state();
 
+protected:
+    // The thread ends: requests still in flight are cancelled, so the
+    // operations waiting on them end rather than stay suspended.
+    void stopping() override;
+
 private:
     // The operations on the client's own thread.
     QCoro::Task<LeaderboardStartOutcome> startHere();

@@ -17,6 +17,11 @@ public:
     // HTTP answer came back at all; the client never looks at what it threw.
     // Runs on the calling thread's event loop.
     virtual QCoro::Task<LeaderboardResponse> send(LeaderboardRequest request) = 0;
+    // Ends every send of the calling thread still waiting for its answer:
+    // each fails as one that got no answer, and its sender goes on before
+    // this returns. The client calls it on its thread as that thread ends,
+    // so no request in flight leaves its operation suspended for good.
+    virtual void cancelInFlight() { }
 };
 
 } // namespace stridelog

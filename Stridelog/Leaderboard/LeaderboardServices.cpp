@@ -176,6 +176,14 @@ void LeaderboardServices::refresh(LeaderboardRefreshReason reason)
     });
 }
 
+void LeaderboardServices::stop()
+{
+    // The tasks hold the client as well (they answer through it), so it
+    // would otherwise go only with the last of them, which waits for it.
+    if (m_client)
+        m_client->stop();
+}
+
 void LeaderboardServices::perform(Operation operation)
 {
     const QUuid id = QUuid::createUuid();

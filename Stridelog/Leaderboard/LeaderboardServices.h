@@ -120,6 +120,10 @@ public:
     bool isStarted() const { return m_client != nullptr; }
     // Returns at once; one task lets the client post when due.
     void refresh(LeaderboardRefreshReason reason);
+    // The quit: the client's thread ends, and every call still waiting on it
+    // is answered (ActorStopped) by a resume queued to the calling thread,
+    // which the caller runs so that no task stays suspended. Idempotent.
+    void stop();
     int runningTasks() const { return m_tasks.size(); }
     // Every task started since the services were made, ended or not: a task
     // whose client answers at once may end before its starter returns.

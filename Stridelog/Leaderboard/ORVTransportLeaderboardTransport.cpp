@@ -78,4 +78,9 @@ QCoro::Task<LeaderboardResponse> ORVTransportLeaderboardTransport::send(Leaderbo
     throw *failure;
 }
 
+void ORVTransportLeaderboardTransport::cancelInFlight()
+{
+    orv::ORVTransport::cancelRequestsOnThisThread();
+}
+
 } // namespace stridelog

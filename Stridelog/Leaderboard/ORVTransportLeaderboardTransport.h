@@ -25,6 +25,7 @@ public:
     ORVTransportLeaderboardTransport(LeaderboardServer server, QString client, orv::ORVPerform perform);
 
     QCoro::Task<LeaderboardResponse> send(LeaderboardRequest request) override;
+    void cancelInFlight() override;
 
     const LeaderboardServer& server() const { return m_server; }
     const QString& client() const { return m_client; }

@@ -86,6 +86,8 @@
 #include "StridelogUI/Navigation/Router.h"
 #include "ORVCoreKitUI/ORVKitEnvironment.h"
 #include "ORVCoreKitUI/ORVWindowOrigin.h"
+#include "ORVCoreKitUI/ORVWindowHost.h"
+#include "ORVReportUI/ORVCrashReporterWindow.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -353,6 +355,11 @@ struct ShellHost final : StatusItemHost, SystemObserversHost {
     void applyPause(const PausePlan& plan) override { root.applyPause(plan); }
     void route(const Route& route) override { root.router()->route(route); }
     bool welcomeOpen() const override { return root.welcomeOpen(); }
+    bool mainWindowShown() const override
+    {
+        const QWidget* window = root.mainWindow();
+        return window && window->isVisible() && !window->isMinimized();
+    }
     bool showsLoginHint() const override { return root.showsLoginHint(); }
     void setPopoverActive(bool active) override
     {
@@ -1114,8 +1121,9 @@ void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
     // The tour and What's New open in the middle of the screen the user is
     // on, every time (the main window keeps the place it was left at).
     const bool centred = sceneID != SceneID::main;
+    const bool isMain = sceneID == SceneID::main;
     QPointer<AppEnvironment> root(this);
-    m_scenes.registerWindow(sceneID, [shown, centred, root]() {
+    m_scenes.registerWindow(sceneID, [shown, centred, isMain, root]() {
         if (!shown)
             return;
         if (centred && !shown->isVisible()) {
@@ -1135,6 +1143,13 @@ void AppEnvironment::registerWindow(const QString& sceneID, QWidget* window)
         // The no-tray hint stays in front of the window opened after it.
         if (root && root->m_statusItem)
             root->m_statusItem->raiseIconHint(shown);
+        // A crash reporter that opened before the main window (at a start)
+        // had no window to belong to: it belongs to this one now, and stays
+        // in front of it with the keys.
+        if (isMain)
+            if (QWidget* reporter = orv::ORVWindowHost::shared().window(
+                    QString::fromLatin1(orv::ORVCrashReporterWindow::identifier)))
+                orv::ORVWindowOrigin::adopt(reporter, shown);
     });
     // A window that goes away takes its scene with it (until another
     // registers), so its routes are reported rather than lost in silence.
@@ -1545,6 +1560,12 @@ void AppEnvironment::shutDown()
             storesLeftRunning().push_back(store);
         }
     }
+    // The leaderboard's client has a thread of its own, and a refresh's task
+    // may still wait on it (a snapshot to publish): stopped here, its answer
+    // is among the resumes run below rather than one that comes after them
+    // and is never run (the task and the client would stay for good).
+    if (m_services.leaderboard)
+        m_services.leaderboard->stop();
     // Calls still waiting on the actors stopped above were answered (with
     // ActorStopped, or with the value they had been given just before) by a
     // resume queued to this thread; run those resumes now, so no waiting

@@ -2,6 +2,8 @@
 
 #include "Stridelog/StatusItem/DBusMenuExporter.h"
 #include "Stridelog/StatusItem/StatusItemHost.h"
+#include "Stridelog/App/AppLog.h"
+#include "Stridelog/App/XcbCalls.h"
 #include <functional>
 #include <QPointer>
 #include <QEvent>
@@ -31,6 +33,7 @@
 #include <QPushButton>
 #include <QPainter>
 #include <QSaveFile>
+#include <QSet>
 #include <QScreen>
 #include <QTemporaryDir>
 
@@ -524,6 +527,37 @@ void StatusItemController::perform(const StatusItemMenu::Command& command)
 
 // --- Hidden-icon hint.
 
+bool StatusItemController::aForeignDialogHasTheKeys()
+{
+    // The desktop's active window, when it is another program's window
+    // that belongs to one of ours (WM_TRANSIENT_FOR), as the crash
+    // reporter's program started over the main window does.
+    xcb_connection_t* c = xcb::connection();
+    if (!c)
+        return false;
+    const auto windowProperty = [c](xcb_window_t window, xcb_atom_t property) -> xcb_window_t {
+        if (property == XCB_ATOM_NONE)
+            return 0;
+        xcb_get_property_reply_t* reply
+            = xcb_get_property_reply(c, xcb_get_property(c, 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        xcb_window_t found = 0;
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+            found = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+        std::free(reply);
+        return found;
+    };
+    const xcb_window_t active = windowProperty(xcb::rootOf(c), xcb::atom(c, "_NET_ACTIVE_WINDOW"));
+    if (!active)
+        return false;
+    QSet<xcb_window_t> ours;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && window->internalWinId())
+            ours.insert(xcb_window_t(window->internalWinId()));
+    if (ours.contains(active))
+        return false;
+    return ours.contains(windowProperty(active, XCB_ATOM_WM_TRANSIENT_FOR));
+}
+
 void StatusItemController::scheduleVisibilityCheck()
 {
     m_visibilityTimer->stop();
@@ -538,12 +572,19 @@ void StatusItemController::checkIconVisibility()
     SettingsStore& settings = host->settings();
     // No tray host when the program starts (a desktop without a panel): the
     // program would count with no way in, so its window opens, at every such
-    // start (the hint below comes only once).
+    // start (the hint below comes only once). A first start looks again once
+    // the welcome has closed: the tour leaves no window of its own behind.
+    // A main window already on screen (a link opened it) is left as it is:
+    // opening it again would take the keys from whatever the user is in.
     const StatusNotifierItem::Visibility seen = m_item->visibility();
-    if (!m_startLooked && seen != StatusNotifierItem::Visibility::unknown) {
+    qCDebug(appLog(), "tray item looked for: %s", seen == StatusNotifierItem::Visibility::hidden ? "hidden"
+            : seen == StatusNotifierItem::Visibility::visible                                   ? "shown"
+                                                                                                : "unknown");
+    if (!m_startLooked && seen != StatusNotifierItem::Visibility::unknown
+        && (seen != StatusNotifierItem::Visibility::hidden
+            || (settings.value(SettingKeys::onboardingCompleted) && !host->welcomeOpen()))) {
         m_startLooked = true;
-        if (seen == StatusNotifierItem::Visibility::hidden && settings.value(SettingKeys::onboardingCompleted)
-            && !host->welcomeOpen())
+        if (seen == StatusNotifierItem::Visibility::hidden && !host->mainWindowShown())
             host->route(Route::openMainWindow());
     }
     if (m_iconHint)
@@ -556,9 +597,10 @@ void StatusItemController::checkIconVisibility()
         return;
     if (m_item->visibility() != StatusNotifierItem::Visibility::hidden)
         return;
-    // A dialog the user is working in (a save dialog, an alert) keeps the
-    // keys: the hint waits until it has closed.
-    if (QApplication::activeModalWidget()) {
+    // A dialog the user is working in (a save dialog, an alert, the crash
+    // reporter's own program over one of our windows) keeps the keys: the
+    // hint waits until it has closed.
+    if (QApplication::activeModalWidget() || aForeignDialogHasTheKeys()) {
         scheduleVisibilityCheck();
         return;
     }

@@ -70,6 +70,8 @@ public:
 
     // (Re)starts the delayed check for the hidden-icon hint.
     void scheduleVisibilityCheck();
+    // Another program's window that belongs to one of ours has the keys.
+    static bool aForeignDialogHasTheKeys();
     // The localizer changed: the tool tip and the spoken text again.
     void refreshTexts();
 

@@ -30,6 +30,8 @@ public:
     virtual void applyPause(const PausePlan& plan) = 0;
     virtual void route(const Route& route) = 0;
     virtual bool welcomeOpen() const = 0;
+    // The main window is shown (mapped, not minimised).
+    virtual bool mainWindowShown() const = 0;
     virtual bool showsLoginHint() const = 0;
     virtual void setPopoverActive(bool active) = 0;
     // The no-tray hint's way in: "Show in task bar" turned on (as the

@@ -23,6 +23,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QShortcut>
+#include <QEvent>
 #include <QTableView>
 
 #include <algorithm>
@@ -341,6 +342,30 @@ void readCalendarsAsDates()
     Q_UNUSED(installed);
 }
 
+// A reader told only that the table of days has the keys says its month,
+// not the day the keys are on: each time the table takes the focus (the
+// dialog opening on it, a Tab back to it), its current day is told as the
+// focused cell after it.
+class TellsCurrentDay final : public QObject {
+public:
+    explicit TellsCurrentDay(QTableView* view)
+        : QObject(view)
+    {
+        view->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            if (auto* view = qobject_cast<QTableView*>(watched))
+                if (const QModelIndex current = view->currentIndex(); current.isValid() && view->model())
+                    Accessibility::focusChild(
+                        view, (current.row() + 1) * (view->model()->columnCount() + 1) + current.column() + 1);
+        return false;
+    }
+};
+
 // Weekdays as the calendar numbers them (1 Sunday … 7 Saturday) to the
 // toolkit's (Monday 1 … Sunday 7).
 Qt::DayOfWeek qtWeekday(int weekday)
@@ -380,6 +405,8 @@ protected:
         calendar->setDateRange(dateOf(sheet_->firstDate(), calendar_), dateOf(sheet_->lastDate(), calendar_));
         calendar->setSelectedDate(dateOf(shown, calendar_));
         calendar->setAccessibleName(environment().localizer(sheet_->title()));
+        if (auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview")))
+            new TellsCurrentDay(days);
         DayPickerSheet* sheet = sheet_;
         const Calendar zone = calendar_;
         connect(calendar, &QCalendarWidget::selectionChanged, calendar, [sheet, calendar, zone] {

@@ -39,6 +39,7 @@ constexpr const UIString* entries[] = {
     &Common::since,
     &Common::sinceToday,
     &Common::buttonCopyAddress,
+    &Common::fieldEmptyA11y,
     &Trips::furtherSpoken,
     &Trips::percentSpoken,
     &MenuBar::textDistance,

@@ -56,6 +56,9 @@ inline constexpr UIString since { u"common.since", u"Since %@" };
 inline constexpr UIString sinceToday { u"common.since.today", u"Since today" };
 // Beside an address the desktop could not open (CouldNotOpenRow).
 inline constexpr UIString buttonCopyAddress { u"common.button.copyAddress", u"Copy" };
+// What a reader says of an empty text field that shows a placeholder, in
+// place of the placeholder, which it would otherwise read like a value.
+inline constexpr UIString fieldEmptyA11y { u"common.field.empty.a11y", u"Empty" };
 } // namespace Common
 
 namespace Trips {

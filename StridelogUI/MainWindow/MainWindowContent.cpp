@@ -545,9 +545,15 @@ void MainWindowContent::rebuild()
     TabOrder::followLayouts(detail_);
     // Another page: a control of the page that goes hands the focus to the
     // sidebar, where the page was chosen, rather than to whatever follows.
+    // Another page chosen by its keys with the keys elsewhere (a pinned
+    // entry, the toolbar): they go to the sidebar's entry for it too, so a
+    // reader hears which page was chosen. On the list itself its moved row
+    // says so already.
     if (focus && samePage)
         focus->restore(detail_);
     else if (focus && focus->holdsFocus() && sidebar_)
+        sidebar_->takeFocus();
+    else if (old && !samePage && sidebar_ && window() && window()->isActiveWindow() && !sidebar_->listHasFocus())
         sidebar_->takeFocus();
     if (old) {
         old->hide();

@@ -18,11 +18,14 @@
 #include "StridelogUI/Sidebar/StageSidebarList.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QListWidget>
 #include <QBoxLayout>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
+#include <QTimer>
 
 #include <cmath>
 
@@ -616,12 +619,41 @@ void SidebarList::rebuild()
 
 void SidebarList::takeFocus()
 {
+    const std::optional<Destination::Page> page = state_.page();
+    const std::optional<Pinned> pinned = page == Destination::Page::widgets ? std::optional(Pinned::widgets)
+        : page == Destination::Page::feedback                              ? std::optional(Pinned::feedback)
+        : page == Destination::Page::settings                              ? std::optional(Pinned::settings)
+                                                                           : std::nullopt;
+    if (pinned) {
+        if (QAbstractButton* entry = pinnedButton(*pinned); entry && entry->isVisible()) {
+            entry->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
     if (!list_)
         return;
-    if (QListWidget* live = list_->listWidget())
-        live->setFocus(Qt::OtherFocusReason);
-    else
+    QListWidget* live = list_->listWidget();
+    if (!live) {
         list_->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const bool had = live->hasFocus();
+    live->setFocus(Qt::OtherFocusReason);
+    // A reader hears the list take the keys, not which of its rows is the
+    // page: the row is told as the focused one after the list.
+    if (!had)
+        QTimer::singleShot(0, live, [live = QPointer<QListWidget>(live)] {
+            if (live)
+                Accessibility::focusChild(live, live->currentRow());
+        });
+}
+
+bool SidebarList::listHasFocus() const
+{
+    // The list's rows, not the pinned entries laid out beneath them.
+    const QWidget* focus = QApplication::focusWidget();
+    const QWidget* rows = list_ ? (list_->listWidget() ? static_cast<QWidget*>(list_->listWidget()) : list_) : nullptr;
+    return rows && focus && (focus == rows || rows->isAncestorOf(focus));
 }
 
 void SidebarList::refreshSelection()

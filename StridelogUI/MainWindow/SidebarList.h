@@ -103,9 +103,12 @@ public:
     // listed).
     StageSidebarList<DeepLink::Tab>* list() const { return list_; }
     QAbstractButton* pinnedButton(Pinned entry) const;
-    // Gives the keyboard focus to the list of data entries (the page the
-    // user was on has gone).
+    // Gives the keyboard focus to the entry of the page shown (the page the
+    // user was on has gone, or keys chose another page): the list with its
+    // current row told to readers as focused, or the pinned entry.
     void takeFocus();
+    // The keyboard focus is on the list of data entries.
+    bool listHasFocus() const;
 
     // The data entry's title in the localizer's language. Keyboard and
     // Challenges take their provider's title; the empty text when the

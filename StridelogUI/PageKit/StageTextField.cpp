@@ -5,6 +5,7 @@
 #include "StridelogUI/Foundation/Accessibility.h"
 #include "StridelogUI/Foundation/RootEnvironment.h"
 #include "StridelogUI/Foundation/Typography.h"
+#include "StridelogUI/Foundation/UIStrings.h"
 
 #include <QFontMetricsF>
 #include <QLineEdit>
@@ -106,6 +107,15 @@ QWidget* StageTextField::makeFace(bool live)
     edit->setStyle(menuStyle());
     edit->setPlaceholderText(prompt_);
     edit->setAccessibleName(label_);
+    // Empty, the toolkit gives readers the placeholder as the field's
+    // description, which they speak after its name like a value (a goal's
+    // "8.7"): the field says it is empty instead.
+    if (!prompt_.isEmpty()) {
+        const QString empty = environment().localizer(UIStrings::Common::fieldEmptyA11y);
+        const auto describe = [edit, empty] { edit->setAccessibleDescription(edit->text().isEmpty() ? empty : QString()); };
+        describe();
+        connect(edit, &QLineEdit::textChanged, edit, describe);
+    }
     edit->setFont(font(large_, monospaced_));
     // Names, codes and keys: no input method guessing or correcting words.
     edit->setInputMethodHints(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);

@@ -18,6 +18,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QBoxLayout>
 #include <QSpacerItem>
 #include <QFontMetricsF>
@@ -685,8 +687,17 @@ QWidget* PopoverView::fixRow(const PopoverContent::FixRow& row)
         break;
     case PopoverContent::FixRow::Action::loginHint:
         action = [this] {
+            const bool hadFocus = storeHolder_->isAncestorOf(QApplication::focusWidget());
             if (actions_.onLoginHint)
                 actions_.onLoginHint();
+            // The hint is answered: the popover goes on without its row, and
+            // the keyboard on to the stop after it. Once the row's own press
+            // has returned, which deleting it during would break.
+            QTimer::singleShot(0, this, [this, hadFocus] {
+                refresh();
+                if (hadFocus && !storeHolder_->isAncestorOf(QApplication::focusWidget()))
+                    focusAfter(storeHolder_);
+            });
         };
         break;
     }
@@ -720,6 +731,17 @@ void PopoverView::buildFooter()
             pauseItem(menu, t(Popover::pauseHour), PauseChoice::oneHour);
             pauseItem(menu, t(Popover::pauseTomorrow), PauseChoice::untilTomorrow);
             pauseItem(menu, t(Popover::pauseResume), PauseChoice::untilResumed);
+            // Opened from the keyboard (no button held), its first choice
+            // has the keys at once, so a reader says it as the menu opens
+            // rather than after a first Down.
+            QObject::connect(&menu, &QMenu::aboutToShow, &menu, [opened = &menu] {
+                if (QGuiApplication::mouseButtons() != Qt::NoButton)
+                    return;
+                QTimer::singleShot(0, opened, [opened] {
+                    if (opened->isVisible() && !opened->activeAction() && !opened->actions().isEmpty())
+                        opened->setActiveAction(opened->actions().first());
+                });
+            });
         });
     pause->setObjectName(QStringLiteral("popoverPause"));
     pause->setAccessibleDescription(t(Popover::pauseA11yHint));
@@ -765,6 +787,19 @@ void PopoverView::buildFooter()
     for (size_t i = 0; i < shortcuts_.size(); ++i)
         shortcuts_[i]->setText(labels[i]);
     followReadingOrder();
+}
+
+void PopoverView::focusAfter(QWidget* section)
+{
+    // The first stop after the section in the Tab order.
+    for (QWidget* next = section->nextInFocusChain(); next && next != section; next = next->nextInFocusChain()) {
+        if (section->isAncestorOf(next) || !isAncestorOf(next))
+            continue;
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(this) && next->isEnabled()) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void PopoverView::followReadingOrder()

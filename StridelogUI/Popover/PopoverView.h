@@ -97,6 +97,8 @@ private:
     void buildFooter();
     // The Tab order as the sections are read, top to bottom.
     void followReadingOrder();
+    // Gives the keyboard to the first stop after `section`.
+    void focusAfter(QWidget* section);
     void buildChallengeStrip();
     void showChallengeStrip();
     void sendRoute(const Route& route);

@@ -248,9 +248,19 @@ void WelcomeView::rebuild(Refocus refocus)
     // texts a reader would otherwise have to go and find.
     if (QWidget* element = stepElement(); element && flow_) {
         const WelcomePage page = flow_->currentPage();
+        QStringList parts { title(page), lede(page) };
+        // The consent page's own texts come from the keyboard feature: its
+        // lede and each line of what is and is not counted, as a reader
+        // reads them, so that the question is heard with what it asks.
+        if (page == WelcomePage::consent && page_)
+            for (QWidget* widget : page_->findChildren<QWidget*>())
+                if (widget->objectName() == QLatin1String("consentLede") || widget->objectName() == QLatin1String("consentRow"))
+                    if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget))
+                        parts << face->text(QAccessible::Name);
+        parts << (dots_ ? dots_->accessibleName() : QString());
         QStringList rest;
-        for (const QString& part : { title(page), lede(page), dots_ ? dots_->accessibleName() : QString() })
-            if (!part.trimmed().isEmpty() && part != element->accessibleName())
+        for (const QString& part : std::as_const(parts))
+            if (!part.trimmed().isEmpty() && part != element->accessibleName() && !rest.contains(part.trimmed()))
                 rest << part.trimmed();
         element->setAccessibleDescription(rest.join(QLatin1Char('\n')));
     }

@@ -436,6 +436,51 @@ TEST(ProgramCrashReporterTest, TheReporterGivesTheKeyboardBackToTheMainWindow)
     ASSERT_EQ(second.waitForExit(), 0) << second.log().toStdString();
 }
 
+// At a start that finds a crash on a desktop without a tray, the main window
+// opens too: by a link given to the start, or by the start's own look for
+// the tray. Whichever comes first, the reporter is in front with the keys
+// once both are on screen and still after that look (which leaves a main
+// window already shown alone); Escape, sent to whatever has the keys,
+// closes it, and the main window has them then.
+class ReporterAtStart : public testing::TestWithParam<bool> { };
+
+TEST_P(ReporterAtStart, IsInFrontWithTheKeysAndGivesThemToTheMainWindow)
+{
+    const bool byLink = GetParam();
+    orv::test::LoopbackService service;
+    ProgramHome home;
+    home.finishOnboarding();
+    home.meetTrayIconHint();
+    const QProcessEnvironment environment = kitEnvironment(home, service);
+    ASSERT_NO_FATAL_FAILURE(crashOnce(environment, home));
+    PanelDesktop desktop(home, PanelDesktop::Parts::windowManagerOnly);
+    ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
+
+    ProgramRun second(environment, byLink ? QStringList { QStringLiteral("stridelog://open?tab=today") } : QStringList());
+    readKitLog(second, home);
+    ScreenWindows screen;
+    const auto activeWindow = [] { return windowProperty({ QStringLiteral("-root") }, QStringLiteral("_NET_ACTIVE_WINDOW")); };
+    ASSERT_TRUE(second.waitUntil([&] {
+        return hasWindow(kReporterTitle) && screen.titles().contains(QStringLiteral("Today — Stridelog"))
+            && largestOf(screen, second).width() >= 800
+            && second.log().contains(QStringLiteral("tray item looked for: hidden"));
+    }, 60000)) << second.log().toStdString();
+    const quint64 reporter = windowNamed(kReporterTitle).toULongLong();
+    const quint64 main = windowNamed(QStringLiteral("Today")).toULongLong();
+    ASSERT_NE(reporter, 0u);
+    EXPECT_TRUE(second.waitUntil([&] { return activeWindow() == reporter; }, 20000))
+        << "the active window is " << activeWindow() << ", not the reporter " << reporter << " (main " << main << ")";
+    keys({ QStringLiteral("Escape") });
+    ASSERT_TRUE(second.waitUntil([] { return !hasWindow(kReporterTitle); }, 20000)) << "Escape did not reach the reporter";
+    EXPECT_TRUE(second.waitUntil([&] { return activeWindow() == main; }, 20000))
+        << "the active window is " << activeWindow() << ", not the main window " << main;
+    second.signal(SIGTERM);
+    ASSERT_EQ(second.waitForExit(), 0) << second.log().right(3000).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramCrashReporterTest, ReporterAtStart, testing::Bool(),
+    [](const testing::TestParamInfo<bool>& info) { return info.param ? "MainWindowByALink" : "MainWindowByTheTrayCheck"; });
+
 // The reporter as a program of its own, started from a window of another
 // program (here the main window of a `stridelog` without the support kit,
 // so it shows no reporter of its own) with that window's id: on a desktop

@@ -496,6 +496,14 @@ TEST(ProgramMonthTest, TheMonthSegmentItsStampSheetGoalSheetAndMonthDoneSheet)
         ASSERT_TRUE(field) << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
         clickAt(pointer, field->extents);
         pace();
+        // Emptied, it says so; the placeholder it shows is not read as its value.
+        keyboard.press("a", { QStringLiteral("Control_L") });
+        keyboard.press("BackSpace");
+        const auto isField = nameStarting(QStringLiteral("text"), QStringLiteral("Personal goal in "));
+        EXPECT_TRUE(run.waitUntil([&] {
+            field = a11y.find(run.processId(), isField);
+            return field && field->description == QStringLiteral("Empty");
+        })) << "the empty field reads " << (field ? field->description.toStdString() : std::string("nothing"));
         keyboard.type(QStringLiteral("0"));
         keyboard.press("Return");
         const GoalEntry entry = goalEntry(challenge);

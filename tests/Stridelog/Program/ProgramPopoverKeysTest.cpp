@@ -235,6 +235,40 @@ TEST_F(ProgramPopoverKeysTest, ReturnIsTheFocusedControlsKey)
         << user.screen.titles().join(u'|').toStdString();
 }
 
+// Return on Pause opens its menu with its first choice told as focused,
+// before any Down.
+TEST_F(ProgramPopoverKeysTest, ThePauseMenuSaysItsFirstChoiceOnOpening)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    popover = popoverFrame();
+    ASSERT_FALSE(popover.isEmpty());
+    FocusWatch watch(run->processId());
+    ASSERT_TRUE(watch.isReady());
+    std::optional<ReadElement> first;
+    for (int tries = 0; tries < 5 && !first; ++tries)
+        first = tab(watch);
+    ASSERT_TRUE(first) << "the first Tab was not heard";
+    ASSERT_TRUE(tabTo(watch, QStringLiteral("Pause"))) << "no Tab reached Pause";
+    watch.taken();
+    user.keyboard.press("Return");
+    ASSERT_TRUE(run->waitUntil([&] { return menuShown(); }, kPatienceMs)) << "Return on Pause opened no menu";
+    std::vector<ReadElement> heard;
+    run->waitUntil([&] {
+        for (const ReadElement& e : watch.taken())
+            heard.push_back(e);
+        return !heard.empty() && heard.back().role() == QStringLiteral("menu item");
+    }, kFocusMoveMs);
+    std::string said;
+    for (const ReadElement& e : heard)
+        said += "\n  " + e.line().toStdString();
+    std::printf("[ opening  ] %s\n", said.c_str());
+    ASSERT_FALSE(heard.empty()) << "the menu opened without a word";
+    EXPECT_EQ(heard.back().role(), QStringLiteral("menu item")) << said;
+    EXPECT_EQ(heard.back().name(), QStringLiteral("Pause for 1 Hour")) << said;
+    user.keyboard.press("Escape");
+    ASSERT_TRUE(run->waitUntil([&] { return !menuShown(); }, kPatienceMs));
+}
+
 // Opened, the popover has no control focused, so a screen reader reads the
 // window alone: it says what the popover is about, the day's distance as
 // its drum speaks it.

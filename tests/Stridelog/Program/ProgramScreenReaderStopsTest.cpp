@@ -6,6 +6,7 @@
 // (read-accessible.py) with the keys pressed by XTest.
 #include "Program/ProgramUser.h"
 #include "Program/ScreenReaderView.h"
+#include "TestSupport/Sanitizer.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -905,6 +906,66 @@ TEST_F(ProgramScreenReaderRingRounds, ThePopoversStopsShowTheirRings)
             << where(stops[i].first).toStdString() << "\n  is reached after " << where(stops[i - 1].first).toStdString();
 }
 
+// The crash reporter at the start after a crash: its stops ring as the
+// program's own do, the logs switch (before and after Space) and Don't Send
+// among them.
+TEST_F(ProgramScreenReaderRingRounds, TheCrashReportersStopsShowTheirRings)
+{
+    ASSERT_TRUE(user.problem().isEmpty()) << user.problem().toStdString();
+    QSettings(settingsFile(user.home), QSettings::IniFormat).setValue(QStringLiteral("menuBarHintShown"), true);
+    QProcessEnvironment environment = accessibleEnvironment(user.home);
+    environment.insert(QStringLiteral("STRIDELOG_INGEST_KEY"), QStringLiteral("orv_pk_") + QString(32, u'a'));
+    // Nothing is sent in this test: no service listens there.
+    environment.insert(QStringLiteral("STRIDELOG_SUPPORT_URL"), QStringLiteral("http://127.0.0.1:9"));
+    environment.insert(QStringLiteral("STRIDELOG_ALLOW_LOOPBACK_HTTP"), QStringLiteral("1"));
+    {
+        QProcessEnvironment crashing = environment;
+        leaveCrashSignalsToTheProgram(crashing);
+        ProgramRun first(crashing, {});
+        // The running kit keeps the program's standard error in its own log.
+        first.readCapturedStandardError(user.home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
+        ASSERT_TRUE(first.waitForLog(QStringLiteral("launched"), kPatienceMs)) << first.log().toStdString();
+        first.signal(SIGSEGV);
+        ASSERT_TRUE(first.waitForExit().has_value());
+    }
+    run = std::make_unique<ProgramRun>(environment, QStringList {});
+    run->readCapturedStandardError(user.home.dataFolder() + QStringLiteral("/ORVCoreKit/Logs/app.log"));
+    ASSERT_TRUE(run->waitForLog(QStringLiteral("launched"), kPatienceMs)) << run->log().toStdString();
+    reader = std::make_unique<ScreenReaderView>(run->processId());
+    const Match isReporter = [](const ReadElement& e) { return e.depth() == 0 && e.name().startsWith(QStringLiteral("Stridelog Crash Reporter")); };
+    const Match logs = [](const ReadElement& e) { return e.name().startsWith(QStringLiteral("Stridelog logs")) && e.has(QStringLiteral("focusable")); };
+    const std::vector<ReadElement> tree = waitForTree([&](const std::vector<ReadElement>& t) { return first(t, isReporter) && first(t, logs); });
+    const std::optional<ReadElement> reporter = first(tree, isReporter);
+    ASSERT_TRUE(reporter && first(tree, logs)) << ScreenReaderView::describe(tree).toStdString();
+    giveKeyboard(reporter);
+    run->waitUntil([] { return false; }, 2 * KeyboardNavigationFocusSettleMs);
+    const QRect area = box(*reporter);
+    std::vector<std::pair<ReadElement, int>> stops = ringsOfARound(area, area.left(), QStringLiteral("reporter"), area);
+    ASSERT_FALSE(stops.empty()) << "no stop in the reporter";
+    const Match dontSend = [](const ReadElement& e) { return e.name() == QStringLiteral("Don't Send"); };
+    // The switch's ring runs round the switch alone, within its row: a third
+    // of the row's sides, as for every stop. Round Don't Send the whole
+    // ring: the style's faint dotted frame alone already has a third.
+    for (const auto& [named, part] : { std::pair { logs, 3 }, std::pair { dontSend, 1 } }) {
+        const auto stop = std::find_if(stops.begin(), stops.end(), [&](const auto& s) { return named(s.first); });
+        ASSERT_NE(stop, stops.end()) << "Tab does not reach it";
+        const int threshold = (box(stop->first).width() + box(stop->first).height()) / part;
+        std::printf("[ ring     ] %5d of %4d  %s\n", stop->second, threshold, where(stop->first).toStdString().c_str());
+        EXPECT_GE(stop->second, threshold) << "reporter: no ring around " << where(stop->first).toStdString();
+    }
+    // Space on the switch: its ring stays.
+    ASSERT_TRUE(tabTo(logs)) << "Tab does not come back to the logs switch";
+    const std::optional<ReadElement> onLogs = reader->focused();
+    ASSERT_TRUE(onLogs);
+    user.keyboard.press("space");
+    const int threshold = (box(*onLogs).width() + box(*onLogs).height()) / 3;
+    int ring = 0;
+    EXPECT_TRUE(run->waitUntil([&] {
+        const std::optional<ReadElement> now = first(reader->tree(), logs);
+        return now && (ring = ringPixels(user.screen, box(*now))) >= threshold;
+    }, kFocusMoveMs)) << "after Space the logs switch shows no ring: " << ring << " of " << threshold;
+}
+
 // Space on a settings switch builds the pane again: the switch built anew
 // keeps the keys and the ring the old one showed.
 TEST_F(ProgramScreenReaderStopsTest, ASwitchKeepsItsRingWhenUsed)
@@ -1094,8 +1155,25 @@ TEST_F(ProgramScreenReaderStopsTest, ChooseDayIsANamedWindowOfDates)
     const auto period = [](const ReadElement& e) { return e.name() == QStringLiteral("Period") && e.has(QStringLiteral("focusable")); };
     giveKeyboard(largestWindow(waitFor(period)));
     ASSERT_TRUE(tabTo(period)) << "Tab does not reach the Period picker";
+    FocusWatch opening(run->processId());
+    ASSERT_TRUE(opening.isReady());
     const std::vector<ReadElement> tree = openChooseDay(user, [&](const Match& m) { return waitFor(m); });
     std::printf("%s", ScreenReaderView::describe(tree).toStdString().c_str());
+    // Opened, it tells the day the keys are on, as a date.
+    static const QRegularExpression aDate(QStringLiteral("\\d{4}"));
+    std::vector<ReadElement> told;
+    run->waitUntil([&] {
+        for (const ReadElement& e : opening.taken())
+            told.push_back(e);
+        return !told.empty() && told.back().role() == QStringLiteral("table cell");
+    }, kFocusMoveMs);
+    QString said;
+    for (const ReadElement& e : told)
+        said += QStringLiteral("\n  ") + e.line();
+    std::printf("[ opening  ] %s\n", said.toStdString().c_str());
+    ASSERT_FALSE(told.empty()) << "the opening is told nothing";
+    EXPECT_EQ(told.back().role(), QStringLiteral("table cell")) << "the day is not told on opening:" << said.toStdString();
+    EXPECT_TRUE(aDate.match(told.back().name()).hasMatch()) << told.back().line().toStdString();
     const std::optional<ReadElement> table = first(tree, [](const ReadElement& e) { return e.role() == QStringLiteral("table"); });
     ASSERT_TRUE(table) << ScreenReaderView::describe(tree).toStdString();
     // The dialog: the window holding the table.
@@ -1191,6 +1269,76 @@ TEST_F(ProgramScreenReaderStopsTest, TheSidebarTellsThePageItOpensOnce)
         EXPECT_FALSE(std::any_of(heard.begin(), heard.end(), list)) << key << ": the list is told again:" << said.toStdString();
     }
 }
+
+// A page chosen by its keys with the focus elsewhere than on the sidebar's
+// list (a pinned entry, a page's tab bar, a page's button) is told too: the
+// keys go to the sidebar's entry of that page, which a reader says, and not
+// to the list alone.
+struct PageKeyCase {
+    const char* label;
+    const char* tab;
+    // The control the keys are on when the page's keys are pressed.
+    const char* role;
+    const char* name;
+    const char* key;
+    // The page's entry as a reader names it (its start).
+    const char* page;
+};
+
+class ProgramScreenReaderPageKeysTest : public ProgramScreenReaderStopsTest, public testing::WithParamInterface<PageKeyCase> { };
+
+TEST_P(ProgramScreenReaderPageKeysTest, ThePageChosenIsToldWhereverTheFocusIs)
+{
+    const PageKeyCase& row = GetParam();
+    ASSERT_NO_FATAL_FAILURE(seedStore(user.home, 60));
+    ASSERT_NO_FATAL_FAILURE(countChallengesFromTheFirstDay(user.home));
+    ASSERT_NO_FATAL_FAILURE(start({ QStringLiteral("stridelog://open?tab=") + QLatin1String(row.tab) }));
+    const auto on = [&](const ReadElement& e) {
+        return e.role() == QLatin1String(row.role) && e.name().startsWith(QLatin1String(row.name));
+    };
+    std::vector<ReadElement> tree = waitFor(on);
+    giveKeyboard(largestWindow(tree));
+    ASSERT_TRUE(tabTo(on)) << "Tab does not reach " << row.name;
+    FocusWatch watch(run->processId());
+    ASSERT_TRUE(watch.isReady());
+    // The program learns of the new listener a moment after it asks: a
+    // Tab there and back until one is heard.
+    bool ready = false;
+    for (int tries = 0; tries < 5 && !ready; ++tries) {
+        user.keyboard.press("Tab");
+        ready = run->waitUntil([&] { return !watch.taken().empty(); }, 2000);
+        user.keyboard.press("Tab", { QStringLiteral("Shift_L") });
+        run->waitUntil([&] { return on(*reader->focused()); }, 2000);
+        watch.taken();
+    }
+    ASSERT_TRUE(ready) << "no Tab is heard";
+    ASSERT_TRUE(reader->focused() && on(*reader->focused())) << "the keys are not back on " << row.name;
+    const auto page = [&](const ReadElement& e) {
+        return (e.role() == QStringLiteral("list item") || e.role() == QStringLiteral("push button"))
+            && e.name().startsWith(QLatin1String(row.page));
+    };
+    std::vector<ReadElement> heard;
+    user.keyboard.press(row.key, { QStringLiteral("Control_L") });
+    run->waitUntil([&] {
+        for (const ReadElement& e : watch.taken())
+            heard.push_back(e);
+        return std::any_of(heard.begin(), heard.end(), page);
+    }, kFocusMoveMs);
+    QString said;
+    for (const ReadElement& e : heard)
+        said += QStringLiteral("\n  ") + e.line();
+    std::printf("[ heard    ] Ctrl+%s from %s:%s\n", row.key, row.name, said.toStdString().c_str());
+    if (const std::optional<ReadElement> now = reader->focused())
+        std::printf("[ focus    ] %s in %s\n", now->line().toStdString().c_str(), user.screen.titles().join(u'|').toStdString().c_str());
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), page)) << "the page chosen is not told:" << said.toStdString();
+    EXPECT_TRUE(heard.empty() || page(heard.back())) << "the page is not the last thing told:" << said.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, ProgramScreenReaderPageKeysTest,
+    testing::Values(PageKeyCase { "fromWidgets", "today", "push button", "Widgets", "2", "History" },
+        PageKeyCase { "fromChallengesTabs", "challenges", "page tab", "", "3", "Heat Map" },
+        PageKeyCase { "fromAPageButton", "today", "push button", "Previous day", "comma", "Settings" }),
+    [](const auto& info) { return std::string(info.param.label); });
 
 // --- Buttons named by what they act on
 
@@ -1336,6 +1484,46 @@ TEST_F(ProgramScreenReaderStopsTest, ReturnPressesTheFocusedButton)
         << "Return pressed nothing: " << before.join(QStringLiteral(" | ")).toStdString();
     std::printf("[ return   ] %s -> %s\n", before.join(QStringLiteral(" | ")).toStdString().c_str(),
         after.join(QStringLiteral(" | ")).toStdString().c_str());
+}
+
+// Return on the popover's "Open at Login" answers the hint: the row goes,
+// and the keys go on to the stop after it, which a reader then says.
+TEST_F(ProgramScreenReaderStopsTest, TheAnsweredLoginHintLeavesThePopoverWithTheKeysOnTheNextStop)
+{
+    ASSERT_NO_FATAL_FAILURE(launchedBefore(user.home));
+    ASSERT_NO_FATAL_FAILURE(start({}));
+    ASSERT_TRUE(run->waitUntil([&] { return !user.tray.itemService().isEmpty(); }, kPatienceMs));
+    QDBusMessage activate = QDBusMessage::createMethodCall(user.tray.itemService(), QStringLiteral("/StatusNotifierItem"),
+        QStringLiteral("org.kde.StatusNotifierItem"), QStringLiteral("Activate"));
+    activate << 960 << 10;
+    QDBusConnection::sessionBus().asyncCall(activate);
+    ASSERT_TRUE(run->waitForLog(QStringLiteral("popover shown"), kPatienceMs)) << run->log().toStdString();
+    const auto loginHint = [](const ReadElement& e) {
+        return e.role() == QStringLiteral("push button") && e.name().endsWith(QStringLiteral(", Open at Login"));
+    };
+    const std::vector<ReadElement> tree = waitFor(loginHint);
+    ASSERT_TRUE(first(tree, loginHint)) << ScreenReaderView::describe(tree).toStdString();
+    std::optional<ReadElement> focus;
+    for (int i = 0; i < kMostTabs && !(focus && loginHint(*focus)); ++i)
+        focus = tab();
+    ASSERT_TRUE(focus && loginHint(*focus)) << "Tab does not reach Open at Login";
+    user.keyboard.press("Return");
+    EXPECT_TRUE(run->waitUntil([&] { return !first(reader->tree(), loginHint); }, kFocusMoveMs))
+        << "the answered hint is still shown";
+    std::vector<ReadElement> heard;
+    EXPECT_TRUE(run->waitUntil([&] {
+        for (const ReadElement& e : watch_->taken())
+            heard.push_back(e);
+        return !heard.empty();
+    }, kFocusMoveMs)) << "the keys went nowhere a reader hears";
+    if (!heard.empty()) {
+        std::printf("[ heard    ] %s\n", heard.back().line().toStdString().c_str());
+        EXPECT_FALSE(loginHint(heard.back()));
+        EXPECT_FALSE(heard.back().name().isEmpty()) << heard.back().line().toStdString();
+    }
+    const std::optional<ReadElement> now = reader->focused();
+    ASSERT_TRUE(now) << "nothing has the keys";
+    EXPECT_EQ(now->role(), QStringLiteral("push button")) << now->line().toStdString();
 }
 
 // The popover's keys row, keyboard counting off, is one element: a button

@@ -281,6 +281,28 @@ TEST_F(ProgramScreenReaderWindowsTest, ReturnPressesTheFocusedBackAndEachStepTel
     EXPECT_FALSE(std::any_of(heard.begin(), heard.end(), step("Example: 1284 clicks"))) << "Return on Back went forward";
 }
 
+// The consent step is heard whole on arrival: its question, the sentence
+// under it, each line of what is counted and what never is, and its step.
+TEST_F(ProgramScreenReaderWindowsTest, TheConsentStepIsHeardWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(startTour());
+    const Match consent = [](const ReadElement& e) { return e.name() == QStringLiteral("Count your key presses?"); };
+    std::vector<ReadElement> heard;
+    for (int page = 0; page < 6 && std::none_of(heard.begin(), heard.end(), consent); ++page) {
+        user.keyboard.press("Return");
+        std::vector<ReadElement> now = announcedUntil(*run, *watch, [](const ReadElement&) { return true; }, kFocusMoveMs);
+        heard.insert(heard.end(), now.begin(), now.end());
+    }
+    const auto told = std::find_if(heard.begin(), heard.end(), consent);
+    ASSERT_NE(told, heard.end()) << describeHeard(heard).toStdString();
+    std::printf("[ heard    ] the consent step: %s\n", told->line().toStdString().c_str());
+    const QString said = told->description();
+    for (const QString& part : { QStringLiteral("This is optional. Everything else in Stridelog works without it."),
+             QStringLiteral("Counted: how many keys you press, per hour."), QStringLiteral("Never counted or stored: which keys"),
+             QStringLiteral("Step 5 of 6") })
+        EXPECT_TRUE(said.contains(part)) << "not told: " << part.toStdString() << "\n  in: " << said.toStdString();
+}
+
 // The last step says it is the last: "Your choices" takes the focus. Then
 // Start Counting ends the tour, and the welcome window leaves the tree: no
 // hidden frame stays listed (at the first launch no other window is open,

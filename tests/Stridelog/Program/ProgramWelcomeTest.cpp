@@ -6,6 +6,7 @@
 // close control stores nothing; after an update What's New shows once. Accepting the
 // consent with "Turn On Keyboard Counting" makes the key presses that follow
 // counted into the store; declining leaves them out of it.
+#include "Program/PanelDesktop.h"
 #include "Program/ProgramRun.h"
 #include "Program/ProgramUser.h"
 #include "Program/ScreenWindows.h"
@@ -339,6 +340,35 @@ TEST(ProgramWelcomeTest, SkipUnderTheMoveStripTakesItsClick)
     tour.pressSkip();
     ASSERT_TRUE(tour.gone());
     ASSERT_TRUE(run.waitUntil([&] { return storedSetting(home, QStringLiteral("onboardingCompleted")).toBool(); }));
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.waitForExit(), 0);
+}
+
+// A first start on a desktop with a window manager and no tray host: the
+// tour ends with the main window on screen: the tray item is no way in
+// there.
+TEST(ProgramWelcomeTest, WithoutATrayTheTourEndsWithTheMainWindowOnScreen)
+{
+    ProgramHome home;
+    PanelDesktop desktop(home, PanelDesktop::Parts::windowManagerOnly);
+    ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
+    ProgramRun run(home);
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
+    Tour tour(run);
+    ASSERT_TRUE(tour.appears()) << run.log().toStdString();
+    ASSERT_TRUE(tour.reaches(0));
+    // The program has looked for its tray item while the tour is up.
+    ASSERT_TRUE(run.waitForLog(QStringLiteral("tray item looked for: hidden"))) << run.log().toStdString();
+    tour.pressSkip();
+    ASSERT_TRUE(tour.gone());
+    ScreenWindows screen;
+    const auto mainShown = [&] {
+        for (const QRect& frame : screen.mappedWindowsOf(run.processId()))
+            if (frame.width() >= 800)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(run.waitUntil(mainShown, 30000)) << "no main window after the tour: " << screen.titles().join(u'|').toStdString();
     run.signal(SIGTERM);
     EXPECT_EQ(run.waitForExit(), 0);
 }

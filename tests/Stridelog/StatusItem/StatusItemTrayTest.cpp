@@ -124,6 +124,7 @@ public:
     }
     void route(const Route& route) override { routes.push_back(route); }
     bool welcomeOpen() const override { return welcome; }
+    bool mainWindowShown() const override { return mainShown; }
     bool showsLoginHint() const override { return loginHint; }
     void setPopoverActive(bool active) override { popoverActive.push_back(active); }
     void showInTaskBar() override
@@ -140,6 +141,7 @@ public:
     std::vector<Route> routes;
     std::vector<bool> popoverActive;
     bool welcome = false;
+    bool mainShown = false;
     bool loginHint = false;
     int taskBarAsked = 0;
     mutable int localizerReads = 0;
@@ -983,6 +985,41 @@ TEST_F(StatusItemTray, WithoutATrayHostAtStartTheMainWindowOpens)
     controller->scheduleVisibilityCheck();
     clock->advance(3);
     EXPECT_EQ(host->routes.size(), 1u) << "once per start";
+}
+
+// A first start: the tour is open when the program first looks, and it
+// leaves no window of its own once it closes; the look is made again then.
+TEST_F(StatusItemTray, WithoutATrayHostTheMainWindowOpensOnceTheWelcomeHasClosed)
+{
+    host->store.set(false, SettingKeys::onboardingCompleted);
+    host->welcome = true;
+    ASSERT_NO_FATAL_FAILURE(startWithoutAPanel());
+    clock->advance(2.5);
+    EXPECT_TRUE(host->routes.empty()) << "not over the tour";
+    host->store.set(true, SettingKeys::onboardingCompleted);
+    host->welcome = false;
+    controller->scheduleVisibilityCheck();
+    clock->advance(2.5);
+    ASSERT_EQ(host->routes.size(), 1u);
+    EXPECT_EQ(host->routes.front(), Route::openMainWindow());
+    controller->scheduleVisibilityCheck();
+    clock->advance(3);
+    EXPECT_EQ(host->routes.size(), 1u) << "once per start";
+}
+
+// A main window a link opened before the look is left alone: opening it
+// again would activate it, seconds later, over whatever the user is in.
+TEST_F(StatusItemTray, WithoutATrayHostAMainWindowAlreadyShownIsLeftAlone)
+{
+    host->store.set(true, SettingKeys::menuBarHintShown);
+    host->mainShown = true;
+    ASSERT_NO_FATAL_FAILURE(startWithoutAPanel());
+    clock->advance(2.5);
+    EXPECT_TRUE(host->routes.empty());
+    host->mainShown = false;
+    controller->scheduleVisibilityCheck();
+    clock->advance(3);
+    EXPECT_TRUE(host->routes.empty()) << "the start's look was made";
 }
 
 TEST_F(StatusItemTray, WithATrayHostAtStartNothingOpens)
