@@ -107,6 +107,7 @@ public:
     void applyPause(const PausePlan&) override { }
     void route(const Route&) override { }
     bool welcomeOpen() const override { return false; }
+    bool mainWindowShown() const override { return false; }
     bool showsLoginHint() const override { return false; }
     void setPopoverActive(bool) override { }
     void showInTaskBar() override { }
