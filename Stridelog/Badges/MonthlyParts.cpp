@@ -63,10 +63,15 @@ public:
         arrange();
     }
 
-    // Whether the name and the detail fit `width` within their lines.
+    // The least width the progress row takes whole: its line at the
+    // smallest size it shrinks to, the gaps and the percent.
+    void setProgressNeed(double width) { progressNeed_ = width; }
+
+    // Whether the name, the detail and the progress row fit `width` within
+    // their lines.
     bool textsFit(double width) const
     {
-        if (ScreenText::naturalWidth(name_, nameFont_) > width)
+        if (ScreenText::naturalWidth(name_, nameFont_) > width || progressNeed_ > width)
             return false;
         QTextLayout layout(detail_, detailFont_);
         QTextOption option;
@@ -116,6 +121,7 @@ private:
     QFont nameFont_;
     QString detail_;
     QFont detailFont_;
+    double progressNeed_ = 0;
 };
 
 // A month of the year grid: its cell is 56 wide where the row has room for
@@ -286,6 +292,9 @@ void NextUpCard::rebuild()
         line->addWidget(percent, 0, Qt::AlignTop);
         texts->addLayout(line);
         columnLayout->addLayout(texts, 1);
+        const double gaps = 2 * line->spacing() + 6 + line->spacing();
+        column->setProgressNeed(progressStyle.minimumScale * ScreenText::naturalWidth(progress->text(), progressStyle.font)
+            + gaps + percent->minimumWidth());
         column->setGivesWay(medal, texts, columnLayout->spacing(), name->text(), nameStyle.font, goal->text(),
             StridelogTypography::system(11.5));
         // One element, a button: its texts are read once, in its label.
