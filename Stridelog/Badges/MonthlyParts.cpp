@@ -22,6 +22,7 @@
 #include <QPointer>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace stridelog {
@@ -36,6 +37,12 @@ public:
     {
         setObjectName(QStringLiteral("nextUpBadge"));
         setCursor(Qt::PointingHandCursor);
+        // A button's own policy holds it at its natural width: three of
+        // them, beside their dividers, would then ask more than a small
+        // window's page has, and the whole tab would be laid out wider
+        // than its column and squeezed in height. The columns share what
+        // the card has instead, their texts shrinking and eliding.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         connect(this, &QAbstractButton::clicked, this, std::move(action));
     }
 
@@ -56,10 +63,15 @@ public:
         arrange();
     }
 
-    // Whether the name and the detail fit `width` within their lines.
+    // The least width the progress row takes whole: its line at the
+    // smallest size it shrinks to, the gaps and the percent.
+    void setProgressNeed(double width) { progressNeed_ = width; }
+
+    // Whether the name, the detail and the progress row fit `width` within
+    // their lines.
     bool textsFit(double width) const
     {
-        if (ScreenText::naturalWidth(name_, nameFont_) > width)
+        if (ScreenText::naturalWidth(name_, nameFont_) > width || progressNeed_ > width)
             return false;
         QTextLayout layout(detail_, detailFont_);
         QTextOption option;
@@ -109,6 +121,42 @@ private:
     QFont nameFont_;
     QString detail_;
     QFont detailFont_;
+    double progressNeed_ = 0;
+};
+
+// A month of the year grid: its cell is 56 wide where the row has room for
+// twelve of them, and takes the month's share of a narrower row (a small
+// window's page), so twelve months stay side by side within the card
+// instead of running past it.
+class YearCellHolder final : public QWidget {
+public:
+    static constexpr double fullWidth = 56;
+    // The narrowest a month's cell gets: its month text still shows.
+    static constexpr double leastWidth = 36;
+
+    YearCellHolder()
+    {
+        setObjectName(QStringLiteral("yearCell"));
+        setMinimumWidth(int(leastWidth));
+    }
+    void setCellView(BadgeCellView* view) { view_ = view; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        if (!view_)
+            return;
+        const double wanted = std::clamp(double(width()), leastWidth, fullWidth);
+        if (std::abs(view_->cell().width - wanted) < 0.5)
+            return;
+        BadgeCell cell = view_->cell();
+        cell.width = wanted;
+        view_->setCell(cell);
+    }
+
+private:
+    QPointer<BadgeCellView> view_;
 };
 
 } // namespace
@@ -244,6 +292,9 @@ void NextUpCard::rebuild()
         line->addWidget(percent, 0, Qt::AlignTop);
         texts->addLayout(line);
         columnLayout->addLayout(texts, 1);
+        const double gaps = 2 * line->spacing() + 6 + line->spacing();
+        column->setProgressNeed(progressStyle.minimumScale * ScreenText::naturalWidth(progress->text(), progressStyle.font)
+            + gaps + percent->minimumWidth());
         column->setGivesWay(medal, texts, columnLayout->spacing(), name->text(), nameStyle.font, goal->text(),
             StridelogTypography::system(11.5));
         // One element, a button: its texts are read once, in its label.
@@ -397,14 +448,15 @@ void YearGrid::rebuild()
     row->setSpacing(0);
     for (const ChallengeHistory::Month& cell : year_.cells) {
         const bool current = cell.month.string() == currentMonth_.string();
-        auto* holder = new QWidget;
-        holder->setObjectName(QStringLiteral("yearCell"));
+        auto* holder = new YearCellHolder;
         auto* column = new QVBoxLayout(holder);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(6);
         // The card paints the medal, larger than the frame the cell claims.
-        column->addWidget(new BadgeCellView(BadgeCell { cell.state, cell.challenge.definition.glyph, 56, cell.month }, this),
-            0, Qt::AlignHCenter);
+        auto* cellView = new BadgeCellView(
+            BadgeCell { cell.state, cell.challenge.definition.glyph, YearCellHolder::fullWidth, cell.month }, this);
+        holder->setCellView(cellView);
+        column->addWidget(cellView, 0, Qt::AlignHCenter);
         // Twelve cells share the row: in a narrow window both lines shrink
         // to three quarters of their size before they are cut.
         auto* monthLabel = new BadgeViewKit::ColoredText(format.monthName(cell.month, ChallengeFormat::MonthStyle::abbreviated),

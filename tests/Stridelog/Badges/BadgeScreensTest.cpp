@@ -628,6 +628,58 @@ TEST(BadgesTab, WithoutAPageTheCurrentMonthFollowsTheDay)
     EXPECT_EQ(tab.shownMonth(), MonthKey(DayKey(state->now(), state->calendar())));
 }
 
+
+// A small window's page column (608 points at the window's minimum): the
+// tab asks no more than it, so it is laid out at the column's width and at
+// the height its texts take there. Wider than the column, the tab was given
+// the height it needs at its own minimum width and laid out narrower, its
+// collection squeezed until badge names ran over the medals and past their
+// boxes.
+TEST(BadgesTab, FitsASmallWindowsColumnAndItsNamesKeepTheirLines)
+{
+    const auto state = fixtureState();
+    ASSERT_TRUE(state->badges());
+    ASSERT_EQ(state->badges()->nextUp.size(), 3u);
+    ASSERT_EQ(state->badges()->year.cells.size(), 12u);
+    for (const int width : { 608, 520 }) {
+        QWidget host;
+        auto* column = new QVBoxLayout(&host);
+        column->setContentsMargins(0, 0, 0, 0);
+        auto* tab = new BadgesTab(*state->badges(), state.get(), &host);
+        column->addWidget(tab);
+        column->addStretch(1);
+        host.resize(width, 600);
+        host.show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        host.layout()->activate();
+        host.resize(width, host.layout()->totalHeightForWidth(width));
+        host.layout()->activate();
+        QCoreApplication::processEvents();
+        for (const char* part : { "nextUpCard", "yearGrid", "badgeCollection" }) {
+            const QWidget* widget = tab->findChild<QWidget*>(QString::fromLatin1(part));
+            ASSERT_NE(widget, nullptr) << part;
+            EXPECT_LE(widget->minimumSizeHint().width(), width) << part << " at " << width;
+        }
+        EXPECT_EQ(tab->width(), width);
+        EXPECT_GE(tab->height(), tab->heightForWidth(width)) << width;
+        // Twelve months side by side within the card, none over another.
+        const QWidget* grid = tab->findChild<QWidget*>(QStringLiteral("yearGrid"));
+        int lastRight = -1;
+        for (const QWidget* cell : grid->findChildren<QWidget*>(QStringLiteral("yearCell"))) {
+            const QRect box(cell->mapTo(grid, QPoint()), cell->size());
+            EXPECT_GE(box.left(), lastRight) << width;
+            EXPECT_LE(box.right(), grid->width()) << width;
+            lastRight = box.right();
+        }
+        for (const auto* name : tab->findChildren<TextView*>(QStringLiteral("badgeName"))) {
+            if (!name->isVisibleTo(&host))
+                continue;
+            EXPECT_GE(name->height(), name->heightForWidth(name->width()))
+                << name->text().toStdString() << " at " << width;
+        }
+    }
+}
+
 } // namespace tabtests
 } // namespace
 } // namespace stridelog

@@ -196,6 +196,46 @@ TEST(NextUpCardTest, MedalsGiveWayToTheTextsOfANarrowColumn)
     }
 }
 
+// A column whose progress row would be cut beside its medal ("610 of 73…",
+// three columns in a small window's card) lets the medal give way too, as
+// for a name or a detail: every progress line is shown whole, at no less
+// than the size it may shrink to.
+TEST(NextUpCardTest, MedalsGiveWayToAProgressRowThatWouldBeCut)
+{
+    const Locale english(QStringLiteral("en_US"));
+    UIFixtures fixtures = UIFixtures::localized(english, Units::metric);
+    fixtures.now = ChallengeFixtures::now(ChallengeFixtures::Sample::progress, fixtures.calendar);
+    const Localizer localizer = Localizer::application(english);
+    const auto state = ChallengeFixtures::make(ChallengeFixtures::Sample::progress, fixtures, localizer, true,
+        ChallengeNotificationAuthorization::authorized, true);
+    const std::vector<BadgeProgress> items = BadgeEngine::nextUp(state->badgeProgress(), 3);
+    ASSERT_EQ(items.size(), 3u);
+    for (const int width : { 572, 604, 1100 }) {
+        SCOPED_TRACE(width);
+        QWidget window;
+        ViewEnvironment env = ViewEnvironment::standard();
+        env.locale = english;
+        env.calendar = fixtures.calendar;
+        env.localizer = localizer;
+        ViewEnvironment::set(&window, env);
+        window.resize(width + 40, 400);
+        auto* card = new NextUpCard(items, state.get(), &window);
+        ViewEnvironment::tell(&window);
+        window.show();
+        card->setGeometry(0, 0, width, 300);
+        QApplication::processEvents();
+        const QList<QWidget*> lines = card->findChildren<QWidget*>(QStringLiteral("nextUpProgress"));
+        ASSERT_EQ(lines.size(), 3);
+        for (QWidget* widget : lines) {
+            auto* progress = dynamic_cast<ScreenText*>(widget);
+            ASSERT_TRUE(progress);
+            EXPECT_LE(progress->style().minimumScale * ScreenText::naturalWidth(progress->text(), progress->style().font),
+                progress->width() + 0.5)
+                << progress->text().toStdString() << " is cut";
+        }
+    }
+}
+
 TEST(BadgeBarTest, FillFromNothingToAFullBar)
 {
     struct Case {
