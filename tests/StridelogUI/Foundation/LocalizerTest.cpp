@@ -361,7 +361,7 @@ TEST(Localizer, ReleaseNotesResourceLoads)
 TEST(UIStrings, CatalogueKeysAreUniqueAndWellFormed)
 {
     const auto entries = UIStrings::all();
-    ASSERT_EQ(entries.size(), 887u);
+    ASSERT_EQ(entries.size(), 888u);
     QSet<QString> keys;
     int singulars = 0;
     const QRegularExpression keyShape(QStringLiteral("^[a-z0-9]+(\\.[a-z0-9][A-Za-z0-9]*)+$"));
