@@ -24,12 +24,15 @@
 #include <QShortcut>
 #include <QDateTime>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimeZone>
@@ -146,6 +149,149 @@ void makePlain(QPushButton* button, const ORVTheme& theme, ORVColorScheme scheme
                                   faded(fill, 2).name(QColor::HexArgb), faded(text, 0.4).name(QColor::HexArgb),
                                   ring.name(QColor::HexArgb)));
 }
+
+// The ring the application draws round its own controls, for a control of
+// the reporter that draws none: 3 points wide, its centre line 2.5 points
+// outside the control, in the accent at 0.55 (0.85 with increased contrast),
+// with the control's corners grown by as much (a capsule when `radius` is
+// negative). It shows while the control, or `keys` (the widget in it that
+// takes them), has the keys by the keyboard in the active window: by Tab,
+// Shift-Tab or a shortcut, or a key pressed since a click. The ring reaches
+// beyond the control, so an overlay on the control's window draws it, where
+// no tight parent (the card) cuts it off; it takes no clicks.
+class KeyboardRing final : public QObject {
+public:
+    static void attach(QWidget* control, double radius, QWidget* keys = nullptr)
+    {
+        new KeyboardRing(control, radius, keys ? keys : control);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == keys_) {
+            switch (event->type()) {
+            case QEvent::FocusIn: {
+                const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                navigated_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                    || reason == Qt::ShortcutFocusReason;
+                place();
+                break;
+            }
+            case QEvent::KeyPress:
+                if (!navigated_) {
+                    navigated_ = true;
+                    place();
+                }
+                break;
+            case QEvent::FocusOut:
+                navigated_ = false;
+                place();
+                break;
+            default:
+                break;
+            }
+        }
+        switch (event->type()) {
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            place();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    class Overlay final : public QWidget {
+    public:
+        Overlay(KeyboardRing* ring, QWidget* parent)
+            : QWidget(parent)
+            , ring_(ring)
+        {
+            setAttribute(Qt::WA_TransparentForMouseEvents);
+            setAttribute(Qt::WA_NoSystemBackground);
+            setFocusPolicy(Qt::NoFocus);
+        }
+
+    protected:
+        void paintEvent(QPaintEvent*) override
+        {
+            QWidget* control = ring_->control_;
+            if (!control)
+                return;
+            const ORVTheme theme = ORVKitEnvironment::theme(control);
+            QColor color = theme.colors.accent.resolve(ORVKitEnvironment::scheme(control));
+            color.setAlphaF(ORVAppearance::highContrast() ? 0.85f : 0.55f);
+            const QRectF around = QRectF(kMargin, kMargin, width() - 2 * kMargin, height() - 2 * kMargin)
+                                      .adjusted(-kOutset, -kOutset, kOutset, kOutset);
+            const double radius = ring_->radius_ < 0 ? around.height() / 2 : ring_->radius_ + kOutset;
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(color, 3));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRoundedRect(around, radius, radius);
+        }
+
+    private:
+        KeyboardRing* ring_;
+    };
+
+    static constexpr double kOutset = 2.5;
+    // The ring's reach beyond the control, and a pixel for its smoothing.
+    static constexpr int kMargin = 5;
+
+    KeyboardRing(QWidget* control, double radius, QWidget* keys)
+        : QObject(control)
+        , control_(control)
+        , keys_(keys)
+        , radius_(radius)
+    {
+        keys->installEventFilter(this);
+        control->installEventFilter(this);
+    }
+    ~KeyboardRing() override { delete overlay_.data(); }
+
+    bool shows() const { return navigated_ && keys_->hasFocus() && control_->isVisible() && control_->isActiveWindow(); }
+
+    void place()
+    {
+        QWidget* host = control_->window();
+        if (host == control_ || !shows()) {
+            if (overlay_)
+                overlay_->hide();
+            return;
+        }
+        // The control moves with its ancestors (a notice shown above it).
+        for (QWidget* w = control_->parentWidget(); w && w != host; w = w->parentWidget()) {
+            if (!watched_.contains(w)) {
+                w->installEventFilter(this);
+                watched_.append(w);
+            }
+        }
+        if (!overlay_ || overlay_->parentWidget() != host) {
+            delete overlay_.data();
+            overlay_ = new Overlay(this, host);
+        }
+        overlay_->setGeometry(
+            QRect(control_->mapTo(host, QPoint(0, 0)), control_->size()).adjusted(-kMargin, -kMargin, kMargin, kMargin));
+        overlay_->show();
+        overlay_->raise();
+        overlay_->update();
+    }
+
+    QPointer<QWidget> control_;
+    QWidget* keys_;
+    double radius_;
+    bool navigated_ = false;
+    QPointer<QWidget> overlay_;
+    QList<QPointer<QWidget>> watched_;
+};
 
 // "See exactly what's sent": eye, text, chevron; the whole row is the target.
 class SeeWhatsSentButton final : public QAbstractButton {
@@ -956,6 +1102,7 @@ void ORVCrashReporterView::build()
     macRow_->setObjectName(QStringLiteral("macRow"));
     seeWhatsSent_ = new SeeWhatsSentButton;
     seeWhatsSent_->setFocusPolicy(Qt::TabFocus);
+    KeyboardRing::attach(seeWhatsSent_, 0);
     card->addWidget(reportRow_);
     card->addWidget(new ORVCardDivider);
     card->addWidget(logsRow_);
@@ -980,6 +1127,8 @@ void ORVCrashReporterView::build()
     email_ = new ORVTextField({});
     email_->setObjectName(QStringLiteral("email"));
     email_->setContentHints(Qt::ImhEmailCharactersOnly | Qt::ImhNoAutoUppercase | Qt::ImhNoPredictiveText);
+    // The field's accent edge alone is faint beside the other stops' rings.
+    KeyboardRing::attach(email_, t.metrics.controlCornerRadius, email_->lineEdit());
     emailRow->addWidget(email_, 1);
     emailInvalid_ = new QLabel;
     emailInvalid_->setObjectName(QStringLiteral("emailInvalid"));
@@ -1011,6 +1160,7 @@ void ORVCrashReporterView::build()
     autoSendDetail_->setAttribute(Qt::WA_TransparentForMouseEvents);
     autoTexts->addWidget(autoSendTitle_);
     autoTexts->addWidget(autoSendDetail_);
+    KeyboardRing::attach(autoSend_, 6);
     form->addWidget(autoSend_);
 
     failure_ = new ORVNotice(t.symbols.offline, {}, t.colors.danger, form_);
@@ -1026,6 +1176,7 @@ void ORVCrashReporterView::build()
         privacy_->setObjectName(QStringLiteral("privacyPolicy"));
         const QUrl url = *t.brand.privacyPolicyURL;
         QObject::connect(privacy_, &QAbstractButton::clicked, this, [url] { ORVCoreKitUI::openServiceURL(url); });
+        KeyboardRing::attach(privacy_, -1);
         buttons->addWidget(privacy_);
     }
     // The row's spacing on both sides of the flexible space: a box layout

@@ -696,9 +696,8 @@ INSTANTIATE_TEST_SUITE_P(Pages, ProgramScreenReaderOrderTest,
 
 // How many pixels of `control`'s place on screen, grown by the ring's
 // reach, are of the ring's colour (the accent, a teal, over the ground).
-int ringPixels(ScreenWindows& screen, const QRect& control)
+int ringColoured(const ScreenImage& image)
 {
-    const ScreenImage image = screen.grab(control.adjusted(-kRingMargin, -kRingMargin, kRingMargin, kRingMargin));
     int count = 0;
     for (int y = 0; !image.isEmpty() && y < image.area.height(); ++y)
         for (int x = 0; x < image.area.width(); ++x) {
@@ -707,6 +706,18 @@ int ringPixels(ScreenWindows& screen, const QRect& control)
             count += g > r + 24 && b > r + 24;
         }
     return count;
+}
+
+int ringPixels(ScreenWindows& screen, const QRect& control)
+{
+    return ringColoured(screen.grab(control.adjusted(-kRingMargin, -kRingMargin, kRingMargin, kRingMargin)));
+}
+
+// The ring-coloured pixels round `control` and not on it: a ring outside a
+// control that draws an accent edge of its own.
+int ringPixelsOutside(ScreenWindows& screen, const QRect& control)
+{
+    return ringPixels(screen, control) - ringColoured(screen.grab(control));
 }
 
 // The place of `control` grown by the ring's reach, saved for a look when
@@ -942,16 +953,40 @@ TEST_F(ProgramScreenReaderRingRounds, TheCrashReportersStopsShowTheirRings)
     const QRect area = box(*reporter);
     std::vector<std::pair<ReadElement, int>> stops = ringsOfARound(area, area.left(), QStringLiteral("reporter"), area);
     ASSERT_FALSE(stops.empty()) << "no stop in the reporter";
+    const auto named = [](const char* name) {
+        return Match([name](const ReadElement& e) { return e.name().startsWith(QString::fromUtf8(name)); });
+    };
     const Match dontSend = [](const ReadElement& e) { return e.name() == QStringLiteral("Don't Send"); };
     // The switch's ring runs round the switch alone, within its row: a third
     // of the row's sides, as for every stop. Round Don't Send the whole
-    // ring: the style's faint dotted frame alone already has a third.
-    for (const auto& [named, part] : { std::pair { logs, 3 }, std::pair { dontSend, 1 } }) {
-        const auto stop = std::find_if(stops.begin(), stops.end(), [&](const auto& s) { return named(s.first); });
+    // ring: the style's faint dotted frame alone already has a third. The
+    // checkbox with its label, the policy link and the row that opens what
+    // is sent: a third, each by its name.
+    const std::pair<Match, int> rung[] = { { logs, 3 }, { dontSend, 1 },
+        { named("Send crash reports automatically"), 3 }, { named("Privacy Policy"), 3 },
+        { named("See exactly what"), 3 } };
+    for (const auto& [stopNamed, part] : rung) {
+        const auto stop = std::find_if(stops.begin(), stops.end(), [&](const auto& s) { return stopNamed(s.first); });
         ASSERT_NE(stop, stops.end()) << "Tab does not reach it";
         const int threshold = (box(stop->first).width() + box(stop->first).height()) / part;
         std::printf("[ ring     ] %5d of %4d  %s\n", stop->second, threshold, where(stop->first).toStdString().c_str());
         EXPECT_GE(stop->second, threshold) << "reporter: no ring around " << where(stop->first).toStdString();
+    }
+    // The email field: the reader's box is its editor, the field's frame
+    // lies 11 and 7 points round it and draws its own accent edge when
+    // focused; the ring runs outside that frame, a third of its sides.
+    const Match email = named("Email, if you");
+    ASSERT_TRUE(tabTo(email)) << "Tab does not reach the email field";
+    {
+        const std::optional<ReadElement> onEmail = reader->focused();
+        ASSERT_TRUE(onEmail);
+        const QRect frame = box(*onEmail).adjusted(-11, -7, 11, 7);
+        const int threshold = (frame.width() + frame.height()) / 3;
+        int ring = 0;
+        run->waitUntil([&] { return (ring = ringPixelsOutside(user.screen, frame)) >= threshold; }, kFocusMoveMs);
+        ringShot(user.screen, frame, QStringLiteral("reporter-email-frame"));
+        std::printf("[ ring     ] %5d of %4d  outside the frame of %s\n", ring, threshold, where(*onEmail).toStdString().c_str());
+        EXPECT_GE(ring, threshold) << "reporter: no ring around the email field's frame";
     }
     // Space on the switch: its ring stays.
     ASSERT_TRUE(tabTo(logs)) << "Tab does not come back to the logs switch";
