@@ -156,7 +156,10 @@ std::unique_ptr<OdometerStore> OdometerStore::create(Configuration configuration
 
 QCoro::Task<std::unique_ptr<OdometerStore>> OdometerStore::createAside(Configuration configuration)
 {
-    QObject* home = async::currentThreadAnchor();
+    // Held by its home, not its anchor: a quit during the opening ends the
+    // caller's thread, whose anchor then goes, and the opening must not
+    // post to it afterwards.
+    const async::ThreadReturn home = async::currentThreadReturn();
     // The folder, the lock and the opening (which reads the whole file: tens
     // of milliseconds for years of history, more for a repair) on a thread
     // of their own, so that the caller's events (a quit among them) are not
@@ -174,7 +177,7 @@ QCoro::Task<std::unique_ptr<OdometerStore>> OdometerStore::createAside(Configura
     std::shared_ptr<StoreOpener::Opened> opened;
     if (prepared)
         opened = std::make_shared<StoreOpener::Opened>(openPrepared(*prepared));
-    co_await async::resumeOn(home);
+    co_await async::resumeAt(home);
     if (failure)
         std::rethrow_exception(failure);
     co_return make(std::move(*prepared), std::move(*opened));

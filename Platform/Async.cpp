@@ -167,6 +167,20 @@ void close(OpenCalls& calls, const CallState* call)
 
 QObject* currentThreadAnchor() { return currentAnchor(); }
 
+ThreadReturn::ThreadReturn()
+    : home_(currentAnchor()->home)
+{
+}
+
+bool ThreadReturn::await_suspend(std::coroutine_handle<> handle) const
+{
+    if (!std::static_pointer_cast<detail::ThreadHome>(home_)->post([handle]() { handle.resume(); }))
+        qCWarning(log::platform()) << "a coroutine stays where it is: the thread it came from has ended";
+    return true;
+}
+
+ThreadReturn currentThreadReturn() { return ThreadReturn(); }
+
 namespace {
 
 class LastingThread {

@@ -104,6 +104,24 @@ ResumeOn resumeOn(const Actor& actor);
 // The GUI thread (the application object's thread).
 ResumeOn toMainThread();
 
+// The calling thread, held so that a coroutine that left it can come back
+// even when the thread may end meanwhile (a quit while the work ran
+// elsewhere): `co_await resumeAt(home)` continues there, or, once that thread
+// has ended and its anchor is gone, leaves the coroutine suspended, as the
+// thread left it, instead of posting to an object that no longer exists.
+class ThreadReturn {
+public:
+    ThreadReturn();
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(std::coroutine_handle<> handle) const;
+    void await_resume() const noexcept { }
+
+private:
+    std::shared_ptr<void> home_;
+};
+ThreadReturn currentThreadReturn();
+inline const ThreadReturn& resumeAt(const ThreadReturn& home) { return home; }
+
 // An object on a thread kept for the whole life of the process: made on first
 // use, never ended nor destroyed. A coroutine started there (posted to this
 // object) may wait on an actor as long as that takes and still resumes when

@@ -5,6 +5,8 @@
 #include "Stridelog/Updates/FeedUpdater.h"
 #include "Stridelog/Updates/UpdateBuildSettings.h"
 
+#include "Platform/FileKind.h"
+#include "Platform/Log.h"
 #include "Platform/Places.h"
 
 #include <QCoreApplication>
@@ -36,8 +38,13 @@ std::shared_ptr<QSettings> EditionServices::settingsFile(const QString& config, 
                 QDir().rmdir(QFileInfo(earlierConfig).absolutePath());
             }
         }
+        // A named pipe (or a folder, or a device) in the file's place would
+        // hold the start in its open: such a file counts as missing, and
+        // this run's choices stay in memory without touching it.
+        if (!mayOpenAsFile(path, log::updates()))
+            return std::make_shared<QSettings>(QString(), QSettings::IniFormat);
         const QByteArray native = QFile::encodeName(path);
-        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
         if (fd >= 0) {
             struct stat info {};
             if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 077) != 0)

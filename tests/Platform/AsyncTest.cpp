@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QMutex>
 #include <QStringList>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -277,6 +278,64 @@ TEST(Actor, AnAnswerForACallerWhoseThreadHasEndedIsDropped)
     QCoro::Task<int> next = async::call(&journal, &Journal::record, QStringLiteral("U"), static_cast<Gate*>(nullptr));
     EXPECT_EQ(QCoro::waitFor(next), 2);
     EXPECT_FALSE(answered);
+}
+
+// Leaves its thread for the lasting one, waits there for `go`, and comes
+// back through the home it noted. Named for the leak checker: its frame is
+// the one an ended thread abandons.
+QCoro::Task<void> workElsewhereForAThreadThatEnds(std::atomic<bool>* go, std::atomic<bool>* done, std::atomic<bool>* back)
+{
+    const async::ThreadReturn home = async::currentThreadReturn();
+    co_await async::resumeOn(async::lastingThreadAnchor());
+    while (!*go)
+        QThread::yieldCurrentThread();
+    *done = true;
+    co_await async::resumeAt(home);
+    *back = true;
+}
+
+// Work that left its thread (the store's opening, while a quit ends the main
+// thread) comes back to a thread that has ended: the coroutine stays
+// suspended instead of posting to that thread's anchor, which is gone.
+TEST(ThreadReturn, ToAThreadThatHasEndedTheCoroutineStaysSuspended)
+{
+    std::atomic<bool> go = false;
+    std::atomic<bool> done = false;
+    std::atomic<bool> back = false;
+    QThread caller;
+    QObject onCaller;
+    onCaller.moveToThread(&caller);
+    caller.start();
+    std::atomic<bool> begun = false;
+    QMetaObject::invokeMethod(
+        &onCaller,
+        [&] {
+            QCoro::Task<void> working = workElsewhereForAThreadThatEnds(&go, &done, &back);
+            Q_UNUSED(working); // left suspended once its thread ends
+            begun = true;
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(stridelog::test::eventually([&] { return bool(begun); }));
+    caller.quit();
+    ASSERT_TRUE(caller.wait());
+    go = true;
+    ASSERT_TRUE(stridelog::test::eventually([&] { return bool(done); }));
+    // The lasting thread ran on past the return it could not make.
+    std::atomic<bool> lastingFree = false;
+    QMetaObject::invokeMethod(async::lastingThreadAnchor(), [&] { lastingFree = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(stridelog::test::eventually([&] { return bool(lastingFree); }));
+    EXPECT_FALSE(back);
+}
+
+// And to a thread that still runs, it comes back there.
+TEST(ThreadReturn, ToALivingThreadTheCoroutineContinuesThere)
+{
+    std::atomic<bool> go = true;
+    std::atomic<bool> done = false;
+    std::atomic<bool> back = false;
+    QCoro::Task<void> working = workElsewhereForAThreadThatEnds(&go, &done, &back);
+    ASSERT_TRUE(stridelog::test::eventually([&] { return bool(back); }));
+    EXPECT_TRUE(done);
 }
 
 // Every way into an actor that has stopped fails with ActorStopped on the

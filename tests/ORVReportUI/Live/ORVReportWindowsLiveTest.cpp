@@ -31,6 +31,14 @@ QWidget* reporterWindow()
     return ORVWindowHost::shared().window(QString::fromLatin1(ORVCrashReporterWindow::identifier));
 }
 
+// Keys reach the window that holds the keyboard, and the window's shortcuts
+// answer only there: its being shown is not yet its being active, which the
+// display server grants a moment later (later still on a loaded machine).
+bool becomesActive(QWidget* window)
+{
+    return stridelog::test::eventually([window] { return QApplication::activeWindow() == window; });
+}
+
 TEST(ORVReportWindowsLiveTest, EscapeIsDontSendAndClosingAppliesTheChoiceOnce)
 {
     test::ReporterFixture f;
@@ -54,6 +62,7 @@ TEST(ORVReportWindowsLiveTest, EscapeIsDontSendAndClosingAppliesTheChoiceOnce)
     EXPECT_EQ(reporterWindow(), window);
     model->setRecovery(ORVCrashRecovery::stayStopped());
     window->activateWindow();
+    ASSERT_TRUE(becomesActive(window));
     QTest::keyClick(window, Qt::Key_Escape);
     ASSERT_TRUE(stridelog::test::eventually([&] { return closed == 1; }));
     EXPECT_EQ(reporterWindow(), nullptr);
@@ -74,6 +83,7 @@ TEST(ORVReportWindowsLiveTest, ReturnSendsOnlyWhileSendIsEnabled)
     ORVCrashReporterWindow::open(model, [&] { closed = true; });
     QWidget* window = reporterWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(becomesActive(window));
     auto* email = window->findChild<ORVTextField*>(QStringLiteral("email"));
     email->lineEdit()->setFocus();
     QTest::keyClicks(email->lineEdit(), QStringLiteral("ada@lovelace"));
@@ -118,6 +128,7 @@ TEST(ORVReportWindowsLiveTest, PreviewOpensOnceReturnClosesItAndCopyReachesTheCl
     EXPECT_EQ(window->size(), QSize(860, 560));
     ORVReportPreview::present(second);
     EXPECT_EQ(ORVWindowHost::shared().window(QStringLiteral("orv.preview")), window);
+    ASSERT_TRUE(becomesActive(window));
     QApplication::clipboard()->clear();
     QTest::keyClick(window->findChild<QPushButton*>(QStringLiteral("done")), Qt::Key_C, Qt::ControlModifier);
     ASSERT_TRUE(stridelog::test::eventually([&] { return bool(QApplication::clipboard()->text().contains(QStringLiteral("first report"))); }));

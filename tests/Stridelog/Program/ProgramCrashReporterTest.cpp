@@ -3,9 +3,12 @@
 // opens the crash reporter once the crashes are gathered. The person types a
 // note, looks at exactly what is sent (the JSON holds the note), closes that
 // window and sends: the service receives one report and the window shows its
-// reference. Under automatic consent the next start sends without a window.
+// reference, which the person selects and copies. Under automatic consent
+// the next start sends without a window.
+#include "Program/AccessibleScreen.h"
 #include "Program/PanelDesktop.h"
 #include "Program/ProgramRun.h"
+#include "Program/ProgramUser.h"
 #include "Program/ScreenWindows.h"
 
 #include "ORVCoreKit/LoopbackService.h"
@@ -24,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
 
 namespace stridelog::test {
 namespace {
@@ -189,7 +193,13 @@ TEST(ProgramCrashReporterTest, NextStartPresentsTheReporterAndSendsOnRequest)
     const QProcessEnvironment environment = kitEnvironment(home, service);
     ASSERT_NO_FATAL_FAILURE(crashOnce(environment, home));
 
-    ProgramRun second(environment, {});
+    // The reference is found where a person sees it, as a screen reader
+    // reads the window.
+    AccessibleScreen a11y;
+    ASSERT_TRUE(a11y.isReady()) << "needs at-spi2-core (bash tools/deps.sh installs it)";
+    QProcessEnvironment seen = environment;
+    seen.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    ProgramRun second(seen, {});
     readKitLog(second, home);
     ASSERT_TRUE(second.waitUntil([] { return hasWindow(kReporterTitle); }, 60000))
         << second.log().toStdString();
@@ -261,15 +271,23 @@ TEST(ProgramCrashReporterTest, NextStartPresentsTheReporterAndSendsOnRequest)
     EXPECT_TRUE(kitLog.readAll().contains(QByteArrayLiteral("lifecycle: start " STRIDELOG_EXPECTED_ID " " STRIDELOG_EXPECTED_VERSION
         " (" STRIDELOG_EXPECTED_BUILD ")")));
 
-    // The window shows the service's reference: Copy takes it.
-    // A busy machine may still be settling the sent view when the keys come:
-    // asked again until the clipboard holds it, as a person would.
+    // The window shows the service's reference as selectable text: a click
+    // into it, Ctrl+A and Ctrl+C take all of it (there is no copy button,
+    // and Copy with nothing selected copies nothing). A busy machine may
+    // still be settling the sent view when the keys come: done again until
+    // the clipboard holds it, as a person would.
+    const std::optional<AccessibleElement> reference
+        = waitFor(a11y, second, named(QStringLiteral("label"), { QStringLiteral("R-4711") }));
+    ASSERT_TRUE(reference && !reference->extents.isEmpty())
+        << AccessibleScreen::describe(a11y.elementsOf(second.processId())).toStdString();
+    XTestPointer pointer;
     QGuiApplication::clipboard()->clear();
     ASSERT_TRUE(second.waitUntil([&] {
         if (clipboardText() == QStringLiteral("R-4711"))
             return true;
         focus(reporter);
-        keys({ QStringLiteral("ctrl+c") });
+        clickAt(pointer, reference->extents);
+        keys({ QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c") });
         return false;
     })) << "clipboard: " << clipboardText().toStdString();
     // Return presses Close; a Return the busy window did not take is given

@@ -661,8 +661,16 @@ private:
             return;
         const AccessibleElement& target = targets[size_t(pick(int(targets.size())))];
         note(QStringLiteral("%1 \"%2\"").arg(target.role, target.name));
+        const std::vector<QRect> before = screen_.mappedWindowsOf(run_.processId());
         click(target.extents.center());
         settle("a click on a control");
+        // A control named with "…" opens a window or a menu (the share
+        // card's Share… opens its menu, which then holds the keyboard): a
+        // person sees it open before the next thing they do, and a tray
+        // menu clicked while it was still on its way lost its keys to it.
+        if (target.name.endsWith(QChar(u'…')))
+            run_.waitUntil([&] { return screen_.keyboardHeld() || screen_.mappedWindowsOf(run_.processId()) != before; },
+                kGlanceMs);
     }
 
     // Ctrl+1 … Ctrl+7: the sidebar's pages by their keys.
