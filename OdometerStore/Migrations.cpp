@@ -51,7 +51,9 @@ bool isLineBreak(QChar c)
 
 const std::vector<Migration>& all()
 {
-    static const std::vector<Migration> steps {
+    // Never destroyed: the store may still be opening on a thread of its own
+    // when a quit returns from main and the process's statics go.
+    static const std::vector<Migration>& steps = *new std::vector<Migration> {
         { 1, [](SQLiteConnection& db) { db.execute(StoreSchema::version1()); } },
         { 2, [](SQLiteConnection& db) { db.execute(StoreSchema::version2()); } },
         { 3, [](SQLiteConnection& db) { db.execute(StoreSchema::version3()); } },
