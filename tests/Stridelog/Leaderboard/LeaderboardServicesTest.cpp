@@ -8,11 +8,15 @@
 #include "Stridelog/WireClient.h"
 #include "StridelogFeatures/Settings/UserDefaultsSettingsStore.h"
 #include "OdometerSampling/InMemory/InMemoryStore.h"
+#include "TestSupport/Eventually.h"
 #include "TestSupport/QtPrinters.h"
 #include "TestSupport/TempDir.h"
 
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QTimer>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +108,16 @@ TEST_F(HourReading, StopsWhenCancelled)
 
 // ---- The services over the loopback service
 
+// The kit's own requests, each counted from its send until its coroutine
+// has ended, however it ends: one that never ends stays counted.
+QCoro::Task<orv::ORVHTTPAnswer> countedPerform(std::shared_ptr<std::atomic_int> underWay, orv::ORVHTTPRequest request)
+{
+    ++*underWay;
+    const auto ended = qScopeGuard([underWay] { --*underWay; });
+    QCoro::Task<orv::ORVHTTPAnswer> performing = orv::ORVTransport::defaultPerformer()(std::move(request));
+    co_return co_await std::move(performing);
+}
+
 class ServicesOnTheWire : public ::testing::Test {
 protected:
     ServicesOnTheWire()
@@ -112,10 +126,10 @@ protected:
         service.on("GET", wire::statusPath, 200, wire::openStatus);
     }
 
-    void start()
+    void start(std::shared_ptr<LeaderboardTransport> transport = nullptr)
     {
         LeaderboardServices::ClientParts parts;
-        parts.transport = service.transport;
+        parts.transport = transport ? std::move(transport) : service.transport;
         parts.store = playerStore;
         parts.identity = std::make_shared<FixedIdentity>(QStringLiteral("11111111-2222-4333-8444-555555555555"));
         parts.time = time;
@@ -212,6 +226,29 @@ TEST_F(ServicesOnTheWire, StartBuildsOneClientAndRefreshesPost)
     // Not joined: the posting step sends no scores.
     EXPECT_EQ(requestsTo(wire::path("scores/2026-03")), 0);
     EXPECT_GE(requestsTo(wire::statusPath), statusBefore);
+}
+
+// The quit stops the services while the service has not answered a
+// request: the request is cut off on the client's thread, so its sender
+// ends there (nothing stays suspended, holding the client, once the thread
+// is gone), and the operation waiting on it is answered.
+TEST_F(ServicesOnTheWire, StoppingWithARequestInFlightEndsItsSenderAndItsCaller)
+{
+    const auto underWay = std::make_shared<std::atomic_int>(0);
+    start(std::make_shared<ORVTransportLeaderboardTransport>(service.server, kClientString,
+        [underWay](orv::ORVHTTPRequest request) { return countedPerform(underWay, std::move(request)); }));
+    service.on("POST", wire::path("players"), 201, wire::joined);
+    ASSERT_TRUE(finish(services.join(std::nullopt)).isSuccess());
+    ASSERT_TRUE(eventually([&] { return underWay->load() == 0; }));
+    service.service.on("GET", wire::path("me").toUtf8(), Loopback::Answer::stall());
+    QCoro::Task<LeaderboardResult<MeAnswer>> asking = services.me();
+    ASSERT_TRUE(eventually([&] { return requestsTo(wire::path("me")) == 1; }));
+    ASSERT_EQ(underWay->load(), 1);
+
+    services.stop();
+
+    EXPECT_EQ(underWay->load(), 0) << "the request's sender stays suspended";
+    EXPECT_TRUE(eventually([&] { return asking.isReady(); })) << "the caller is never answered";
 }
 
 TEST_F(ServicesOnTheWire, BoardLoadsThroughTheScreenState)

@@ -91,9 +91,20 @@ PanelDesktop::PanelDesktop(const ProgramHome& home, Parts parts, const QString& 
     }
     const QString desktopConfig = home.root() + QStringLiteral("/desktop-config");
     QDir().mkpath(desktopConfig + QStringLiteral("/lxqt"));
+    // With its tray, the panel has that plugin alone; without, every other
+    // plugin it comes with.
+    const bool tray = parts == Parts::windowManagerAndPanel;
     QByteArray configuration;
-    for (const QByteArray& line : defaults.readAll().split('\n'))
-        configuration += (line.startsWith("plugins=") ? QByteArray("plugins=statusnotifier") : line) + '\n';
+    for (QByteArray line : defaults.readAll().split('\n')) {
+        if (line.startsWith("plugins=")) {
+            QList<QByteArray> plugins = line.mid(8).trimmed().split(',');
+            plugins.removeIf([tray](const QByteArray& plugin) {
+                return tray ? plugin != "statusnotifier" : plugin == "statusnotifier" || plugin == "tray";
+            });
+            line = "plugins=" + plugins.join(',');
+        }
+        configuration += line + '\n';
+    }
     QFile panelConf(desktopConfig + QStringLiteral("/lxqt/panel.conf"));
     if (!panelConf.open(QIODevice::WriteOnly) || panelConf.write(configuration) != configuration.size()) {
         m_problem = QStringLiteral("cannot write the panel's configuration");
@@ -143,7 +154,7 @@ PanelDesktop::PanelDesktop(const ProgramHome& home, Parts parts, const QString& 
         for (const QRect& frame : screen.mappedWindowsOf(m_panel->processId()))
             if (frame.width() > screen.screen().width() / 2)
                 m_bar = frame;
-        return watcherUp() && !m_bar.isEmpty();
+        return (!tray || watcherUp()) && !m_bar.isEmpty();
     };
     // Now and then, on a busy machine, lxqt-panel made its window and it was
     // never mapped; a second start of the panel showed it. That was openbox

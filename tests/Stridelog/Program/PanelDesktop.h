@@ -1,8 +1,8 @@
 #pragma once
 // A desktop on the test's display as a user has it: openbox as the window
 // manager and lxqt-panel with only its StatusNotifier plugin, so that the
-// only icon the panel draws is the program's. Both are ended with the
-// object, the panel first.
+// only icon the panel draws is the program's; or a panel without its tray
+// plugins, or no panel. Both are ended with the object, the panel first.
 #include "Program/ScreenWindows.h"
 
 #include <QProcess>
@@ -18,9 +18,11 @@ class ProgramHome;
 
 class PanelDesktop {
 public:
-    // Without the panel, nothing hosts the program's tray item: the program
-    // then opens its main window at launch, placed by the window manager.
-    enum class Parts { windowManagerAndPanel, windowManagerOnly };
+    // Without the panel, or with a panel that has its other plugins but
+    // neither tray (StatusNotifier, system tray), nothing hosts the
+    // program's tray item: the program then opens its main window at
+    // launch, placed by the window manager.
+    enum class Parts { windowManagerAndPanel, windowManagerAndPanelWithoutTray, windowManagerOnly };
 
     // The desktop's own configuration goes below `home`'s root. `theme`: the
     // LXQt theme the panel wears (a folder of /usr/share/lxqt/themes, such
@@ -31,8 +33,9 @@ public:
     PanelDesktop(const PanelDesktop&) = delete;
     PanelDesktop& operator=(const PanelDesktop&) = delete;
 
-    // The window manager runs and the panel is mapped with its watcher on
-    // the bus; otherwise `problem()` says what is missing.
+    // The window manager runs and the panel is mapped, with its watcher on
+    // the bus when it has its tray; otherwise `problem()` says what is
+    // missing.
     bool isUp() const { return m_problem.isEmpty(); }
     const QString& problem() const { return m_problem; }
     QRect bar() const { return m_bar; }

@@ -263,6 +263,13 @@ std::vector<QRect> windowsOf(ScreenWindows& screen, const ProgramRun& run)
     return frames;
 }
 
+// Openbox alone: nothing hosts the tray item. A case's home has met the
+// program's one hint about its icon (homeOnThisDesktop): it would come two
+// seconds after the program looked for a tray and every modal sheet had
+// closed, which on a loaded machine is any moment of a case, and it opens
+// in the middle of the screen with the keys, over the main window (the
+// rename editor's name field lies under it), where the case's clicks and
+// typing would land on it.
 class Desktop {
 public:
     Desktop()
@@ -288,6 +295,14 @@ private:
     ScreenWindows m_screen;
     Helper m_windowManager;
 };
+
+// The home of a case on the desktop above: through the welcome, and past
+// the icon hint.
+void homeOnThisDesktop(const ProgramHome& home)
+{
+    home.finishOnboarding();
+    home.meetTrayIconHint();
+}
 
 // The program's sheet of that width (each sheet has its own), or nothing.
 QRect sheetOf(ScreenWindows& screen, const ProgramRun& run, int width)
@@ -516,7 +531,7 @@ TEST(ProgramLeaderboardTest, JoinsOnTheChallengesPageAndRunsTheAccountFromSettin
     Loopback service;
     playTheService(service);
     ProgramHome home;
-    home.finishOnboarding();
+    homeOnThisDesktop(home);
     // What a screen reader reads of the program tells when a control is
     // there to take a click (the bus comes up before the program).
     AccessibleScreen a11y;
@@ -671,7 +686,7 @@ TEST(ProgramLeaderboardTest, TheMonthsStandingReachesTheChallengeShareOptions)
     Loopback service;
     playTheService(service, QStringLiteral(R"({"%1":{"rank":18,"players":150,"percentile":12,"open":true}})").arg(*challenge.board));
     ProgramHome home;
-    home.finishOnboarding();
+    homeOnThisDesktop(home);
     if (!seedStore(home, today, challenge, Mark::reached, {}, BoardHours::counted))
         GTEST_SKIP() << "this month's goal of " << challenge.target << " days cannot be reached by today";
     QProcessEnvironment environment = leaderboardEnvironment(home, service.baseURL());
@@ -930,7 +945,7 @@ TEST_P(NoLeaderboard, ShowsNoLeaderboardAnywhereAndSendsNothing)
     Loopback service;
     playTheService(service);
     ProgramHome home;
-    home.finishOnboarding();
+    homeOnThisDesktop(home);
     QProcessEnvironment environment = leaderboardEnvironment(home, service.baseURL());
     if (!c.usableKey)
         environment.insert(QStringLiteral("STRIDELOG_INGEST_KEY"), QStringLiteral("orv_pk_KEY_NOT_SET"));
@@ -987,7 +1002,7 @@ TEST(ProgramLeaderboardTest, LivesAtTheSupportKitsAddress)
     Loopback service;
     playTheService(service);
     ProgramHome home;
-    home.finishOnboarding();
+    homeOnThisDesktop(home);
     QProcessEnvironment environment = leaderboardEnvironment(home, std::nullopt);
     environment.insert(QStringLiteral("STRIDELOG_INGEST_KEY"), QStringLiteral("orv_pk_") + QString(32, u'a'));
     environment.insert(QStringLiteral("STRIDELOG_SUPPORT_URL"), service.baseURL().toString());

@@ -6,6 +6,7 @@
 // close control stores nothing; after an update What's New shows once. Accepting the
 // consent with "Turn On Keyboard Counting" makes the key presses that follow
 // counted into the store; declining leaves them out of it.
+#include "Program/AccessibleScreen.h"
 #include "Program/PanelDesktop.h"
 #include "Program/ProgramRun.h"
 #include "Program/ProgramUser.h"
@@ -344,22 +345,46 @@ TEST(ProgramWelcomeTest, SkipUnderTheMoveStripTakesItsClick)
     EXPECT_EQ(run.waitForExit(), 0);
 }
 
-// A first start on a desktop with a window manager and no tray host: the
-// tour ends with the main window on screen: the tray item is no way in
-// there.
-TEST(ProgramWelcomeTest, WithoutATrayTheTourEndsWithTheMainWindowOnScreen)
+// A first start on a desktop with a window manager and no tray host, by
+// openbox alone or beside a panel without its tray plugins: the tour ends
+// with the main window on screen, whether it is skipped or walked through
+// to Start Counting, and the window stays once OK has closed the hint about
+// the icon: the tray item is no way in there.
+struct NoTrayStart {
+    const char* name;
+    PanelDesktop::Parts desktop;
+    bool startCounting; // every page, then Start Counting; else Skip
+};
+
+class WithoutATray : public ::testing::TestWithParam<NoTrayStart> { };
+
+TEST_P(WithoutATray, TheTourAndTheIconHintEndWithTheMainWindowOnScreen)
 {
+    const NoTrayStart& start = GetParam();
     ProgramHome home;
-    PanelDesktop desktop(home, PanelDesktop::Parts::windowManagerOnly);
+    PanelDesktop desktop(home, start.desktop);
     ASSERT_TRUE(desktop.isUp()) << desktop.problem().toStdString();
-    ProgramRun run(home);
+    // The hint's OK is found as a screen reader finds it (the bus comes up
+    // before the program).
+    AccessibleScreen a11y;
+    ASSERT_TRUE(a11y.isReady()) << "needs at-spi2-core (bash tools/deps.sh installs it)";
+    QProcessEnvironment environment = home.environment();
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    ProgramRun run(environment, {});
     ASSERT_TRUE(run.waitForLog(QStringLiteral("launched"))) << run.log().toStdString();
     Tour tour(run);
     ASSERT_TRUE(tour.appears()) << run.log().toStdString();
     ASSERT_TRUE(tour.reaches(0));
     // The program has looked for its tray item while the tour is up.
     ASSERT_TRUE(run.waitForLog(QStringLiteral("tray item looked for: hidden"))) << run.log().toStdString();
-    tour.pressSkip();
+    if (start.startCounting) {
+        ASSERT_NO_FATAL_FAILURE(walkToConsent(tour));
+        tour.pressPrimary(true); // Not Now
+        ASSERT_TRUE(tour.reaches(5)) << "the choices page";
+        tour.pressPrimary(); // Start Counting
+    } else {
+        tour.pressSkip();
+    }
     ASSERT_TRUE(tour.gone());
     ScreenWindows screen;
     const auto mainShown = [&] {
@@ -369,9 +394,33 @@ TEST(ProgramWelcomeTest, WithoutATrayTheTourEndsWithTheMainWindowOnScreen)
         return false;
     };
     EXPECT_TRUE(run.waitUntil(mainShown, 30000)) << "no main window after the tour: " << screen.titles().join(u'|').toStdString();
+
+    // The hint comes once the tour has closed; its OK leaves the window.
+    const QString hint = QStringLiteral("Can’t see the Stridelog icon?");
+    ASSERT_TRUE(run.waitUntil([&] { return a11y.showsText(run.processId(), hint); }, 30000))
+        << "no icon hint:\n" << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+    const auto okButton = [](const AccessibleElement& e) {
+        return e.role == QLatin1String("push button") && e.name == QLatin1String("OK") && e.enabled && !e.extents.isEmpty();
+    };
+    std::optional<AccessibleElement> ok;
+    ASSERT_TRUE(run.waitUntil([&] { return (ok = a11y.find(run.processId(), okButton)).has_value(); }))
+        << AccessibleScreen::describe(a11y.elementsOf(run.processId())).toStdString();
+    XTestPointer pointer;
+    pointer.moveTo(ok->extents.center().x(), ok->extents.center().y());
+    pointer.click(1);
+    ASSERT_TRUE(run.waitUntil([&] { return !a11y.showsText(run.processId(), hint); })) << "the hint stays";
+    EXPECT_TRUE(mainShown()) << "no main window once the hint has closed: " << screen.titles().join(u'|').toStdString();
     run.signal(SIGTERM);
     EXPECT_EQ(run.waitForExit(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryWayOut, WithoutATray,
+    ::testing::Values(NoTrayStart { "SkippedUnderOpenboxAlone", PanelDesktop::Parts::windowManagerOnly, false },
+        NoTrayStart { "StartCountingUnderOpenboxAlone", PanelDesktop::Parts::windowManagerOnly, true },
+        NoTrayStart { "SkippedBesideAPanelWithoutItsTray", PanelDesktop::Parts::windowManagerAndPanelWithoutTray, false },
+        NoTrayStart { "StartCountingBesideAPanelWithoutItsTray", PanelDesktop::Parts::windowManagerAndPanelWithoutTray,
+            true }),
+    [](const ::testing::TestParamInfo<NoTrayStart>& info) { return std::string(info.param.name); });
 
 TEST(ProgramWelcomeTest, EscapeDeclinesAndTheCloseButtonLeavesTheTourForNextTime)
 {
