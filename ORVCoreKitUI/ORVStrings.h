@@ -78,13 +78,6 @@ enum class ORVStringKey : std::uint8_t {
     previewShownSeparately,
     previewImageDetail,
     previewBinaryDetail,
-    previewTypeLog,
-    previewTypeCrashReport,
-    previewTypeHandler,
-    previewTypeMetrics,
-    previewTypeScreenshot,
-    previewTypeFile,
-    previewTypeText,
     feedbackWindowTitle,
     feedbackTitle,
     feedbackSubtitle,
@@ -154,7 +147,7 @@ enum class ORVStringKey : std::uint8_t {
 };
 
 namespace ORVStringKeys {
-inline constexpr int count = 130;
+inline constexpr int count = 123;
 // Every case in declaration order.
 const std::array<ORVStringKey, count>& allCases();
 // "crash.title", the key text of the host table.

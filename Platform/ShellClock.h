@@ -29,6 +29,11 @@ public:
 
     // The steady clock with precise Qt timers.
     static std::shared_ptr<ShellClock> system();
+    // The clock that keeps counting while the machine sleeps
+    // (CLOCK_BOOTTIME), its timers kernel timers on that clock: a wait
+    // that spans a suspend ends at its deadline, at the wake when that fell
+    // in the suspend, never coalesced later or polled for.
+    static std::shared_ptr<ShellClock> bootTime();
 };
 
 } // namespace stridelog

@@ -24,25 +24,33 @@ namespace stridelog {
 struct ShareCardModel;
 
 // What every card view and the renderer are given: calendar and locale for
-// symbols and numbers, the units of every distance text, and the lookup that
-// turns a CopyText into the text shown (callable from any thread).
+// symbols and numbers, the units of every distance text, the lookup that
+// turns a CopyText into the text shown (callable from any thread), and the
+// language of the texts it gives, which the words a card builds around
+// them follow (the formatting locale may be another's: French texts in a
+// Romanian region).
 struct ShareCardContext {
     Calendar calendar;
     Locale locale;
     Units units;
     std::function<QString(const CopyText&)> localize;
+    Locale language;
 
-    ShareCardContext(
-        Calendar calendar, Locale locale, Units units, std::function<QString(const CopyText&)> localize)
+    // Without a language the texts are taken to be in the locale's.
+    ShareCardContext(Calendar calendar, Locale locale, Units units, std::function<QString(const CopyText&)> localize,
+        std::optional<Locale> language = std::nullopt)
         : calendar(std::move(calendar))
         , locale(std::move(locale))
         , units(units)
         , localize(std::move(localize))
+        , language(language.value_or(this->locale))
     {
         // A context made without a lookup shows the English texts rather
         // than failing when a card draws.
-        if (!this->localize)
+        if (!this->localize) {
             this->localize = [](const CopyText& text) { return text.defaultValue; };
+            this->language = Locale(QStringLiteral("en"));
+        }
     }
 };
 

@@ -1108,7 +1108,6 @@ void YourPlaceCard::openSettings()
 
 LeaderboardSegment::LeaderboardSegment(LeaderboardScreenState* state, QWidget* parent)
     : LeaderboardPanel(state, parent)
-    , runner_(orv::ORVTaskRunner::currentThread())
     , presenter_(new LeaderboardSheetPresenter(state, this))
 {
     if (state)
@@ -1129,7 +1128,7 @@ LeaderboardSegment::LeaderboardSegment(LeaderboardScreenState* state, QWidget* p
 
 LeaderboardSegment::~LeaderboardSegment()
 {
-    // The timer goes before the runner it wakes on.
+    // The timer goes before the clock that made it.
     reload_.reset();
 }
 
@@ -1187,21 +1186,21 @@ QCoro::Task<void> LeaderboardSegment::runTask(QPointer<LeaderboardSegment> self,
 void LeaderboardSegment::startReloads()
 {
     // The next load starts 300 s after the last one ended, on the boot-time
-    // clock: the wait goes on while the machine sleeps, so after a wake the
-    // board is at most `slack` seconds late instead of up to 300 s.
+    // clock: the wait goes on while the machine sleeps, and a wait that ended
+    // in a suspend ends as the machine wakes.
     QPointer<LeaderboardSegment> self(this);
-    reload_ = orv::ORVPollTimer::start(runner_, reloadSeconds, reloadSeconds, reloadClock_.slack,
-        [self]() {
-            // Out of the timer's own call: the reload ends the timer.
-            if (self)
-                QMetaObject::invokeMethod(
-                    self.data(), [self]() {
-                        if (self)
-                            self->reload();
-                    },
-                    Qt::QueuedConnection);
-        },
-        reloadClock_.uptime);
+    reload_ = reloadClock_->makeTimer();
+    reload_->fired = [self]() {
+        // Out of the timer's own call: the reload ends the timer.
+        if (self)
+            QMetaObject::invokeMethod(
+                self.data(), [self]() {
+                    if (self)
+                        self->reload();
+                },
+                Qt::QueuedConnection);
+    };
+    reload_->start(reloadSeconds);
 }
 
 void LeaderboardSegment::reload()

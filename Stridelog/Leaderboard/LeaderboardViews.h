@@ -7,7 +7,7 @@
 // what it shows changed.
 //
 // Main thread.
-#include "ORVCoreKit/Concurrency/ORVPollTimer.h"
+#include "Platform/ShellClock.h"
 #include "Stridelog/App/Alerts.h"
 #include "Stridelog/Keyboard/KeyboardViewKit.h"
 #include "Stridelog/Leaderboard/LeaderboardFormat.h"
@@ -218,8 +218,8 @@ private:
 // (joined, board, picked month) refreshes the account and, for a player,
 // loads the board at once and then again 300 s after each load ended,
 // counted on the boot-time clock, so a board left open over a suspend
-// reloads soon after the wake; a new key replaces the task, leaving the
-// screen ends it.
+// reloads as it wakes; a new key replaces the task, leaving the screen
+// ends it.
 class LeaderboardSegment final : public LeaderboardPanel {
 public:
     explicit LeaderboardSegment(LeaderboardScreenState* state, QWidget* parent = nullptr);
@@ -228,14 +228,10 @@ public:
     QString taskKey() const;
     static constexpr int reloadSeconds = 300;
 
-    // The clock the reloads are counted on (none: CLOCK_BOOTTIME) and how
-    // often the wait looks at it, at most that late after a wake. Tests give
-    // a clock of their own; set it before the segment comes on screen.
-    struct ReloadClock {
-        orv::ORVPollTimer::Clock uptime;
-        double slack = 10;
-    };
-    void setReloadClock(ReloadClock clock) { reloadClock_ = std::move(clock); }
+    // The clock the reloads wait on: the boot-time clock, whose timer ends
+    // each wait at its deadline, suspend counted. Tests give a clock they
+    // move by hand; set it before the segment comes on screen.
+    void setReloadClock(std::shared_ptr<ShellClock> clock) { reloadClock_ = std::move(clock); }
 
 protected:
     void build(QVBoxLayout* layout) override;
@@ -254,10 +250,8 @@ private:
     QString runningKey_;
     int generation_ = 0;
     bool reportAnnounced_ = false;
-    ReloadClock reloadClock_;
-    // The main thread's runner outlives the timer that wakes on it.
-    std::shared_ptr<orv::ORVTaskRunner> runner_;
-    std::unique_ptr<orv::ORVPollTimer> reload_;
+    std::shared_ptr<ShellClock> reloadClock_ = ShellClock::bootTime();
+    std::unique_ptr<ShellTimer> reload_;
     LeaderboardSheetPresenter* presenter_;
 };
 

@@ -35,7 +35,7 @@ inline constexpr const UIString& cardLabel = UIStrings::MonthViews::stampA11y;
 
 Localizer localizerOf(const ShareCardContext& context)
 {
-    return Localizer([localize = context.localize](const CopyText& text) { return localize(text); });
+    return Localizer([localize = context.localize](const CopyText& text) { return localize(text); }, context.language);
 }
 
 // The name's lines: wrapped to `width`, at most `maxLines`, the font shrunk
@@ -340,14 +340,17 @@ QString StampCardView::numberLine(const ChallengeShareModel& model, const ShareC
     const StampShareModel& stamp = model.stamp;
     if (!stamp.ordinal)
         return t(shortNumber, {}, stamp.number);
-    // The ordinal agrees with the word for "stamp" in the card's language,
-    // which the card's catalogue names: feminine in Romanian (ștampilă),
-    // masculine in French, Spanish and Italian (timbre, sello, timbro); the
-    // others do not inflect it. The digits still follow the card's locale.
+    // The ordinal is a word of the sentence, so it is written in the card's
+    // language (a French card in a Romanian region reads "1er", never
+    // "primul"), with the formatting locale's region, and agrees with the
+    // word for "stamp", whose gender the card's catalogue names: feminine in
+    // Romanian (ștampilă), masculine in French, Spanish and Italian (timbre,
+    // sello, timbro); the others do not inflect it.
+    const Locale ordinalLocale = context.locale.withLanguageOf(context.language).value_or(context.language);
     const OrdinalGender gender = t(UIStrings::MonthViews::stampNoGender) == QLatin1String("feminine")
         ? OrdinalGender::feminine
         : OrdinalGender::masculine;
-    const QString ordinal = formatOrdinal(*stamp.ordinal, context.locale, gender).value_or(QString::number(*stamp.ordinal));
+    const QString ordinal = formatOrdinal(*stamp.ordinal, ordinalLocale, gender).value_or(QString::number(*stamp.ordinal));
     return t(longNumber, { QString::number(stamp.number), ordinal, QString::number(stamp.year) });
 }
 

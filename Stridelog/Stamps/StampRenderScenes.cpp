@@ -130,7 +130,7 @@ QWidget* StampFixtures::cardPreview(const RenderContext& context, const char* ba
     const CardAppearance appearance = context.colorScheme == ColorScheme::dark ? CardAppearance::dark : CardAppearance::light;
     const Localizer localizer = context.localizer;
     const ShareCardContext card(context.calendar, context.locale, fixtures.units,
-        [localizer](const CopyText& text) { return localizer.resolve(text); });
+        [localizer](const CopyText& text) { return localizer.resolve(text); }, localizer.language());
     const QSize full(1080, format == ShareCardFormat::story ? 1920 : 1080);
     if (badgeID) {
         const std::optional<BadgeShareModel> model = BadgeShareModel::make(QString::fromLatin1(badgeID), badgeProgress(), format);

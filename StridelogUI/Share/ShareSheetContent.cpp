@@ -170,7 +170,7 @@ ShareCardContext ShareSheetContent::cardContext() const
 {
     const Localizer localizer = environment().localizer;
     return ShareCardContext(inputs_.calendar, inputs_.locale, inputs_.units,
-        [localizer](const CopyText& text) { return localizer.resolve(text); });
+        [localizer](const CopyText& text) { return localizer.resolve(text); }, localizer.language());
 }
 
 std::optional<ShareCardModel> ShareSheetContent::model() const

@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ORVStringsLookupTest,
 TEST(ORVStringKeyTest, AllCasesInOrderWithUniqueKeys)
 {
     const auto& all = ORVStringKeys::allCases();
-    ASSERT_EQ(all.size(), 130u);
+    ASSERT_EQ(all.size(), 123u);
     EXPECT_EQ(all.front(), ORVStringKey::done);
     EXPECT_EQ(all.back(), ORVStringKey::privacySeeUsage);
     QSet<QString> keys;

@@ -60,8 +60,8 @@ TEST(ORVReportPreviewTest, AReportWithoutAttachmentsHasSummaryAndEverythingAlike
 // Each row's detail is the attachment type as the report sends it, with
 // every "_" turned into a space ("crash report", never "crash_report"), in
 // every language: the window shows what is sent, and the Everything entry
-// carries the same word in its "type" field. A catalogue that names the
-// kinds otherwise does not change it.
+// carries the same word in its "type" field. Only the size follows the
+// language.
 TEST(ORVReportPreviewTest, AttachmentRowsNameTheirTypeAsSentWithSpacesForUnderscores)
 {
     struct Row {
@@ -74,10 +74,9 @@ TEST(ORVReportPreviewTest, AttachmentRowsNameTheirTypeAsSentWithSpacesForUndersc
     ORVReport report;
     for (const Row& row : rows)
         report.attachments.append(Attachment::text(QString::fromLatin1(row.words), row.kind, QStringLiteral("x"), QStringLiteral("text/plain")));
-    QHash<ORVStringKey, QString> german;
-    for (const ORVStringKey key : { ORVStringKey::previewTypeLog, ORVStringKey::previewTypeCrashReport, ORVStringKey::previewTypeScreenshot })
-        german.insert(key, QStringLiteral("Art ") + ORVStringKeys::rawValue(key));
-    for (const ORVStrings& strings : { ORVStrings::standard(), ORVStrings(german) }) {
+    ORVStrings german;
+    german.localeName = QStringLiteral("de_DE");
+    for (const ORVStrings& strings : { ORVStrings::standard(), german }) {
         const QList<ORVReportPreview::Item> items = ORVReportPreview::items(report, strings, atlas());
         ASSERT_EQ(items.size(), qsizetype(std::size(rows)) + 2);
         for (size_t i = 0; i < std::size(rows); ++i) {

@@ -181,26 +181,29 @@ TEST(StampCardTest, NumberLineNameSizeAndStats)
         EXPECT_EQ(StampCardView::numberLine(model, translated), QString::fromUtf8(line.expected)) << line.locale;
     }
 
-    // The ordinal's gender follows the card's language (its catalogue), not
-    // the locale that writes its digits: a Romanian card formatted for a
-    // Spanish region still agrees with "ștampilă", a Spanish card formatted
-    // for a Romanian region with "sello".
+    // The ordinal is a word of the card's language, gender included,
+    // whatever region formats the card: a Romanian card formatted for a
+    // Spanish or Italian region still writes a Romanian ordinal agreeing
+    // with "ștampilă", a French, Spanish or Italian card formatted for a
+    // Romanian region writes its own language's, never a Romanian one.
     const struct {
         const char* language;
         const char* locale;
         int64_t ordinal;
         const char* expected;
     } mixed[] = {
-        { "ro_RO", "es_ES", 7, "Nr. 3 · 7.ª ștampilă din 2027" },
-        { "ro_RO", "it_IT", 7, "Nr. 3 · 7ª ștampilă din 2027" },
-        { "es_ES", "ro_RO", 7, "N.º 3 · tu al 7-lea sello de 2027" },
-        { "fr_FR", "ro_RO", 1, "N°\u00a03 · votre primul timbre de 2027" },
+        { "ro_RO", "es_ES", 7, "Nr. 3 · a 7-a ștampilă din 2027" },
+        { "ro_RO", "it_IT", 1, "Nr. 3 · prima ștampilă din 2027" },
+        { "es_ES", "ro_RO", 7, "N.º 3 · tu 7.º sello de 2027" },
+        { "fr_FR", "ro_RO", 1, "N°\u00a03 · votre 1er timbre de 2027" },
+        { "it_IT", "ro_RO", 7, "N. 3 · il tuo 7º timbro del 2027" },
+        { "de_DE", "ro_RO", 7, "Nr. 3 · dein 7. Stempel aus 2027" },
     };
     for (const auto& line : mixed) {
         const Localizer localizer = Localizer::application(Locale(QString::fromLatin1(line.language)));
         model.stamp.ordinal = line.ordinal;
         const ShareCardContext card(Calendar(TimeZone::utc()), Locale(QString::fromLatin1(line.locale)), Units::metric,
-            [localizer](const CopyText& text) { return localizer.resolve(text); });
+            [localizer](const CopyText& text) { return localizer.resolve(text); }, localizer.language());
         EXPECT_EQ(StampCardView::numberLine(model, card), QString::fromUtf8(line.expected))
             << line.language << " " << line.locale;
     }

@@ -1,7 +1,8 @@
 // The rename editor of the Leaderboard settings pane: which message shows,
 // when Save is on, the monogram and the tag's spoken label following the
 // typing, the rules line with the renames left, Escape closing it even
-// while a request runs, and Return never sending a second rename.
+// while a request runs, Return never sending a second rename, and
+// "Generate a New One" asking for one generated name at a time.
 #include "Stridelog/Leaderboard/LeaderboardServices.h"
 #include "Stridelog/Leaderboard/LeaderboardSurfaces.h"
 #include "Stridelog/Leaderboard/LeaderboardViews.h"
@@ -9,10 +10,14 @@
 #include "StridelogUI/PageKit/StageRows.h"
 #include "StridelogUI/PageKit/StageTextField.h"
 #include "StridelogUI/Render/UIFixtures.h"
+#include "Scenes/NotJoinedIntents.h"
+#include "TestSupport/Eventually.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+
+#include <qcoro/qcorotimer.h>
 
 #include <gtest/gtest.h>
 
@@ -246,6 +251,60 @@ TEST_F(RenameEditorView, EscapeClosesEvenInFlightAndReturnNeverSendsTwice)
     EXPECT_EQ(*state->rename(), d);
     QTest::keyClick(edit, Qt::Key_Escape);
     EXPECT_FALSE(state->rename()) << "Escape closes the editor at once";
+}
+
+// Services whose generated name is on its way until the test lets it
+// answer (a failure, so the editor stays open for another press).
+class GeneratingIntents final : public test::NotJoinedIntents {
+public:
+    int generateCalls = 0;
+    bool hold = true;
+
+    QCoro::Task<LeaderboardResult<RenameAnswer>> generateName() override
+    {
+        ++generateCalls;
+        while (hold) {
+            QCoro::Task<> thinking = QCoro::sleepFor(std::chrono::milliseconds(2));
+            co_await std::move(thinking);
+        }
+        co_return LeaderboardError::network();
+    }
+};
+
+// Each generated name is a rename the service counts: presses while one is
+// on its way ask for nothing more; once it has answered, a press asks again.
+TEST_F(RenameEditorView, GenerateAsksForOneNameAtATime)
+{
+    auto intents = std::make_shared<GeneratingIntents>();
+    LeaderboardScreenState served(state->model(), intents, LeaderboardScreenActions {}, Units::metric);
+    served.setRename(*state->rename());
+    RenameEditor editor(&served, player, f);
+    editor.resize(560, 120);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    auto* generate = editor.findChild<QAbstractButton*>(QStringLiteral("renameGenerate"));
+    ASSERT_TRUE(generate);
+    EXPECT_TRUE(generate->isEnabled());
+
+    QTest::mouseClick(generate, Qt::LeftButton);
+    EXPECT_EQ(intents->generateCalls, 1);
+    ASSERT_TRUE(served.rename());
+    EXPECT_TRUE(served.rename()->inFlight);
+    EXPECT_TRUE(editor.spinner()->isVisible());
+
+    // A double click's second press, and one more, while it is on its way.
+    QTest::mouseClick(generate, Qt::LeftButton);
+    editor.generate();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(intents->generateCalls, 1) << "no second rename spent";
+    EXPECT_TRUE(generate->isEnabled()) << "the button stays on";
+
+    intents->hold = false;
+    ASSERT_TRUE(test::eventually([&] { return served.rename() && !served.rename()->inFlight; }));
+    EXPECT_TRUE(served.rename()->error) << "the failure shows in the editor";
+    QTest::mouseClick(generate, Qt::LeftButton);
+    EXPECT_EQ(intents->generateCalls, 2) << "answered: a press asks again";
+    ASSERT_TRUE(test::eventually([&] { return served.rename() && !served.rename()->inFlight; }));
 }
 
 TEST_F(RenameEditorView, ThePaneShowsTheEditorInPlaceOfTheNameRow)

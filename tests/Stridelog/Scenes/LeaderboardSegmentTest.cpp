@@ -16,6 +16,7 @@
 #include "StridelogUI/PageKit/StageKit.h"
 #include "StridelogUI/Render/RenderScene.h"
 #include "StridelogUI/Render/UIFixtures.h"
+#include "TestSupport/FakeShellClock.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -102,8 +103,8 @@ PlayerSummary tealOtter()
     return player;
 }
 
-// A segment over counting services, its reloads counted on a clock the test
-// moves; every look at the clock is counted too.
+// A segment over counting services, its reloads waiting on a clock the test
+// moves by hand, as a suspend moves CLOCK_BOOTTIME.
 class SegmentTask : public ::testing::Test {
 protected:
     void makeSegment(bool joined)
@@ -114,27 +115,21 @@ protected:
             model.apply(snapshot);
         }
         segment = std::make_unique<LeaderboardSegment>(&screen);
-        segment->setReloadClock({ [this] {
-                                     ++clockReads;
-                                     return uptime;
-                                 },
-            0.005 });
+        segment->setReloadClock(clock);
         segment->resize(900, 700);
     }
     int calls(const char* name) const { return intents->calls.value(QString::fromLatin1(name)); }
-    // The timer looked at the clock `times` more and found nothing due.
-    bool looksAgain(int times)
+    // The reload wait has begun: the one timer the segment keeps is set.
+    bool waiting() const
     {
-        const int from = clockReads;
-        return QTest::qWaitFor([&] { return clockReads >= from + times; }, 30'000);
+        return QTest::qWaitFor([&] { return clock->pending() == 1; }, 30'000);
     }
 
     LeaderboardState model { memorySettings(), LeaderboardSettingKeys { "a", "b", "c", "d" } };
     std::shared_ptr<CountingIntents> intents = std::make_shared<CountingIntents>();
     LeaderboardScreenState screen { &model, intents, {}, Units::metric, [] { return at("2026-03-14T12:00:00Z"); } };
+    std::shared_ptr<test::FakeShellClock> clock = std::make_shared<test::FakeShellClock>();
     std::unique_ptr<LeaderboardSegment> segment;
-    double uptime = 5000;
-    int clockReads = 0;
 };
 
 TEST_F(SegmentTask, LoadsAtOnceThenEvery300SecondsOfTheBootClockSleepIncluded)
@@ -143,20 +138,21 @@ TEST_F(SegmentTask, LoadsAtOnceThenEvery300SecondsOfTheBootClockSleepIncluded)
     segment->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls("board") == 1; }, 30'000));
     EXPECT_EQ(calls("fetchStatus"), 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clockReads > 0; }, 30'000)) << "the reload wait starts after the load";
+    ASSERT_TRUE(waiting()) << "the reload wait starts after the load";
 
-    uptime += 299;
-    ASSERT_TRUE(looksAgain(3));
-    EXPECT_EQ(calls("board"), 1) << "a second short of 300";
-
-    uptime += 1;
+    // No slack either way: not a millisecond early, at once when due.
+    clock->advance(299.999);
+    EXPECT_EQ(clock->pending(), 1);
+    EXPECT_EQ(calls("board"), 1) << "a millisecond short of 300";
+    clock->advance(0.001);
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls("board") == 2; }, 30'000));
+    ASSERT_TRUE(waiting());
 
-    // Eight hours in suspend: the boot clock jumped, the board reloads at
-    // the next look, once.
-    uptime += 8 * 3600;
+    // Eight hours in suspend: the boot clock jumped past the deadline, the
+    // board reloads as the machine wakes, once.
+    clock->advance(8 * 3600);
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls("board") == 3; }, 30'000));
-    ASSERT_TRUE(looksAgain(3));
+    ASSERT_TRUE(waiting());
     EXPECT_EQ(calls("board"), 3);
     EXPECT_EQ(calls("fetchStatus"), 1) << "a reload loads the board only";
 
@@ -165,19 +161,20 @@ TEST_F(SegmentTask, LoadsAtOnceThenEvery300SecondsOfTheBootClockSleepIncluded)
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls("board") == 4; }, 30'000));
     EXPECT_EQ(calls("fetchStatus"), 2);
     EXPECT_EQ(intents->boards.last(), LeaderboardBoard::scroll());
-    uptime += 300;
+    ASSERT_TRUE(waiting());
+    clock->advance(300);
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls("board") == 5; }, 30'000));
 
     // Off screen: no reloads, however long; back on screen: one at once.
+    ASSERT_TRUE(waiting());
     segment->hide();
-    const int readsWhenHidden = clockReads;
-    uptime += 3600;
+    EXPECT_EQ(clock->pending(), 0) << "the reload wait ended with the page";
+    clock->advance(3600);
     QTest::qWait(50);
     EXPECT_EQ(calls("board"), 5);
-    EXPECT_EQ(clockReads, readsWhenHidden) << "the reload wait ended with the page";
     segment->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls("board") == 6; }, 30'000));
-    ASSERT_TRUE(looksAgain(3));
+    ASSERT_TRUE(waiting());
     EXPECT_EQ(calls("board"), 6);
 }
 
@@ -189,21 +186,22 @@ TEST_F(SegmentTask, TheNextLoadStarts300SecondsAfterTheLastOneEnded)
     makeSegment(true);
     segment->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls("board") == 1; }, 30'000));
-    ASSERT_TRUE(looksAgain(1)) << "the wait starts at 5000";
+    ASSERT_TRUE(waiting()) << "the wait starts at 1000";
 
     intents->holdBoards = true;
-    uptime += 300; // 5300
+    clock->advance(300); // 1300
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls("board") == 2; }, 30'000));
-    uptime += 400; // 5700: the second load is still waiting for its answer
+    EXPECT_EQ(clock->pending(), 0) << "no wait while a load runs";
+    clock->advance(400); // 1700: the second load is still waiting for its answer
     QTest::qWait(20);
     EXPECT_EQ(calls("board"), 2) << "no load while one runs";
     intents->holdBoards = false;
-    ASSERT_TRUE(looksAgain(2)) << "the wait after the second load starts at 5700";
+    ASSERT_TRUE(waiting()) << "the wait after the second load starts at 1700";
 
-    uptime += 250; // 5950: past 5900, a turn counted from the first load
-    ASSERT_TRUE(looksAgain(3));
+    clock->advance(250); // 1950: past 1900, a turn counted from the first load
+    EXPECT_EQ(clock->pending(), 1);
     EXPECT_EQ(calls("board"), 2) << "300 s after the second load ended, not before";
-    uptime += 50; // 6000
+    clock->advance(50); // 2000
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls("board") == 3; }, 30'000));
 }
 
@@ -230,8 +228,10 @@ TEST_F(SegmentTask, AMonthPickRestartsItTheStandingsMonthDoesNot)
     LeaderboardSnapshot moved;
     moved.player = tealOtter();
     moved.standingsPeriod = month("2026-04");
+    ASSERT_TRUE(waiting());
     model.apply(moved);
-    ASSERT_TRUE(looksAgain(3));
+    QTest::qWait(20);
+    EXPECT_EQ(clock->pending(), 1) << "the same wait goes on";
     EXPECT_EQ(calls("board"), 3) << "the next reload loads it, in its turn";
     EXPECT_EQ(calls("fetchStatus"), 3);
 }
@@ -241,10 +241,10 @@ TEST_F(SegmentTask, WithoutAPlayerItRefreshesOnceAndNeverLoadsABoard)
     makeSegment(false);
     segment->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return calls("fetchStatus") == 1; }, 30'000));
-    uptime += 3600;
+    clock->advance(3600);
     QTest::qWait(50);
     EXPECT_EQ(calls("board"), 0);
-    EXPECT_EQ(clockReads, 0) << "no reload wait without a player";
+    EXPECT_EQ(clock->pending(), 0) << "no reload wait without a player";
     EXPECT_NE(segment->findChild<QWidget*>(QStringLiteral("joinColumn")), nullptr);
 
     // Joining changes the key: the board loads at once.
