@@ -605,32 +605,45 @@ TEST_F(ProgramScreenReaderTest, TheFirstFocusIsTheFirstControlOnScreen)
     });
     for (const ReadElement& e : watch.taken())
         std::printf("[ opened   ] %s\n", e.line().toStdString().c_str());
+    // The popover's first control on screen, topmost then leading. The
+    // month's challenge row comes once the month's challenge has been worked
+    // out, which on a busy machine can be just after the Tab: the Tab goes to
+    // the first control as the popover stood at that moment, which is the
+    // one read just before the Tab or the one read once it was heard.
+    const auto at = [](const ReadElement& e) {
+        const QJsonArray box = e.raw.value(QStringLiteral("extents")).toArray();
+        return std::pair(box.size() == 4 ? box[1].toInt() : 0, box.size() == 4 ? box[0].toInt() : 0);
+    };
+    const auto firstControlOf = [&](const std::vector<ReadElement>& now) -> std::optional<ReadElement> {
+        const std::optional<ReadElement> popover = first(now, [](const ReadElement& e) {
+            return e.depth() == 0 && e.name() == QStringLiteral("Stridelog");
+        });
+        if (!popover)
+            return std::nullopt;
+        std::optional<ReadElement> firstControl;
+        for (const ReadElement& e : windowElements(now, *popover)) {
+            if (e.role() == QStringLiteral("push button") && e.has(QStringLiteral("focusable"))
+                && (!firstControl || at(e) < at(*firstControl)))
+                firstControl = e;
+        }
+        return firstControl;
+    };
+    const std::vector<ReadElement> before = reader->tree();
     user.keyboard.press("Tab");
     std::vector<ReadElement> taken;
     ASSERT_TRUE(run->waitUntil([&] { return !(taken = watch.taken()).empty(); }, kFocusMoveMs)) << "the first Tab was not heard";
     std::printf("[ first tab] %s\n", taken.front().line().toStdString().c_str());
     EXPECT_EQ(taken.front().role(), QStringLiteral("push button")) << taken.front().line().toStdString();
-    // The popover's first control on screen, topmost then leading, read
-    // once the Tab is heard (a row may come after the window opened): the
-    // month's challenge row once the month has one, else the keys row.
     const std::vector<ReadElement> now = reader->tree();
-    const std::optional<ReadElement> popover = first(now, [](const ReadElement& e) {
-        return e.depth() == 0 && e.name() == QStringLiteral("Stridelog");
-    });
-    ASSERT_TRUE(popover);
-    std::optional<ReadElement> firstControl;
-    const auto at = [](const ReadElement& e) {
-        const QJsonArray box = e.raw.value(QStringLiteral("extents")).toArray();
-        return std::pair(box.size() == 4 ? box[1].toInt() : 0, box.size() == 4 ? box[0].toInt() : 0);
-    };
-    for (const ReadElement& e : windowElements(now, *popover)) {
-        if (e.role() == QStringLiteral("push button") && e.has(QStringLiteral("focusable"))
-            && (!firstControl || at(e) < at(*firstControl)))
-            firstControl = e;
-    }
+    const std::optional<ReadElement> firstBefore = firstControlOf(before);
+    const std::optional<ReadElement> firstControl = firstControlOf(now);
     ASSERT_TRUE(firstControl) << ScreenReaderView::describe(now).toStdString();
-    EXPECT_EQ(taken.front().name(), firstControl->name()) << taken.front().line().toStdString();
-    if (!firstControl->description().startsWith(QStringLiteral("Opens Challenges"))) {
+    const bool wasFirst = taken.front().name() == firstControl->name()
+        || (firstBefore && taken.front().name() == firstBefore->name());
+    EXPECT_TRUE(wasFirst) << taken.front().line().toStdString() << "\nfirst control now: "
+                          << firstControl->line().toStdString() << "\nbefore the Tab: "
+                          << (firstBefore ? firstBefore->line().toStdString() : std::string("(none)"));
+    if (!taken.front().description().startsWith(QStringLiteral("Opens Challenges"))) {
         EXPECT_TRUE(taken.front().name().startsWith(QStringLiteral("Keys"))) << taken.front().line().toStdString();
     }
 
