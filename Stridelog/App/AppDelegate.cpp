@@ -304,7 +304,9 @@ void AppDelegate::startLaunch(AppGroupLocations locations, QString supportDirect
         if (self)
             self->m_launching = environment;
     };
+    m_launchRunning = true;
     launchTask(self, std::move(parameters), [self](LaunchOutcome outcome) {
+        self->m_launchRunning = false;
         self->m_launching = nullptr;
         // A launch that ends because the application shut down under it
         // (its services stopped) has nothing more to show or hand over.
@@ -460,7 +462,20 @@ void AppDelegate::shutDown()
 
 bool AppDelegate::endsAtOnce() const
 {
-    return AppEnvironment::storeLeftRunning();
+    if (AppEnvironment::storeLeftRunning())
+        return true;
+    // A launch that has not made its environment yet waits for the store's
+    // opening on a thread of its own (reading the file, perhaps repairing
+    // it). Its answer can no longer come back to this thread, so the launch
+    // would stay suspended, holding the opened file, while the process's
+    // exit destroys what the opening may still use. Nothing is counted
+    // before the environment exists, and the opening is safe to cut short
+    // at any moment (a repair is taken up again at the next start).
+    if (m_launchRunning && !m_launching) {
+        qCInfo(appLog()) << "the quit came while the store was opening: the process ends without waiting for it";
+        return true;
+    }
+    return false;
 }
 
 int AppDelegate::displayLost()

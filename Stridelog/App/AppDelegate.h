@@ -94,9 +94,11 @@ public:
     void eventLoopEnding();
     // After the event loop ended: services stop, the store closes last.
     void shutDown();
-    // After shutDown(): the store could not close by the quit's deadline
-    // and the process is to end at once (_exit), not by the usual return
-    // from main, which would wait for the store's thread.
+    // After shutDown(): the store could not close by the quit's deadline,
+    // or the quit came while the launch was still opening the store, and
+    // the process is to end at once (_exit), not by the usual return from
+    // main, which would wait for the store's thread or run the process's
+    // exit under the opening.
     bool endsAtOnce() const;
     // The X display went away: the counts go to the store (unless a quit
     // path stored them already), then the services stop in order without
@@ -136,6 +138,8 @@ private:
     // The environment while its launch still runs (it belongs to the launch
     // until the launch hands it over).
     QPointer<AppEnvironment> m_launching;
+    // From the launch's start until it has ended, whatever its outcome.
+    bool m_launchRunning = false;
     std::vector<QUrl> m_pendingURLs;
     std::unique_ptr<ActivationChannel> m_activation;
     bool m_quitting = false;
