@@ -613,6 +613,30 @@ bool writeMark(const QString& path, const RepairMark& mark)
     }
 }
 
+// A start killed while it wrote the mark leaves the mark's temporary file
+// (a dot, the mark's name, a dot and six random characters) beside it:
+// no start would ever take it up, so each kill at that moment would add one
+// to the data folder for good. What a repair finds of them goes before it
+// writes its own mark.
+void removeMarkTemporaries(const QString& directory, const StoreNaming& naming, FileSystem& fileSystem)
+{
+    const QString prefix = u'.' + naming.databaseFileName() + QStringLiteral(".repair.");
+    QStringList names;
+    try {
+        names = fileSystem.contentsOfDirectory(directory);
+    } catch (const std::exception&) {
+        return;
+    }
+    for (const QString& name : names) {
+        if (!name.startsWith(prefix) || name.size() != prefix.size() + 6)
+            continue;
+        const QByteArray native = QFile::encodeName(joinPath(directory, name));
+        struct stat info {};
+        if (::lstat(native.constData(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(native.constData());
+    }
+}
+
 void removeWithSideFiles(const QString& path)
 {
     for (const char* side : { "", "-journal", "-wal", "-shm" })
@@ -729,6 +753,7 @@ std::optional<CorruptionNotice> StoreOpener::repair(bool& useMemory)
     // repair up from the copy kept (resumeRepair) instead of taking what it
     // finds at the database's place for the store.
     const QString mark = markPath(directory_, naming_);
+    removeMarkTemporaries(directory_, naming_, *fileSystem_);
     RepairMark current;
     if (const std::optional<RepairMark> earlier = readMark(mark)) {
         current = *earlier;

@@ -299,6 +299,31 @@ TEST(RepairKilled, TwoRepairsInOneSecondKeepBothOriginals)
     EXPECT_TRUE(readBytes(folder.backups() + u'/' + kept[1]) == second);
 }
 
+// A start killed while it flushed the repair's mark (the real program, killed
+// just after its check found the damage) leaves the mark's temporary file
+// beside the database, whether it was writing the first mark or the one
+// after the move: the next repair removes every such file.
+TEST(RepairKilled, TheMarksTemporaryFilesAKillLeftAreRemoved)
+{
+    for (const bool markInPlace : { false, true }) {
+        SCOPED_TRACE(markInPlace ? "a mark in place" : "no mark yet");
+        KillFolder folder(KillDamage::scribbledPage);
+        if (markInPlace) {
+            ASSERT_TRUE(startKilledAt(folder.dir.path(), KillPoint::moved));
+        }
+        for (const char* name : { ".store.sqlite.repair.Hx9Kly", ".store.sqlite.repair.i5smKq" })
+            writeBytes(folder.dir.file(QLatin1String(name)),
+                "target=store.sqlite.corrupt-2025-03-14T08-05-09\ntoken=T\nphase=moving\n");
+
+        DefaultFileSystem fs;
+        StoreOpener::Opened opened = killOpener(folder.dir.path(), fs).open();
+        EXPECT_EQ(opened.health.corruptionNotice, CorruptionNotice::salvaged());
+        const QStringList names = QDir(folder.dir.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(names.filter(QStringLiteral("store.sqlite.repair")).isEmpty()) << names.join(u' ').toStdString();
+        EXPECT_EQ(folder.quarantined().size(), 1);
+    }
+}
+
 namespace {
 
 std::atomic<bool> g_openedOffCaller = false;
