@@ -331,8 +331,11 @@ void RenameEditor::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
         // Save is the default button: Return acts when it is enabled. Return
         // in the name field has been acted on by the field already (a line
-        // edit passes the key on to its window's default action).
-        if (field_ && field_->face() && field_->face()->hasFocus()) {
+        // edit passes the key on to its window's default action). The
+        // window's focus widget, not hasFocus(): a key can reach the field
+        // while its window is not the active one, and it was acted on then
+        // too.
+        if (field_ && field_->face() && focusWidget() == field_->face()) {
             event->accept();
             return;
         }

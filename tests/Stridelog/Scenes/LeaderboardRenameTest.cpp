@@ -210,7 +210,8 @@ TEST_F(RenameEditorView, FollowsTheTypingLetterByLetter)
     EXPECT_EQ(editor.tag()->accessibleName(), QStringLiteral("Q, tag %1").arg(player.tag)) << "the text being typed";
     QTest::keyClicks(edit, QStringLiteral("uiet"));
     EXPECT_EQ(editor.monogram()->name(), QStringLiteral("Quiet"));
-    EXPECT_TRUE(edit->hasFocus()) << "typing never builds the field again";
+    // The window's focus widget: another test's window may be the active one.
+    EXPECT_EQ(editor.focusWidget(), edit) << "typing never builds the field again";
 
     // Emptied: the current name comes back as prompt and monogram; no Save.
     edit->selectAll();
